@@ -1,0 +1,40 @@
+// Text and number helpers shared by the drawing library and the program.
+// Texts are Shift_JIS byte strings; positions and lengths count bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// First byte of a Shift_JIS double-byte character (0x80..0x9F, 0xE0..0xFD).
+constexpr bool LeadByte(unsigned char c) {
+    return (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFD);
+}
+
+// Reading filter: drops control characters and a lead byte torn off at the end.
+std::string CleanText(std::string_view S);
+// Writing filter: drops control characters and "^m" pairs; a non-empty text
+// that loses everything becomes a single blank.
+std::string CleanName(std::string_view S);
+// S without blanks (half- and full-width) and control characters.
+std::string StripBlanks(std::string_view S);
+
+// Copies the first min(|N|, size of S) bytes of S into Buffer.
+void CopyToBuffer(char* Buffer, std::string_view S, int N);
+// Sets N bytes of Buffer to Value.
+void FillBuffer(char* Buffer, unsigned char Value, int N);
+
+// Whole text as a signed 32-bit number (decimal, or hexadecimal after "$",
+// "x", "X", "0x", "0X"); 0 for anything else.
+int32_t TextToInt(std::string_view Text);
+// Whole text as a real number; 0 for anything that is not one.
+double TextToFloat(std::string_view Text);
+// Fixed notation with the given number of decimals, "." as decimal point.
+std::string FormatFixed(int Decimals, double Value);
+// Text repeated Count times; empty when Count <= 0.
+std::string RepeatText(std::string_view Text, int Count);
+// Value rounded half away from zero to Digits decimals (0..9; 0 otherwise).
+double RoundDigits(double Value, int Digits);
+// The general format: at most 15 significant digits, fixed notation, trailing
+// zeros and a trailing decimal point dropped.
+std::string FormatGeneral(double Value);

@@ -1,0 +1,139 @@
+// The program-wide image table, the image files extracted from a drawing and
+// their embedding into written copies.
+#include <string_view>
+#include <system_error>
+
+#include "common/Func_.h"
+#include "common/sjis.h"
+#include "drawing/entity_classes.h"
+#include "drawing/jwwstream.h"
+#include "drawing/jwwunit.h"
+
+std::vector<TBindImageType> BoundImages;
+int32_t BoundImageCount = 0;
+std::filesystem::path ImageFolder;
+
+void ClearBoundImages() {
+    BoundImages.clear();
+    BoundImageCount = 0;
+}
+
+bool IsPlainImageName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (LeadByte(c)) {
+            ++i;  // the second byte of a pair is never a separator
+            continue;
+        }
+        if (c == '\\' || c == '/' || c == ':') return false;
+    }
+    return true;
+}
+
+std::filesystem::path ImageFilePath(const std::string& name) {
+    // Without a folder nothing is extracted (a library user that did not ask
+    // for images gets no files in its working folder).
+    if (ImageFolder.empty() || !IsPlainImageName(name)) return {};
+    const auto file = SjisToPath(name);
+    if (!file) return {};
+    return ImageFolder / *file;
+}
+
+void DeleteBoundImageFiles() {
+    for (const auto& image : BoundImages) {
+        const auto path = ImageFilePath(image.Name);
+        if (path.empty()) continue;
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+}
+
+namespace {
+
+constexpr std::string_view kImageTextPrefix = "^@BM%temp%";
+
+// Upper-cases ASCII letters; double-byte characters stay as they are.
+std::string UpperSjis(std::string_view s) {
+    std::string out(s);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if (LeadByte(c)) {
+            ++i;
+        } else if (c >= 'a' && c <= 'z') {
+            out[i] = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return out;
+}
+
+// Marks the first listed image whose name begins with the text's reference.
+void MarkReferencedImage(const std::string& text, const std::vector<std::string>& upperNames) {
+    if (text.size() < kImageTextPrefix.size() + 1 ||
+        std::string_view(text).substr(0, kImageTextPrefix.size()) != kImageTextPrefix)
+        return;
+    const auto comma = text.find(',', kImageTextPrefix.size());
+    if (comma == std::string::npos || comma == kImageTextPrefix.size()) return;
+    const auto reference =
+        UpperSjis(std::string_view(text).substr(kImageTextPrefix.size(), comma - kImageTextPrefix.size()));
+    for (size_t i = 0; i < upperNames.size(); ++i) {
+        if (upperNames[i].compare(0, reference.size(), reference) == 0) {
+            BoundImages[i].EmbedMark = true;
+            return;
+        }
+    }
+}
+
+void MarkTexts(const TEntJwwEntityList& list, const std::vector<std::string>& upperNames) {
+    for (const auto& item : list.EntityOrder) {
+        if (item.Kind != KindText || item.Index < 0 ||
+            static_cast<size_t>(item.Index) >= list.Texts.size())
+            continue;
+        MarkReferencedImage(list.Texts[item.Index].Text, upperNames);
+    }
+}
+
+}  // namespace
+
+void TJwwData::WriteBoundImages(TJwwStream& File) {
+    std::vector<std::string> upperNames;
+    upperNames.reserve(BoundImages.size());
+    for (auto& image : BoundImages) {
+        image.EmbedMark = false;
+        upperNames.push_back(UpperSjis(image.Name));
+    }
+    if (!BoundImages.empty()) {
+        MarkTexts(*this, upperNames);
+        for (const auto& def : BlockDefs) MarkTexts(def, upperNames);
+    }
+
+    int32_t count = 0;
+    for (auto& image : BoundImages) {
+        if (!image.EmbedMark) continue;
+        const auto path = ImageFilePath(image.Name);
+        std::error_code error;
+        if (!path.empty() && std::filesystem::is_regular_file(path, error)) {
+            ++count;
+        } else {
+            image.EmbedMark = false;
+        }
+    }
+    File.WriteValue(count);
+
+    char block[kImageBlockSize];
+    for (const auto& image : BoundImages) {
+        if (!image.EmbedMark) continue;
+        WriteString(File, image.Name);
+        TJwwStream source(ImageFilePath(image.Name), TJwwStream::Mode::Read);
+        if (source.Remaining() > INT32_MAX) File.Fail("image file larger than 2 GB");
+        File.WriteValue(static_cast<int32_t>(source.Remaining()));
+        // The size is already written: data that the file then fails to
+        // deliver in full fails the save rather than leave a wrong size.
+        for (uint64_t left = source.Remaining(); left > 0;) {
+            const size_t take = static_cast<size_t>(std::min<uint64_t>(left, sizeof block));
+            source.Read(block, take);
+            File.Write(block, take);
+            left -= take;
+        }
+    }
+}

@@ -1,0 +1,128 @@
+#include "drawing/jwwstream.h"
+
+#include <algorithm>
+
+TJwwStream::TJwwStream(const std::filesystem::path& path, Mode mode)
+    : buffer_(new char[kBufferSize]), mode_(mode) {
+    // Unbuffered filebuf: this class does its own buffering.
+    file_.pubsetbuf(nullptr, 0);
+    const auto how = mode == Mode::Read ? std::ios::in | std::ios::binary
+                                        : std::ios::out | std::ios::trunc | std::ios::binary;
+    if (!file_.open(path, how)) Fail("cannot open file");
+    open_ = true;
+    if (mode == Mode::Read) {
+        const auto end = file_.pubseekoff(0, std::ios::end, std::ios::in);
+        if (end == std::streampos(-1) || file_.pubseekpos(0, std::ios::in) != std::streampos(0)) {
+            Abandon();
+            Fail("cannot determine file size");
+        }
+        size_ = static_cast<uint64_t>(std::streamoff(end));
+    }
+}
+
+TJwwStream::~TJwwStream() { Abandon(); }
+
+void TJwwStream::Fail(const std::string& what) const {
+    throw EJwwIOError(what + " at offset " + std::to_string(position_));
+}
+
+size_t TJwwStream::Fill() {
+    begin_ = 0;
+    end_ = static_cast<size_t>(std::max<std::streamsize>(0, file_.sgetn(buffer_.get(), kBufferSize)));
+    return end_;
+}
+
+size_t TJwwStream::ReadSome(void* dst, size_t n) {
+    auto* out = static_cast<char*>(dst);
+    size_t done = 0;
+    while (done < n) {
+        if (begin_ == end_) {
+            // Large reads skip the buffer.
+            if (n - done >= kBufferSize) {
+                const auto got = file_.sgetn(out + done, static_cast<std::streamsize>(n - done));
+                if (got <= 0) break;
+                done += static_cast<size_t>(got);
+                position_ += static_cast<uint64_t>(got);
+                continue;
+            }
+            if (Fill() == 0) break;
+        }
+        const size_t take = std::min(n - done, end_ - begin_);
+        std::memcpy(out + done, buffer_.get() + begin_, take);
+        begin_ += take;
+        done += take;
+        position_ += take;
+    }
+    return done;
+}
+
+void TJwwStream::Read(void* dst, size_t n) {
+    if (n <= end_ - begin_) {  // the common case: a small value inside the buffer
+        std::memcpy(dst, buffer_.get() + begin_, n);
+        begin_ += n;
+        position_ += n;
+        return;
+    }
+    if (ReadSome(dst, n) != n) Fail("unexpected end of file");
+}
+
+void TJwwStream::Require(uint64_t n, const char* what) const {
+    if (n > Remaining()) Fail(std::string(what) + " larger than the rest of the file");
+}
+
+void TJwwStream::FlushBuffer() {
+    if (end_ == 0) return;
+    const auto put = file_.sputn(buffer_.get(), static_cast<std::streamsize>(end_));
+    const bool ok = put == static_cast<std::streamsize>(end_);
+    end_ = 0;
+    if (!ok) Fail("write failed");
+}
+
+void TJwwStream::Write(const void* src, size_t n) {
+    const auto* in = static_cast<const char*>(src);
+    if (n <= kBufferSize - end_) {
+        std::memcpy(buffer_.get() + end_, in, n);
+        end_ += n;
+        position_ += n;
+        return;
+    }
+    FlushBuffer();
+    if (n >= kBufferSize) {
+        if (file_.sputn(in, static_cast<std::streamsize>(n)) != static_cast<std::streamsize>(n))
+            Fail("write failed");
+    } else {
+        std::memcpy(buffer_.get(), in, n);
+        end_ = n;
+    }
+    position_ += n;
+}
+
+void TJwwStream::WriteZeros(size_t n) {
+    static const char zeros[256] = {};
+    while (n > 0) {
+        const size_t take = std::min(n, sizeof zeros);
+        Write(zeros, take);
+        n -= take;
+    }
+}
+
+void TJwwStream::Close() {
+    if (!open_) return;
+    if (mode_ == Mode::Write) {
+        try {
+            FlushBuffer();
+        } catch (...) {
+            Abandon();
+            throw;
+        }
+    }
+    open_ = false;
+    if (!file_.close()) Fail("cannot close file");
+}
+
+void TJwwStream::Abandon() noexcept {
+    if (!open_) return;
+    open_ = false;
+    end_ = 0;
+    file_.close();
+}

@@ -1,0 +1,119 @@
+// The drawing object's life cycle and its load and save drivers.
+#include "drawing/jwwunit.h"
+
+#include <cstring>
+#include <random>
+#include <system_error>
+
+#include "drawing/jwwstream.h"
+
+namespace {
+constexpr char kSignature[] = "JwwData.";
+constexpr size_t kSignatureSize = 8;
+}  // namespace
+
+TJwwData::TJwwData() { Clear(); }
+
+TJwwData::~TJwwData() { ClearAll(); }
+
+void TJwwData::Clear() {
+    LayerGroups.clear();
+    Layers.clear();
+    Pens.clear();
+    LineTypes.clear();
+    RandomLines.clear();
+    DoubleLineTypes.clear();
+    ColorsEx.clear();
+    LineTypesEx.clear();
+    TextKinds.clear();
+    ClearEntities();
+    BlockDefs.clear();
+    BlockDefCount = 0;
+    BlockTree.clear();
+    BlockTreeCount = 0;
+    UsedBlockDefCount = 0;
+    Header = TEntJwwHeader{};
+}
+
+void TJwwData::ClearAll() {
+    // Every definition owns its own arrays; they go with BlockDefs.
+    Clear();
+}
+
+bool TJwwData::IsJwwFile(const std::filesystem::path& FileName) const {
+    try {
+        TJwwStream file(FileName, TJwwStream::Mode::Read);
+        char bytes[kSignatureSize];
+        file.Read(bytes, sizeof bytes);
+        // The text ends at the first zero byte, as a C string would.
+        const size_t length = strnlen(bytes, sizeof bytes);
+        return std::string(bytes, length) == kSignature;
+    } catch (const EJwwIOError&) {
+        return false;
+    }
+}
+
+bool TJwwData::LoadFromFile(const std::filesystem::path& FileName) {
+    Clear();
+    bool result = false;
+    try {
+        TJwwStream file(FileName, TJwwStream::Mode::Read);
+        ReadHeader(file);
+        if (Header.Version < kMinReadableVersion) return false;
+        try {
+            ReadEntitySection(file);
+            file.Close();
+            result = true;
+        } catch (const EJwwIOError&) {
+            // What was read stays; the block tree covers it below.
+        } catch (const std::bad_alloc&) {
+        }
+    } catch (const EJwwIOError&) {
+    } catch (const std::bad_alloc&) {
+    }
+    if (Header.Version >= kMinReadableVersion) BuildBlockTree();
+    return result;
+}
+
+namespace {
+std::filesystem::path TemporarySibling(const std::filesystem::path& target) {
+    std::random_device random;
+    const auto tag = std::to_string(random()) + std::to_string(random() & 0xFFFF);
+    auto name = target.filename();
+    name += ".~" + tag + ".tmp";
+    return target.parent_path() / name;
+}
+
+void ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    if (error && std::filesystem::exists(to)) {
+        // Some platforms refuse to rename over an existing file.
+        std::filesystem::remove(to, error);
+        std::filesystem::rename(from, to, error);
+    }
+    if (error) throw EJwwIOError("cannot move the written file into place: " + error.message());
+}
+}  // namespace
+
+bool TJwwData::SaveToFile(const std::filesystem::path& FileName, int32_t Version) {
+    Header.Signature = kSignature;
+    const auto temporary = TemporarySibling(FileName);
+    bool created = false;
+    try {
+        TJwwStream file(temporary, TJwwStream::Mode::Write);
+        created = true;
+        WriteHeader(file, Version);
+        WriteEntitySection(file, Version);
+        file.Close();
+        ReplaceFile(temporary, FileName);
+        return true;
+    } catch (const EJwwIOError&) {
+    } catch (const std::bad_alloc&) {
+    }
+    if (created) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+    }
+    return false;
+}

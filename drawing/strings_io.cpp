@@ -1,0 +1,32 @@
+// Length-prefixed strings of the drawing file.
+#include "common/Func_.h"
+#include "drawing/jwwstream.h"
+#include "drawing/jwwunit.h"
+
+std::string TJwwData::ReadRawString(TJwwStream& File) {
+    const auto n = File.ReadValue<uint8_t>();
+    size_t length = n;
+    if (n == 0xFF) length = File.ReadValue<uint16_t>();
+    // Never more than 65535 bytes, and never beyond the end of the file.
+    File.Require(length, "string");
+    std::string s(length, '\0');
+    if (length > 0) File.Read(s.data(), length);
+    return s;
+}
+
+std::string TJwwData::ReadString(TJwwStream& File) { return CleanText(ReadRawString(File)); }
+
+void TJwwData::WriteString(TJwwStream& File, const std::string& S) {
+    const size_t length = S.size();
+    // A longer string has no form in the file; refusing it keeps the length
+    // prefix and the bytes that follow in agreement.
+    if (length > 0xFFFF) File.Fail("string longer than 65535 bytes");
+    if (length < 0xFF) {
+        File.WriteValue(static_cast<uint8_t>(length));
+    } else {
+        const uint8_t prefix[3] = {0xFF, static_cast<uint8_t>(length & 0xFF),
+                                   static_cast<uint8_t>(length >> 8)};
+        File.Write(prefix, sizeof prefix);
+    }
+    File.Write(S.data(), length);
+}
