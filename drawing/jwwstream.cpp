@@ -26,9 +26,29 @@ void TJwwStream::Fail(const std::string& what) const {
     throw EJwwIOError(what + " at offset " + std::to_string(position_));
 }
 
+// The filebuf reports some device errors by throwing; they become read or
+// write failures like any other.
+std::streamsize TJwwStream::ReadFile(char* dst, size_t n) {
+    try {
+        return std::max<std::streamsize>(0, file_.sgetn(dst, static_cast<std::streamsize>(n)));
+    } catch (const std::exception& e) {
+        Fail(std::string("read failed: ") + e.what());
+    }
+}
+
+void TJwwStream::WriteFile(const char* src, size_t n) {
+    std::streamsize put = 0;
+    try {
+        put = file_.sputn(src, static_cast<std::streamsize>(n));
+    } catch (const std::exception& e) {
+        Fail(std::string("write failed: ") + e.what());
+    }
+    if (put != static_cast<std::streamsize>(n)) Fail("write failed");
+}
+
 size_t TJwwStream::Fill() {
     begin_ = 0;
-    end_ = static_cast<size_t>(std::max<std::streamsize>(0, file_.sgetn(buffer_.get(), kBufferSize)));
+    end_ = static_cast<size_t>(ReadFile(buffer_.get(), kBufferSize));
     return end_;
 }
 
@@ -39,7 +59,7 @@ size_t TJwwStream::ReadSome(void* dst, size_t n) {
         if (begin_ == end_) {
             // Large reads skip the buffer.
             if (n - done >= kBufferSize) {
-                const auto got = file_.sgetn(out + done, static_cast<std::streamsize>(n - done));
+                const auto got = ReadFile(out + done, n - done);
                 if (got <= 0) break;
                 done += static_cast<size_t>(got);
                 position_ += static_cast<uint64_t>(got);
@@ -72,10 +92,9 @@ void TJwwStream::Require(uint64_t n, const char* what) const {
 
 void TJwwStream::FlushBuffer() {
     if (end_ == 0) return;
-    const auto put = file_.sputn(buffer_.get(), static_cast<std::streamsize>(end_));
-    const bool ok = put == static_cast<std::streamsize>(end_);
+    const size_t pending = end_;
     end_ = 0;
-    if (!ok) Fail("write failed");
+    WriteFile(buffer_.get(), pending);
 }
 
 void TJwwStream::Write(const void* src, size_t n) {
@@ -88,8 +107,7 @@ void TJwwStream::Write(const void* src, size_t n) {
     }
     FlushBuffer();
     if (n >= kBufferSize) {
-        if (file_.sputn(in, static_cast<std::streamsize>(n)) != static_cast<std::streamsize>(n))
-            Fail("write failed");
+        WriteFile(in, n);
     } else {
         std::memcpy(buffer_.get(), in, n);
         end_ = n;

@@ -68,6 +68,8 @@ public:
 private:
     void FlushBuffer();
     size_t Fill();
+    std::streamsize ReadFile(char* dst, size_t n);
+    void WriteFile(const char* src, size_t n);
 
     static constexpr size_t kBufferSize = 64 * 1024;
     std::filebuf file_;

@@ -1,0 +1,24 @@
+// The folder that a drawing's embedded images are extracted into while a
+// command runs (the program-wide ImageFolder of the drawing library).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+class ImageFolderScope {
+public:
+    // With Dir: that folder, created when missing and kept afterwards.
+    // Without: a new private folder under the system's temporary folder,
+    // removed with everything in it when the scope ends.
+    // Throws CliError when the folder cannot be made.
+    explicit ImageFolderScope(const std::optional<std::filesystem::path>& Dir);
+    ~ImageFolderScope();
+    ImageFolderScope(const ImageFolderScope&) = delete;
+    ImageFolderScope& operator=(const ImageFolderScope&) = delete;
+
+    const std::filesystem::path& Folder() const { return Folder_; }
+
+private:
+    std::filesystem::path Folder_;
+    bool Private_ = false;
+};

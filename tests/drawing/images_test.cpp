@@ -1,0 +1,168 @@
+// Images stored in drawings: extraction on read, embedding on write.
+#include <gtest/gtest.h>
+
+#include "tests/drawing/test_files.h"
+
+namespace {
+
+Bytes Pattern(size_t n, uint8_t seed) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(seed + i * 7);
+    return b;
+}
+
+// ImageFolder is program-wide; each test gets its own folder.
+class Images : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(folder());
+        ImageFolder = folder();
+        ClearBoundImages();
+    }
+    void TearDown() override {
+        ImageFolder.clear();
+        ClearBoundImages();
+    }
+    std::filesystem::path folder() const { return dir_ / "TEMP"; }
+    TempDir dir_;
+};
+
+TEST_F(Images, ExtractedByteForByteAndOnlyInsideTheFolder) {
+    const Bytes big = Pattern(5000, 1), exact = Pattern(2048, 2), tiny = Pattern(1, 3);
+    ByteWriter w;
+    w.Raw(HeaderBytes(700)).U16(0).U16(0).I32(7);
+    w.Str("big.bmp").I32(5000).Raw(big);
+    w.Str("exact.bmp").I32(2048).Raw(exact);
+    w.Str("empty.bmp").I32(0);
+    w.Str("..\\up.bmp").I32(1).Raw(tiny);
+    w.Str("sub/x.bmp").I32(1).Raw(tiny);
+    w.Str("..").I32(1).Raw(tiny);
+    w.Str("\x95\x5c.bmp").I32(1).Raw(tiny);  // 表: its second byte is 0x5C
+    WriteBytes(dir_ / "img.jww", w.bytes());
+
+    TJwwData d;
+    ASSERT_TRUE(d.LoadFromFile(dir_ / "img.jww"));
+    ASSERT_EQ(BoundImageCount, 7);
+    EXPECT_EQ(BoundImages[0].Size, 5000);
+    EXPECT_EQ(ReadBytes(folder() / "big.bmp"), big);
+    EXPECT_EQ(ReadBytes(folder() / "exact.bmp"), exact);
+    EXPECT_FALSE(std::filesystem::exists(folder() / "empty.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "up.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(folder() / "sub"));
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder())) ++files;
+    EXPECT_EQ(files, 3u);  // big, exact and the double-byte name
+
+    // Deleting touches only the plain names inside the folder.
+    WriteBytes(dir_ / "keep.bmp", tiny);
+    BoundImages.push_back({"..\\keep.bmp", 1, false});
+    DeleteBoundImageFiles();
+    EXPECT_TRUE(std::filesystem::is_empty(folder()));
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "keep.bmp"));
+}
+
+TEST_F(Images, DataCutShortFailsTheLoad) {
+    ByteWriter w;
+    w.Raw(HeaderBytes(700)).U16(0).U16(0).I32(1).Str("cut.bmp").I32(5000).Raw(Pattern(3000, 1));
+    WriteBytes(dir_ / "cut.jww", w.bytes());
+    TJwwData d;
+    EXPECT_FALSE(d.LoadFromFile(dir_ / "cut.jww"));
+    EXPECT_EQ(BoundImageCount, 1);
+}
+
+TEST_F(Images, OlderVersionsLeaveTheTableAlone) {
+    BoundImages.push_back({"a.bmp", 1, false});
+    BoundImageCount = 1;
+    WriteBytes(dir_ / "v600.jww", ByteWriter().Raw(HeaderBytes(600)).U16(0).U16(0).bytes());
+    TJwwData d;
+    ASSERT_TRUE(d.LoadFromFile(dir_ / "v600.jww"));
+    EXPECT_EQ(BoundImageCount, 1);
+}
+
+void AddText(TEntJwwEntityList& l, const std::string& text) {
+    TEntJwwText t{};
+    t.Attr.PenStyle = 1;
+    t.Text = text;
+    l.Texts.push_back(t);
+    l.EntityOrder.push_back({KindText, l.TextCount++});
+}
+
+TEST_F(Images, EmbeddedWhenATextRefersToThem) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> listed;
+        std::vector<std::string> texts;
+        std::vector<std::string> stored;
+    } cases[] = {
+        {"case does not matter", {"PLAN.BMP"}, {"^@BM%temp%plan.bmp,1,2"}, {"PLAN.BMP"}},
+        {"the listed name only has to begin with the reference",
+         {"plan.bmp.gz"}, {"^@BM%temp%plan.bmp,1"}, {"plan.bmp.gz"}},
+        {"the first listed match wins",
+         {"A.BMP", "A.BMP.GZ"}, {"^@BM%temp%a.bmp,1"}, {"A.BMP"}},
+        {"no comma, no reference", {"a.bmp"}, {"^@BM%temp%a.bmp"}, {}},
+        {"another folder", {"a.bmp"}, {"^@BMC:\\pics\\a.bmp,1"}, {}},
+        {"empty reference", {"a.bmp"}, {"^@BM%temp%,1"}, {}},
+        {"stored once, in list order",
+         {"b.bmp", "a.bmp", "c.bmp"}, {"^@BM%temp%a.bmp,1", "^@BM%temp%b.bmp,1", "^@BM%temp%A.BMP,2"},
+         {"b.bmp", "a.bmp"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearBoundImages();
+        for (const auto& name : c.listed) {
+            WriteBytes(folder() / name, Pattern(10, 5));
+            BoundImages.push_back({name, 10, false});
+        }
+        BoundImageCount = static_cast<int32_t>(BoundImages.size());
+        TJwwData d;
+        MakeEmptyDrawing(d, 700);
+        for (const auto& text : c.texts) AddText(d, text);
+        ASSERT_TRUE(d.SaveToFile(dir_ / "out.jww", 700));
+        // Reading the copy extracts what it carries.
+        for (const auto& name : c.listed) std::filesystem::remove(folder() / name);
+        TJwwData back;
+        ASSERT_TRUE(back.LoadFromFile(dir_ / "out.jww"));
+        std::vector<std::string> stored;
+        for (const auto& image : BoundImages) {
+            stored.push_back(image.Name);
+            EXPECT_EQ(ReadBytes(folder() / image.Name), Pattern(10, 5));
+        }
+        EXPECT_EQ(stored, c.stored);
+    }
+}
+
+TEST_F(Images, EmbeddingEdgeCases) {
+    // A missing file is left out; an empty one is stored without data; a
+    // reference from a definition not in use still counts.
+    WriteBytes(folder() / "empty.bmp", {});
+    WriteBytes(folder() / "fromdef.bmp", Pattern(2049, 1));
+    BoundImages = {{"gone.bmp", 5, false}, {"empty.bmp", 0, false}, {"fromdef.bmp", 2049, false}};
+    BoundImageCount = 3;
+    TJwwData d;
+    MakeEmptyDrawing(d, 700);
+    AddText(d, "^@BM%temp%gone.bmp,1");
+    AddText(d, "^@BM%temp%empty.bmp,1");
+    auto& def = d.BlockDefs.emplace_back();
+    AddText(def, "^@BM%temp%fromdef.bmp,1");
+    def.ItemCount = 1;
+    d.BlockDefCount = 1;
+    d.Header.BlockDefFileCount = 1;
+    d.BuildBlockTree();
+    ASSERT_TRUE(d.SaveToFile(dir_ / "out.jww", 700));
+    EXPECT_FALSE(BoundImages[0].EmbedMark);
+    EXPECT_TRUE(BoundImages[1].EmbedMark);
+    EXPECT_TRUE(BoundImages[2].EmbedMark);
+    const Bytes file = ReadBytes(dir_ / "out.jww");
+    const Bytes tail = ByteWriter()
+                           .I32(2)
+                           .Str("empty.bmp").I32(0)
+                           .Str("fromdef.bmp").I32(2049).Raw(Pattern(2049, 1))
+                           .bytes();
+    ASSERT_GE(file.size(), tail.size());
+    EXPECT_EQ(Bytes(file.end() - static_cast<long>(tail.size()), file.end()), tail);
+    // Below 700 there is no image section at all.
+    ASSERT_TRUE(d.SaveToFile(dir_ / "v699.jww", 699));
+    EXPECT_EQ(ReadBytes(dir_ / "v699.jww").size(), file.size() - tail.size());
+}
+
+}  // namespace
