@@ -2,9 +2,9 @@
 #include "drawing/jwwunit.h"
 
 #include <cstring>
-#include <random>
 #include <system_error>
 
+#include "common/replace_file.h"
 #include "drawing/jwwstream.h"
 
 namespace {
@@ -75,27 +75,6 @@ bool TJwwData::LoadFromFile(const std::filesystem::path& FileName) {
     return result;
 }
 
-namespace {
-std::filesystem::path TemporarySibling(const std::filesystem::path& target) {
-    std::random_device random;
-    const auto tag = std::to_string(random()) + std::to_string(random() & 0xFFFF);
-    auto name = target.filename();
-    name += ".~" + tag + ".tmp";
-    return target.parent_path() / name;
-}
-
-void ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
-    std::error_code error;
-    std::filesystem::rename(from, to, error);
-    if (error && std::filesystem::exists(to)) {
-        // Some platforms refuse to rename over an existing file.
-        std::filesystem::remove(to, error);
-        std::filesystem::rename(from, to, error);
-    }
-    if (error) throw EJwwIOError("cannot move the written file into place: " + error.message());
-}
-}  // namespace
-
 bool TJwwData::SaveToFile(const std::filesystem::path& FileName, int32_t Version) {
     Header.Signature = kSignature;
     const auto temporary = TemporarySibling(FileName);
@@ -106,8 +85,7 @@ bool TJwwData::SaveToFile(const std::filesystem::path& FileName, int32_t Version
         WriteHeader(file, Version);
         WriteEntitySection(file, Version);
         file.Close();
-        ReplaceFile(temporary, FileName);
-        return true;
+        if (ReplaceFile(temporary, FileName)) return true;
     } catch (const EJwwIOError&) {
     } catch (const std::bad_alloc&) {
     }

@@ -1,0 +1,51 @@
+#include "app/UnitPrint.h"
+
+#include <cmath>
+
+#include "app/texts.h"
+
+std::string GetPrinterName(IPrinter& printer) {
+    if (!printer.HasPrinter()) return std::string(Texts::DefaultPrinterName);
+    return printer.PrinterName();
+}
+
+int PrinterDpiX(IPrinter& p) { return p.DeviceCaps(CapLogPixelsX); }
+int PrinterDpiY(IPrinter& p) { return p.DeviceCaps(CapLogPixelsY); }
+int PaperWidthDots(IPrinter& p) { return p.DeviceCaps(CapPhysicalWidth); }
+int PaperHeightDots(IPrinter& p) { return p.DeviceCaps(CapPhysicalHeight); }
+int OffsetXDots(IPrinter& p) { return p.DeviceCaps(CapPhysicalOffsetX); }
+int OffsetYDots(IPrinter& p) { return p.DeviceCaps(CapPhysicalOffsetY); }
+int PageWidthDots(IPrinter& p) { return p.DeviceCaps(CapHorzRes); }
+int PageHeightDots(IPrinter& p) { return p.DeviceCaps(CapVertRes); }
+
+double DotsToMM(int dots, int dotsPerInch) {
+    // A printer reporting no resolution must not be divided by.
+    if (dotsPerInch == 0) return 0.0;
+    return std::trunc(static_cast<double>(dots) * 2540.0 / dotsPerInch + 0.5) / 100.0;
+}
+
+// The dots are asked first, then the resolution.
+double PaperWidthMM(IPrinter& p) {
+    const int d = PaperWidthDots(p);
+    return DotsToMM(d, PrinterDpiX(p));
+}
+double PaperHeightMM(IPrinter& p) {
+    const int d = PaperHeightDots(p);
+    return DotsToMM(d, PrinterDpiY(p));
+}
+double OffsetXMM(IPrinter& p) {
+    const int d = OffsetXDots(p);
+    return DotsToMM(d, PrinterDpiX(p));
+}
+double OffsetYMM(IPrinter& p) {
+    const int d = OffsetYDots(p);
+    return DotsToMM(d, PrinterDpiY(p));
+}
+double PageWidthMM(IPrinter& p) {
+    const int d = PageWidthDots(p);
+    return DotsToMM(d, PrinterDpiX(p));
+}
+double PageHeightMM(IPrinter& p) {
+    const int d = PageHeightDots(p);
+    return DotsToMM(d, PrinterDpiY(p));
+}

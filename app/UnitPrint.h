@@ -1,0 +1,25 @@
+// Printer information: the current printer's name, paper size and printable
+// area, in printer dots and in millimetres.
+#pragma once
+
+#include <string>
+
+#include "toolkit/services.h"
+
+std::string GetPrinterName(IPrinter& printer);
+int PrinterDpiX(IPrinter& printer);
+int PrinterDpiY(IPrinter& printer);
+int PaperWidthDots(IPrinter& printer);
+int PaperHeightDots(IPrinter& printer);
+int OffsetXDots(IPrinter& printer);
+int OffsetYDots(IPrinter& printer);
+int PageWidthDots(IPrinter& printer);
+int PageHeightDots(IPrinter& printer);
+double PaperWidthMM(IPrinter& printer);
+double PaperHeightMM(IPrinter& printer);
+double OffsetXMM(IPrinter& printer);
+double OffsetYMM(IPrinter& printer);
+double PageWidthMM(IPrinter& printer);
+double PageHeightMM(IPrinter& printer);
+// Millimetres of d dots at r dots per inch, to hundredths; 0 when r is 0.
+double DotsToMM(int dots, int dotsPerInch);

@@ -1,0 +1,75 @@
+#include "app/file_names.h"
+
+#include <system_error>
+
+#include "common/Func_.h"
+#include "common/sjis.h"
+
+namespace {
+// Position of the last separator, or npos.
+size_t LastSeparator(const std::string& name) {
+    size_t last = std::string::npos;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (LeadByte(c)) {
+            ++i;
+        } else if (c == '\\' || c == '/' || (c == ':' && i == 1)) {
+            last = i;
+        }
+    }
+    return last;
+}
+}  // namespace
+
+std::string ExtractFilePath(const std::string& name) {
+    const size_t at = LastSeparator(name);
+    return at == std::string::npos ? std::string() : name.substr(0, at + 1);
+}
+
+std::string ExtractFileName(const std::string& name) {
+    const size_t at = LastSeparator(name);
+    return at == std::string::npos ? name : name.substr(at + 1);
+}
+
+std::string ExtractFileExt(const std::string& name) {
+    const std::string file = ExtractFileName(name);
+    size_t dot = std::string::npos;
+    for (size_t i = 0; i < file.size(); ++i) {
+        const auto c = static_cast<unsigned char>(file[i]);
+        if (LeadByte(c)) ++i;
+        else if (c == '.') dot = i;
+    }
+    return dot == std::string::npos ? std::string() : file.substr(dot);
+}
+
+std::string LowerCase(const std::string& text) {
+    std::string out(text);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if (LeadByte(c)) ++i;
+        else if (c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+bool HoldsPathCharacter(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (LeadByte(c)) ++i;
+        else if (c == '\\' || c == '/' || c == '"') return true;
+    }
+    return false;
+}
+
+char PathSeparator() { return static_cast<char>(std::filesystem::path::preferred_separator); }
+
+std::optional<std::filesystem::path> ToPath(const std::string& name) {
+    if (name.empty()) return std::nullopt;
+    return SjisToPath(name);
+}
+
+bool FileExists(const std::string& name) {
+    const auto path = ToPath(name);
+    std::error_code error;
+    return path && std::filesystem::is_regular_file(*path, error);
+}

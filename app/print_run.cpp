@@ -1,0 +1,179 @@
+// The print run: for each selected sheet, a copy of the drawing carrying the
+// sheet's print settings, and Jw_cad started on it with "/p".
+#include <algorithm>
+#include <string_view>
+
+#include "app/UnitPrint.h"
+#include "app/Unit1.h"
+#include "app/file_names.h"
+#include "app/texts.h"
+#include "common/Func_.h"
+
+namespace {
+
+// Characters a prefix or suffix may not hold: they have meaning in paths.
+constexpr std::string_view kForbiddenNameChars = ".:|\"<>*?,;\\/";
+constexpr int kShowNormal = 5;  // SW_SHOW
+constexpr int32_t kCentredOriginVersion = 300;
+
+bool HoldsForbiddenChar(const std::string& text) {
+    return text.find_first_of(kForbiddenNameChars) != std::string::npos;
+}
+
+// Text between position from and the first blank after it.
+std::string_view UpToBlank(std::string_view s) { return s.substr(0, s.find(' ')); }
+
+}  // namespace
+
+// Values fixed once per run.
+struct TPrintRun {
+    int ref = 0;
+    double offX = 0, offY = 0, marginR = 0, marginB = 0;
+    std::string exe;     // quoted program path
+    std::string folder;  // the program's folder
+};
+
+void TForm1::SetPrintControls(bool enabled) {
+    Button1.SetEnabled(enabled);
+    Button2.SetEnabled(enabled);
+    Button3.SetEnabled(enabled);
+}
+
+void TForm1::Button2Click() {
+    if (printing_) return;
+    if (HoldsForbiddenChar(Edit1.Text())) {
+        SetStatus(Texts::BadPrefix);
+        Edit1.SetFocus();
+        return;
+    }
+    if (HoldsForbiddenChar(Edit2.Text())) {
+        SetStatus(Texts::BadSuffix);
+        Edit2.SetFocus();
+        return;
+    }
+    if (ListBox1.Count() == 0) {
+        SetStatus(Texts::NoSheets);
+        return;
+    }
+    auto& printer = Services.Printer;
+    if (!printer.HasPrinter()) {
+        SetStatus(Texts::NoPrinter);
+        return;
+    }
+    if (!Services.Dialogs.ConfirmYesNo(this, std::string(Texts::ConfirmPrint))) {
+        SetStatus(Texts::PrintCancelled);
+        return;
+    }
+
+    TPrintRun run;
+    PaperWidth = RoundDigits(PaperWidthMM(printer), 0);
+    PaperHeight = RoundDigits(PaperHeightMM(printer), 0);
+    run.ref = (Drawing->Header.PrintSettings / 10) % 10;
+    run.offX = OffsetXMM(printer);
+    run.offY = OffsetYMM(printer);
+    run.marginR = std::max(0.0, PaperWidth - PageWidthMM(printer) - run.offX);
+    run.marginB = std::max(0.0, PaperHeight - PageHeightMM(printer) - run.offY);
+    std::string command;
+    GetJwCadOpenCommand(command);
+    const std::string program =
+        command.empty() ? std::string(Texts::DefaultJwCadPath) : command.substr(0, command.find(' '));
+    run.exe = "\"" + program + "\"";
+    run.folder = ExtractFilePath(program);
+
+    printing_ = true;
+    lastRunFailures_ = 0;
+    SetPrintControls(false);
+    const int count = ListBox1.Count();
+    for (int i = 0; i < count && i < ListBox1.Count(); ++i) {
+        if (!ListBox1.Selected(i)) continue;
+        SetStatus(std::to_string(i + 1) + "/" + std::to_string(ListBox1.Count()) + " " + ListBox1.Item(i));
+        StatusBar1.Update();
+        if (Services.Keyboard.EscapeHeld()) {
+            SetStatus(Texts::PrintStopped);
+            break;
+        }
+        if (!PrintSheet(i, run)) ++lastRunFailures_;
+    }
+    SetPrintControls(true);
+    printing_ = false;
+    if (lastRunFailures_ > 0 && StatusBar1.SimpleText() != Texts::PrintStopped) {
+        SetStatus(std::string(Texts::SheetsFailedBegin) + std::to_string(lastRunFailures_) +
+                  std::string(Texts::SheetsFailedEnd));
+    }
+}
+
+bool TForm1::PrintSheet(int index, const TPrintRun& run) {
+    std::string line = ListBox1.Item(index);
+    if (line.compare(0, Texts::FullWidthBlank.size(), Texts::FullWidthBlank) == 0)
+        line.erase(0, Texts::FullWidthBlank.size());
+    const size_t colon = line.find(':');
+    const std::string key = colon == std::string::npos ? std::string() : line.substr(0, colon);
+    auto fail = [&](std::string_view why) {
+        SetStatus(std::string(why) + key);
+        Services.Application.ProcessMessages();
+        return false;
+    };
+    if (HoldsPathCharacter(key)) return fail(Texts::SheetKeyNotAName);
+
+    const size_t a = line.find(Texts::ScaleWord);
+    const size_t b = line.find('%');
+    if (b == std::string::npos) return true;  // not a sheet line: passed over
+    double scale = 0.0;
+    if (a != std::string::npos && b >= a + Texts::ScaleWord.size())
+        scale = TextToFloat(std::string_view(line).substr(a + Texts::ScaleWord.size(),
+                                                          b - a - Texts::ScaleWord.size()));
+    // A key holding "倍率" or "%" can make the scale read as 0: print at 100 %
+    // rather than divide by it.
+    if (scale == 0.0) scale = 100.0;
+    const int rot = line.find(Texts::RotateMinus90Key) != std::string::npos ? 2
+                    : line.find(Texts::RotateWord) != std::string::npos   ? 1
+                                                                          : 0;
+    std::string_view rest = line;
+    if (const size_t x = rest.find('X'); x != std::string_view::npos) rest.remove_prefix(x + 1);
+    double x = TextToFloat(UpToBlank(rest));
+    if (const size_t y = rest.find('Y'); y != std::string_view::npos) rest.remove_prefix(y + 1);
+    double y = TextToFloat(UpToBlank(rest));
+
+    auto& h = Drawing->Header;
+    if (h.Version >= kCentredOriginVersion) {
+        // The mark is one of nine points of a paper-sized frame; the origin
+        // written is the frame's centre, moved by the printable area's offset.
+        const double f = scale / 100.0;
+        double hw = PaperWidth / 2, hh = PaperHeight / 2;
+        if (rot > 0) std::swap(hw, hh);
+        hw /= f;
+        hh /= f;
+        switch (run.ref) {
+            case 0: x += hw; y += hh; break;
+            case 1: y += hh; break;
+            case 2: x -= hw; y += hh; break;
+            case 3: x += hw; break;
+            case 5: x -= hw; break;
+            case 6: x += hw; y -= hh; break;
+            case 7: y -= hh; break;
+            case 8: x -= hw; y -= hh; break;
+            default: break;
+        }
+        double cx = -(run.marginR - run.offX) / 2, cy = -(run.marginB - run.offY) / 2;
+        if (rot > 0) std::swap(cx, cy);
+        x += cx / f;
+        y += cy / f;
+    }
+    h.PrintScale = scale / 100.0;
+    h.PrintSettings = (h.PrintSettings / 100) * 100 + rot +
+                      (h.Version >= kCentredOriginVersion ? run.ref * 10 : 0);
+    h.PrintOriginX = x;
+    h.PrintOriginY = y;
+
+    const std::string fileName = PrintCopyName(key);
+    // A copy named like the loaded drawing would overwrite it.
+    if (IsLoadedDrawing(fileName)) return fail(Texts::SheetIsLoadedDrawing);
+    const auto path = ToPath(fileName);
+    if (!path || !Drawing->SaveToFile(*path, h.Version)) return fail(Texts::SheetNotWritten);
+    const std::string parameters = "/p \"" + fileName + "\"";
+    if (!Services.Shell.Execute(this, "OPEN", run.exe, parameters, run.folder, kShowNormal))
+        return fail(Texts::JwCadNotStarted);
+    if (index == ListBox1.Count() - 1) SetStatus(Texts::PrintDone);
+    Services.Application.ProcessMessages();
+    return true;
+}

@@ -1,0 +1,85 @@
+// The settings file beside the program, and Jw_cad's registry entries.
+#include <fstream>
+#include <system_error>
+
+#include "app/Unit1.h"
+#include "app/file_names.h"
+#include "app/texts.h"
+#include "common/Func_.h"
+#include "common/replace_file.h"
+
+namespace {
+constexpr char kOpenCommandKey[] = "Jwwin.Document\\shell\\open\\command";
+constexpr char kJwCadKey[] = "SOFTWARE\\Jw_cad\\jw_win\\";
+constexpr char kRecentFileList[] = "Recent File List";
+
+std::string RecentFileName(int n) { return "File" + std::to_string(n); }
+
+// Reads one line without its line end; an empty text at the end of the file.
+std::string ReadLine(std::istream& in) {
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+}  // namespace
+
+void TForm1::LoadSettings(const std::string& FileName) {
+    DrawingFolder.clear();
+    Edit1.SetText(std::string(Texts::DefaultPrefix));
+    Edit2.SetText({});
+    const auto path = ToPath(FileName);
+    std::error_code error;
+    if (!path || !std::filesystem::is_regular_file(*path, error)) return;
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) return;
+    // Each bound is applied as soon as it is read.
+    TBounds bounds = Bounds();
+    for (int* field : {&bounds.Left, &bounds.Top, &bounds.Width, &bounds.Height}) {
+        *field = TextToInt(ReadLine(in));
+        SetBounds(bounds);
+    }
+    DrawingFolder = ReadLine(in);
+    if (in.peek() == std::char_traits<char>::eof()) return;
+    Edit1.SetText(ReadLine(in));
+    Edit2.SetText(ReadLine(in));
+}
+
+void TForm1::SaveSettings(const std::string& FileName) {
+    const auto path = ToPath(FileName);
+    if (!path) return;
+    const auto& b = Bounds();
+    std::string text;
+    for (const std::string& line :
+         {std::to_string(b.Left), std::to_string(b.Top), std::to_string(b.Width),
+          std::to_string(b.Height), DrawingFolder, Edit1.Text(), Edit2.Text()})
+        text += line + "\r\n";
+    // A failed write leaves the previous settings as they were and no partial file.
+    WriteFileReplacing(*path, text);
+}
+
+void TForm1::GetJwCadOpenCommand(std::string& Command) {
+    Command.clear();
+    auto key = Services.Registry.OpenKey(TRegistryRoot::ClassesRoot, kOpenCommandKey, false);
+    if (!key) return;
+    if (const auto value = key->Read({}, {})) {
+        if (const auto text = value->AsSjis()) Command = *text;
+    }
+}
+
+void TForm1::ReadRecentFiles() {
+    RecentFiles.fill(std::nullopt);
+    auto key = Services.Registry.OpenKey(TRegistryRoot::CurrentUser, kJwCadKey, true);
+    if (!key) return;
+    for (int n = 1; n <= 10; ++n) RecentFiles[n - 1] = key->Read(kRecentFileList, RecentFileName(n));
+}
+
+void TForm1::WriteRecentFiles() {
+    auto key = Services.Registry.OpenKey(TRegistryRoot::CurrentUser, kJwCadKey, true);
+    if (!key) return;
+    for (int n = 1; n <= 10; ++n) {
+        const auto& value = RecentFiles[n - 1];
+        if (!key->Write(kRecentFileList, RecentFileName(n), value ? *value : TRegistryValue::FromSjis({})))
+            return;
+    }
+}

@@ -1,0 +1,68 @@
+// Compiled with -fexec-charset=CP932: every literal here is Shift_JIS.
+#include "app/texts.h"
+
+namespace Texts {
+const std::string_view FormCaption = "Mulsheet Ver.1.09　-- Sheetrun";
+const std::string_view FontName = "ＭＳ Ｐゴシック";
+const std::string_view Button1 = "図面ファイル選択(&Z)";
+const std::string_view Button2 = "印刷開始(&P)";
+const std::string_view Button3 = "終了(&X)";
+const std::string_view Button4 = "全ON";
+const std::string_view Button5 = "全OFF";
+const std::string_view Label1 = "図面ファイル名";
+const std::string_view Label2 = "プリンタ：";
+const std::string_view Label3 = "印刷可能範囲：";
+const std::string_view Label4 = "前文字";
+const std::string_view Label5 = "後文字";
+const std::string_view ListHint =
+    "図面ファイル選択後、印刷する項目を選択して［印刷開始］をクリックして下さい"
+    "（SHIFT/CTRLを押しながらマウスクリックで複数選択）";
+const std::string_view OpenFilter = "Jw_cadデータ(*.jww)|*.jww";
+const std::string_view DefaultPrefix = "ZTEMP";
+
+const std::string_view SelectDrawing = "図面ファイル(JWW形式)を選択して下さい";
+const std::string_view LoadedWhole = "図面ファイルを正常に読み込みました";
+const std::string_view LoadedInPart = "図面ファイルはエラー／欠落していましたが読み込みました";
+const std::string_view MarkCount = "【印刷原点文字数】";
+const std::string_view HiddenMarkCount = "  (非表示レイヤ印刷原点文字数：";
+const std::string_view HiddenMarkCountEnd = ")";
+const std::string_view BadPrefix = "前文字にファイル名使用不可文字があります";
+const std::string_view BadSuffix = "後文字にファイル名使用不可文字があります";
+const std::string_view NoSheets = "印刷原点情報がありませんので印刷は出来ません";
+const std::string_view PrintCancelled = "印刷をキャンセルしました";
+const std::string_view PrintStopped =
+    "[ESC]印刷を中断しました。中断するまでの Jw_cad起動＆印刷されるのをお待ち下さい";
+const std::string_view PrintDone = "[完了] Jw_cadが起動され印刷されるのをお待ち下さい";
+const std::string_view ConfirmPrint = "連続で Jw_cadを起動し印刷を開始します。よろしいですか？";
+const std::string_view NoPrinter = "プリンタがありませんので印刷は出来ません";
+const std::string_view SheetNotWritten = "[エラー] 印刷用図面ファイルを書き込めませんでした：";
+const std::string_view SheetIsLoadedDrawing = "[エラー] 読み込んだ図面ファイルと同じ名前になるため書き込みません：";
+const std::string_view SheetKeyNotAName = "[エラー] 図面ファイル名に使用できない文字があります：";
+const std::string_view JwCadNotStarted = "[エラー] Jw_cadを起動できませんでした：";
+const std::string_view SheetsFailedBegin = "[完了] 印刷できなかった図面が ";
+const std::string_view SheetsFailedEnd = " 枚あります";
+const std::string_view FileNameNotShiftJis = "ファイル名に使用できない文字があるため開けません";
+
+const std::string_view PrintOriginMark = "【印刷原点】";
+const std::string_view Percent = "%";
+const std::string_view FullWidthPercent = "％";
+const std::string_view ScaleWord = "倍率";
+const std::string_view PercentBlank = "% ";
+const std::string_view Rotate90 = "[90°回転] ";
+const std::string_view RotateMinus90 = "[-90°回転] ";
+const std::string_view RotateMinus90Key = "-90°回転";
+const std::string_view RotateWord = "回転";
+const std::string_view ReverseRotateWords[5] = {"逆回転", "反回転", "負回転", "－回転", "逆転"};
+const std::string_view SheetNumberTags[4] = {"N=", "n=", "N:", "n:"};
+const std::string_view FullWidthSheetNumberTags[4] = {"Ｎ＝", "ｎ＝", "Ｎ：", "ｎ："};
+const std::string_view FullWidthBlank = "　";
+const std::string_view GeneratedKeyMarker = "\xFC\x4B";
+
+const std::string_view DefaultPrinterName = "<標準プリンタ>";
+const std::string_view PrinterLabel = "プリンタ：";
+const std::string_view PaperSizeLabel = "用紙サイズ：横";
+const std::string_view PaperSizeMiddle = "mm，縦";
+const std::string_view PaperSizeEnd = "mm";
+
+const std::string_view DefaultJwCadPath = "C:\\JWW\\Jw_win.exe";
+}  // namespace Texts

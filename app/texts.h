@@ -1,0 +1,73 @@
+// The program's own texts, as Shift_JIS bytes (texts.cpp is compiled with
+// the execution character set CP932, so the source stays readable).
+#pragma once
+
+#include <string_view>
+
+namespace Texts {
+// Window
+extern const std::string_view FormCaption;
+extern const std::string_view FontName;
+extern const std::string_view Button1;
+extern const std::string_view Button2;
+extern const std::string_view Button3;
+extern const std::string_view Button4;
+extern const std::string_view Button5;
+extern const std::string_view Label1;
+extern const std::string_view Label2;
+extern const std::string_view Label3;
+extern const std::string_view Label4;
+extern const std::string_view Label5;
+extern const std::string_view ListHint;
+extern const std::string_view OpenFilter;
+extern const std::string_view DefaultPrefix;
+
+// Status texts
+extern const std::string_view SelectDrawing;
+extern const std::string_view LoadedWhole;
+extern const std::string_view LoadedInPart;
+extern const std::string_view MarkCount;
+extern const std::string_view HiddenMarkCount;
+extern const std::string_view HiddenMarkCountEnd;
+extern const std::string_view BadPrefix;
+extern const std::string_view BadSuffix;
+extern const std::string_view NoSheets;
+extern const std::string_view PrintCancelled;
+extern const std::string_view PrintStopped;
+extern const std::string_view PrintDone;
+extern const std::string_view ConfirmPrint;
+extern const std::string_view NoPrinter;
+extern const std::string_view SheetNotWritten;
+extern const std::string_view SheetIsLoadedDrawing;
+extern const std::string_view SheetKeyNotAName;
+extern const std::string_view JwCadNotStarted;
+extern const std::string_view SheetsFailedBegin;
+extern const std::string_view SheetsFailedEnd;
+extern const std::string_view FileNameNotShiftJis;
+
+// Sheet marks and list lines
+extern const std::string_view PrintOriginMark;
+extern const std::string_view Percent;
+extern const std::string_view FullWidthPercent;
+extern const std::string_view ScaleWord;
+extern const std::string_view PercentBlank;
+extern const std::string_view Rotate90;
+extern const std::string_view RotateMinus90;
+extern const std::string_view RotateMinus90Key;
+extern const std::string_view RotateWord;
+extern const std::string_view ReverseRotateWords[5];
+extern const std::string_view SheetNumberTags[4];
+extern const std::string_view FullWidthSheetNumberTags[4];
+extern const std::string_view FullWidthBlank;
+extern const std::string_view GeneratedKeyMarker;
+
+// Printer labels
+extern const std::string_view DefaultPrinterName;
+extern const std::string_view PrinterLabel;
+extern const std::string_view PaperSizeLabel;
+extern const std::string_view PaperSizeMiddle;
+extern const std::string_view PaperSizeEnd;
+
+// Jw_cad
+extern const std::string_view DefaultJwCadPath;
+}  // namespace Texts

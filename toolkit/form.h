@@ -1,0 +1,64 @@
+// The form: a top-level window with bounds, a caption and owned widgets.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "toolkit/services.h"
+#include "toolkit/widgets.h"
+
+// What a backend attaches to a form.
+class IFormPeer {
+public:
+    virtual ~IFormPeer() = default;
+    virtual void BoundsChanged(TForm&) {}
+    virtual void CaptionChanged(TForm&) {}
+    // Register the window as a target for files dropped from the shell.
+    virtual void AcceptDroppedFiles(TForm&) {}
+    // Close the window: the backend asks CloseQuery, then runs FormClose.
+    virtual void RequestClose(TForm&) = 0;
+};
+
+// The drop message ($0233): its first parameter is the drop handle.
+struct TDropFilesMessage {
+    IDroppedFiles& Drop;
+};
+
+class TForm {
+public:
+    static constexpr unsigned kDropFilesMessage = 0x0233;
+
+    explicit TForm(TServices services) : Services(services) {}
+    virtual ~TForm() = default;
+    TForm(const TForm&) = delete;
+    TForm& operator=(const TForm&) = delete;
+
+    TServices Services;
+    IFormPeer* Peer = nullptr;
+
+    const TBounds& Bounds() const { return bounds_; }
+    void SetBounds(const TBounds& bounds);
+    // The backend reports moves and resizes by the user.
+    void BoundsChangedByUser(const TBounds& bounds) { bounds_ = bounds; }
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string caption);
+
+    // The window is shown for the first time.
+    virtual void FormShow() {}
+    // May the window close now?
+    virtual bool CloseQuery() { return true; }
+    // The window closes.
+    virtual void FormClose() {}
+    virtual void WMDropFiles(TDropFilesMessage&) {}
+
+    // Asks to close the window (as the close box does).
+    void Close();
+
+    // Font of the window.
+    std::string FontName;
+    int FontHeight = 12;
+
+private:
+    TBounds bounds_;
+    std::string caption_;
+};

@@ -1,0 +1,130 @@
+// The operating-system services the program uses, as interfaces that each
+// backend implements: application, printer, registry, shell, keyboard,
+// dialogs and dropped files. Texts are Shift_JIS bytes unless noted.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TForm;
+class TOpenDialog;
+
+class IApplication {
+public:
+    virtual ~IApplication() = default;
+    virtual void SetTitle(const std::string& title) = 0;
+    virtual std::string Title() const = 0;
+    // The running program's file.
+    virtual std::filesystem::path ExeName() const = 0;
+    // Command-line arguments after the program name, Shift_JIS. An argument
+    // without a Shift_JIS form is nullopt, so the first stays the first.
+    virtual std::vector<std::optional<std::string>> Arguments() const = 0;
+    // Handles the window messages waiting now, then returns.
+    virtual void ProcessMessages() = 0;
+};
+
+// Device capability numbers of the printer query.
+enum TDeviceCap : int {
+    CapHorzRes = 8,
+    CapVertRes = 10,
+    CapLogPixelsX = 88,
+    CapLogPixelsY = 90,
+    CapPhysicalWidth = 110,
+    CapPhysicalHeight = 111,
+    CapPhysicalOffsetX = 112,
+    CapPhysicalOffsetY = 113,
+};
+
+class IPrinter {
+public:
+    virtual ~IPrinter() = default;
+    // False when no printer can be determined.
+    virtual bool HasPrinter() = 0;
+    virtual std::string PrinterName() = 0;
+    // The current printer's device capability; 0 without a printer.
+    virtual int DeviceCaps(TDeviceCap cap) = 0;
+};
+
+// A registry value in the registry's own form, carried through unchanged.
+struct TRegistryValue {
+    enum : uint32_t { TypeString = 1 };
+    uint32_t Type = TypeString;
+    // The raw data as the registry holds it (UTF-16LE with its terminating
+    // zero for a text value).
+    std::string Data;
+    bool operator==(const TRegistryValue&) const = default;
+
+    // A text value; nullopt when the value is no text or has no Shift_JIS form.
+    std::optional<std::string> AsSjis() const;
+    static TRegistryValue FromSjis(const std::string& text);
+};
+
+enum class TRegistryRoot { ClassesRoot, CurrentUser };
+
+class IRegistryKey {
+public:
+    virtual ~IRegistryKey() = default;
+    // A value of the key (subKey empty) or of one of its subkeys; name empty
+    // for the default value. nullopt when the subkey or value is missing.
+    virtual std::optional<TRegistryValue> Read(const std::string& subKey, const std::string& name) = 0;
+    // Writes a value, creating the subkey when missing; false on failure.
+    virtual bool Write(const std::string& subKey, const std::string& name, const TRegistryValue& value) = 0;
+};
+
+class IRegistry {
+public:
+    virtual ~IRegistry() = default;
+    // Opens a key, creating it when asked; nullptr when that fails.
+    virtual std::unique_ptr<IRegistryKey> OpenKey(TRegistryRoot root, const std::string& path,
+                                                  bool create) = 0;
+};
+
+class IShell {
+public:
+    virtual ~IShell() = default;
+    // Starts a program (file may be quoted); true when it was started.
+    virtual bool Execute(const TForm* owner, const std::string& verb, const std::string& file,
+                         const std::string& parameters, const std::string& folder,
+                         int showCommand) = 0;
+};
+
+class IKeyboard {
+public:
+    virtual ~IKeyboard() = default;
+    // True while the ESC key is held down at this moment.
+    virtual bool EscapeHeld() = 0;
+};
+
+class IDialogs {
+public:
+    virtual ~IDialogs() = default;
+    // A question with Yes and No; true for Yes.
+    virtual bool ConfirmYesNo(const TForm* owner, const std::string& text) = 0;
+    // Shows the open dialog; true with dialog.FileName set when a file was chosen.
+    virtual bool ExecuteOpenDialog(const TForm* owner, TOpenDialog& dialog) = 0;
+};
+
+// The files of one drop, behind the drop message's handle.
+class IDroppedFiles {
+public:
+    virtual ~IDroppedFiles() = default;
+    virtual int Count() = 0;
+    // The name of file index (at most maxBytes bytes, Shift_JIS); nullopt
+    // when it has no Shift_JIS form.
+    virtual std::optional<std::string> Name(int index, size_t maxBytes) = 0;
+    // Releases the handle.
+    virtual void Finish() = 0;
+};
+
+struct TServices {
+    IApplication& Application;
+    IPrinter& Printer;
+    IRegistry& Registry;
+    IShell& Shell;
+    IKeyboard& Keyboard;
+    IDialogs& Dialogs;
+};

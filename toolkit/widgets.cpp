@@ -1,0 +1,130 @@
+#include "toolkit/widgets.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "common/Func_.h"
+
+void TWidget::Changed() {
+    if (Peer) Peer->ModelChanged(*this);
+}
+
+void TWidget::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    Changed();
+}
+
+void TWidget::SetFocus() {
+    focused_ = true;
+    if (Peer) Peer->Focus(*this);
+}
+
+void TLabel::SetCaption(std::string caption) {
+    caption_ = std::move(caption);
+    Changed();
+}
+
+void TButton::SetCaption(std::string caption) {
+    caption_ = std::move(caption);
+    Changed();
+}
+
+void TButton::Click() {
+    if (Enabled() && OnClick) OnClick();
+}
+
+void TEdit::SetText(std::string text) {
+    text_ = std::move(text);
+    Changed();
+}
+
+void TStatusBar::SetSimpleText(std::string text) {
+    text_ = std::move(text);
+    if (OnText) OnText(text_);
+    Changed();
+}
+
+void TStatusBar::Update() {
+    if (Peer) Peer->Repaint(*this);
+}
+
+namespace {
+// Letters folded to upper case, double-byte characters left whole.
+std::string FoldCase(const std::string& s) {
+    std::string out(s);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if (LeadByte(c)) {
+            ++i;
+        } else if (c >= 'a' && c <= 'z') {
+            out[i] = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return out;
+}
+}  // namespace
+
+// Case-insensitive for letters, otherwise by the bytes' values: digits come
+// before letters, letters before Japanese characters, and characters with
+// the highest codes (such as 0xFC 0x4B) after all of them.
+bool TListBox::SortLess(const std::string& a, const std::string& b) {
+    const std::string fa = FoldCase(a), fb = FoldCase(b);
+    return std::lexicographical_compare(
+        fa.begin(), fa.end(), fb.begin(), fb.end(),
+        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+}
+
+void TListBox::SetItem(int index, std::string text) {
+    items_.at(index) = std::move(text);
+    Changed();
+}
+
+void TListBox::Add(std::string text) {
+    size_t at = items_.size();
+    if (sorted_) {
+        at = static_cast<size_t>(std::upper_bound(items_.begin(), items_.end(), text, SortLess) -
+                                 items_.begin());
+    }
+    items_.insert(items_.begin() + static_cast<long>(at), std::move(text));
+    selected_.insert(selected_.begin() + static_cast<long>(at), 0);
+    Changed();
+}
+
+void TListBox::Clear() {
+    items_.clear();
+    selected_.clear();
+    Changed();
+}
+
+void TListBox::SetSelected(int index, bool selected) {
+    selected_.at(index) = selected ? 1 : 0;
+    Changed();
+}
+
+void TListBox::SelectAll(bool selected) {
+    std::fill(selected_.begin(), selected_.end(), selected ? 1 : 0);
+    Changed();
+}
+
+int TListBox::SelectedCount() const {
+    return static_cast<int>(std::count(selected_.begin(), selected_.end(), 1));
+}
+
+void TListBox::SetSorted(bool sorted) {
+    sorted_ = sorted;
+    if (!sorted) return;
+    std::vector<size_t> order(items_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t x, size_t y) { return SortLess(items_[x], items_[y]); });
+    std::vector<std::string> items;
+    std::vector<char> selected;
+    for (const size_t i : order) {
+        items.push_back(std::move(items_[i]));
+        selected.push_back(selected_[i]);
+    }
+    items_ = std::move(items);
+    selected_ = std::move(selected);
+    Changed();
+}

@@ -1,0 +1,163 @@
+// Model widgets of the main window. Each widget holds its own state; a
+// backend peer, when there is one, mirrors it on screen and reports the
+// user's changes back through the same setters.
+//
+// Every widget has the same shape: state set through setters that notify the
+// peer, and event callbacks (std::function) that the backend or the tests call.
+// Texts are Shift_JIS bytes.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class TWidget;
+
+// What a backend attaches to a widget to mirror it.
+class IWidgetPeer {
+public:
+    virtual ~IWidgetPeer() = default;
+    // The model changed (text, caption, enabled state, lines, selection...).
+    virtual void ModelChanged(TWidget& widget) = 0;
+    // Repaint now, without waiting for the message loop.
+    virtual void Repaint(TWidget&) {}
+    // Move the input focus to the widget.
+    virtual void Focus(TWidget&) {}
+};
+
+struct TBounds {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    bool operator==(const TBounds&) const = default;
+};
+
+class TWidget {
+public:
+    explicit TWidget(std::string name) : Name(std::move(name)) {}
+    virtual ~TWidget() = default;
+    TWidget(const TWidget&) = delete;
+    TWidget& operator=(const TWidget&) = delete;
+
+    const std::string Name;
+    TBounds Bounds;  // at 96 dots per inch, relative to the parent
+    TWidget* Parent = nullptr;
+    int TabOrder = -1;
+    std::string Hint;
+    bool ShowHint = false;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // True while the widget has the input focus.
+    bool Focused() const { return focused_; }
+    void SetFocus();
+    // The backend reports focus changes it sees.
+    void FocusChangedByUser(bool focused) { focused_ = focused; }
+
+    IWidgetPeer* Peer = nullptr;
+
+protected:
+    void Changed();
+
+private:
+    bool enabled_ = true;
+    bool focused_ = false;
+};
+
+class TPanel : public TWidget {
+public:
+    using TWidget::TWidget;
+};
+
+class TLabel : public TWidget {
+public:
+    using TWidget::TWidget;
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string caption);
+
+private:
+    std::string caption_;
+};
+
+class TButton : public TWidget {
+public:
+    using TWidget::TWidget;
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string caption);
+    std::function<void()> OnClick;
+    // A click as the user makes it: nothing happens while disabled.
+    void Click();
+
+private:
+    std::string caption_;
+};
+
+class TEdit : public TWidget {
+public:
+    using TWidget::TWidget;
+    const std::string& Text() const { return text_; }
+    void SetText(std::string text);
+
+private:
+    std::string text_;
+};
+
+class TStatusBar : public TWidget {
+public:
+    using TWidget::TWidget;
+    const std::string& SimpleText() const { return text_; }
+    void SetSimpleText(std::string text);
+    // Paints the current text at once (used inside long handlers).
+    void Update();
+    // Called with every text as it is set.
+    std::function<void(const std::string&)> OnText;
+
+private:
+    std::string text_;
+};
+
+// A list of lines with a selection flag per line and sorting of our own.
+class TListBox : public TWidget {
+public:
+    using TWidget::TWidget;
+    int Count() const { return static_cast<int>(items_.size()); }
+    const std::string& Item(int index) const { return items_.at(index); }
+    const std::vector<std::string>& Items() const { return items_; }
+    void SetItem(int index, std::string text);
+    void Add(std::string text);
+    void Clear();
+    bool Selected(int index) const { return selected_.at(index); }
+    void SetSelected(int index, bool selected);
+    void SelectAll(bool selected);
+    int SelectedCount() const;
+
+    bool Sorted() const { return sorted_; }
+    // Switching sorting on orders the lines at once (selection moves with
+    // its line); while on, added lines take their sorted place.
+    void SetSorted(bool sorted);
+    // The order of a sorted list: see SortKeyLess.
+    static bool SortLess(const std::string& a, const std::string& b);
+
+    bool MultiSelect = true;
+    int ItemHeight = 12;
+
+private:
+    std::vector<std::string> items_;
+    std::vector<char> selected_;
+    bool sorted_ = false;
+};
+
+struct TOpenDialogOptions {
+    bool HideReadOnly = true;
+    bool PathMustExist = true;
+    bool FileMustExist = true;
+    bool EnableSizing = true;
+};
+
+// The file-open dialog's settings and result; a backend shows it.
+class TOpenDialog {
+public:
+    std::string InitialDir;  // Shift_JIS
+    std::string FileName;    // Shift_JIS: proposed, then chosen
+    std::string Filter;      // "description|pattern"
+    std::string DefaultExt;
+    TOpenDialogOptions Options;
+};
