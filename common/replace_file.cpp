@@ -14,8 +14,9 @@ std::filesystem::path TemporarySibling(const std::filesystem::path& target) {
 bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& target) {
     std::error_code error;
     std::filesystem::rename(from, target, error);
-    if (error && std::filesystem::exists(target)) {
-        // Some platforms refuse to rename over an existing file.
+    if (error && std::filesystem::is_regular_file(target)) {
+        // Some platforms refuse to rename over an existing file; anything
+        // else of that name (a folder) is never removed.
         std::filesystem::remove(target, error);
         std::filesystem::rename(from, target, error);
     }

@@ -1,0 +1,122 @@
+#include "tests/app/app_harness.h"
+
+#include <gtest/gtest.h>
+
+#include "common/sjis.h"
+
+std::string S(std::string_view utf8) {
+    const auto sjis = Utf8ToSjis(utf8);
+    EXPECT_TRUE(sjis.has_value()) << utf8;
+    return sjis.value_or(std::string());
+}
+
+std::string U(std::string_view sjis) { return SjisToUtf8Lossy(sjis); }
+
+void WriteDrawing(const std::filesystem::path& file, const DrawingSpec& spec) {
+    TJwwData d;
+    MakeEmptyDrawing(d, spec.version);
+    for (auto& group : d.LayerGroups) group.State = 2;
+    for (auto& layer : d.Layers) layer.State = 2;
+    for (const int g : spec.hiddenGroups) d.LayerGroups[g].State = 0;
+    for (const int l : spec.hiddenLayers) d.Layers[l].State = 0;
+    d.Header.PrintSettings = spec.printSettings;
+    auto addText = [&](const std::string& sjis, double x, double y, uint16_t color, uint16_t layer,
+                       uint16_t group) {
+        TEntJwwText t{};
+        t.Attr.PenStyle = 1;
+        t.Attr.PenColor = color;
+        t.Attr.Layer = layer;
+        t.Attr.LayerGroup = group;
+        t.StartX = x;
+        t.StartY = y;
+        t.Text = sjis;
+        d.Texts.push_back(t);
+        d.EntityOrder.push_back({KindText, d.TextCount++});
+    };
+    for (const auto& m : spec.marks) addText(S(m.text), m.x, m.y, m.color, m.layer, m.group);
+
+    // Images travel through the image folder: put them there, refer to them.
+    TempDir images;
+    const auto previousFolder = ImageFolder;
+    const auto previousImages = BoundImages;
+    ImageFolder = images.path();
+    ClearBoundImages();
+    for (const auto& [name, bytes] : spec.images) {
+        WriteBytes(images / name, Bytes(bytes.begin(), bytes.end()));
+        BoundImages.push_back({name, static_cast<int32_t>(bytes.size()), false});
+        addText("^@BM%temp%" + name + ",100,100,0,0,1,0", 0, 0, 1, 0, 0);
+    }
+    BoundImageCount = static_cast<int32_t>(BoundImages.size());
+    ASSERT_TRUE(d.SaveToFile(file, spec.version));
+    ImageFolder = previousFolder;
+    BoundImages = previousImages;
+    BoundImageCount = static_cast<int32_t>(BoundImages.size());
+}
+
+HeadlessPrinterCaps A4Printer() { return DefaultPrinterCaps(); }
+
+HeadlessOptions App::Options(const std::filesystem::path& folder, std::vector<std::string> arguments,
+                             std::optional<HeadlessPrinterCaps> printer) {
+    HeadlessOptions options;
+    options.WorkFolder = folder;
+    options.Arguments = std::move(arguments);
+    options.Printer = std::move(printer);
+    options.NoPrinter = !options.Printer;
+    options.AskCups = false;
+    options.StatusOut = nullptr;
+    return options;
+}
+
+App::App(std::vector<std::string> arguments, std::optional<HeadlessPrinterCaps> printer)
+    : backend(Options(dir.path(), std::move(arguments), std::move(printer))),
+      form(backend.Services()),
+      folder(dir.path()) {
+    backend.Attach(form, form.StatusBar1);
+    RecordLaunchesOnly();
+}
+
+App::App(const std::filesystem::path& workFolder, std::vector<std::string> arguments)
+    : backend(Options(workFolder, std::move(arguments), A4Printer())),
+      form(backend.Services()),
+      folder(workFolder) {
+    backend.Attach(form, form.StatusBar1);
+    RecordLaunchesOnly();
+}
+
+void App::RecordLaunchesOnly() {
+    // Nothing is started; Windows programs count as startable.
+    backend.Shell.DryRun = true;
+    backend.Shell.Wine = "wine";
+}
+
+App::~App() {
+    if (!backend.FormPeer.Closed) {
+        // Leave nothing program-wide behind for the next test.
+        ImageFolder.clear();
+        ClearBoundImages();
+    }
+}
+
+std::vector<std::string> App::Statuses() const {
+    std::vector<std::string> out;
+    for (const auto& t : backend.Status.Texts) out.push_back(U(t));
+    return out;
+}
+
+std::vector<std::string> App::Lines() const {
+    std::vector<std::string> out;
+    for (const auto& line : form.ListBox1.Items()) out.push_back(U(line));
+    return out;
+}
+
+void App::Drop(std::vector<std::optional<std::string>> sjisNames) {
+    HeadlessDroppedFiles drop(std::move(sjisNames));
+    TDropFilesMessage message{drop};
+    form.WMDropFiles(message);
+    EXPECT_TRUE(drop.Finished());
+}
+
+void App::PrintAll(bool yes) {
+    backend.Dialogs.OnConfirm = [yes](const std::string&) { return yes; };
+    form.Button2Click();
+}

@@ -1,0 +1,312 @@
+// Start-up, the four ways a drawing arrives, the settings file, Jw_cad's
+// recent-file list, the image folder and the close sequence.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/texts.h"
+#include "common/sjis.h"
+#include "tests/app/app_harness.h"
+
+namespace {
+
+const char kPrompt[] = "図面ファイル(JWW形式)を選択して下さい";
+
+DrawingSpec OneSheet(const char* key = "1") {
+    DrawingSpec spec;
+    spec.marks = {{std::string("【印刷原点】N:") + key}};
+    return spec;
+}
+
+void WriteText(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Texts, AreShiftJisBytes) {
+    struct Case {
+        std::string_view bytes;
+        const char* utf8;
+    } cases[] = {
+        {Texts::FormCaption, "Mulsheet Ver.1.09　-- Sheetrun"},
+        {Texts::FontName, "ＭＳ Ｐゴシック"},
+        {Texts::PrintOriginMark, "【印刷原点】"},
+        {Texts::Rotate90, "[90°回転] "},
+        {Texts::ReverseRotateWords[3], "－回転"},
+        {Texts::LoadedInPart, "図面ファイルはエラー／欠落していましたが読み込みました"},
+        {Texts::PrintStopped, "[ESC]印刷を中断しました。中断するまでの Jw_cad起動＆印刷されるのをお待ち下さい"},
+        {Texts::PaperSizeMiddle, "mm，縦"},
+        {Texts::ListHint,
+         "図面ファイル選択後、印刷する項目を選択して［印刷開始］をクリックして下さい（SHIFT/CTRLを押しながらマウスクリックで複数選択）"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SjisToUtf8(c.bytes), std::string(c.utf8));
+    EXPECT_EQ(Texts::PrintOriginMark, "\x81\x79\x88\xf3\x8d\xfc\x8c\xb4\x93\x5f\x81\x7a");
+    EXPECT_EQ(Texts::PrintOriginMark.size(), 12u);
+}
+
+TEST(StartUp, NothingToOpen) {
+    App app;
+    app.Show();
+    EXPECT_EQ(app.form.ListBox1.Count(), 0);
+    EXPECT_EQ(U(app.form.Label1.Caption()), "図面ファイル名");
+    EXPECT_EQ(app.Status(), kPrompt);
+    EXPECT_EQ(U(app.form.Label2.Caption()), "プリンタ：Mulsheet default printer");
+    EXPECT_EQ(U(app.form.Label3.Caption()), "用紙サイズ：横210mm，縦297mm");
+    EXPECT_EQ(app.form.Edit1.Text(), "ZTEMP");
+    EXPECT_TRUE(std::filesystem::is_directory(app / "TEMP"));
+    EXPECT_TRUE(app.backend.FormPeer.AcceptsDroppedFiles);
+}
+
+TEST(StartUp, FirstArgument) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;  // names in the work folder
+        bool exchangeNamesDrawing;
+        bool opened;
+    } cases[] = {
+        {"a drawing", {"d.jww"}, false, true},
+        {"capital extension", {"D.JWW"}, false, true},
+        {"the second argument is ignored", {"d.jww", "e.jww"}, false, true},
+        {"not a drawing file", {"fake.jww"}, false, false},
+        {"another extension does not fall back to the exchange file", {"d.txt"}, true, false},
+        {"no argument: the exchange file", {}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir work;
+        WriteDrawing(work / "d.jww", OneSheet());
+        WriteDrawing(work / "D.JWW", OneSheet());
+        WriteDrawing(work / "d.txt", OneSheet());
+        WriteText(work / "fake.jww", "not a drawing");
+        if (c.exchangeNamesDrawing)
+            WriteText(work / "JWC_TEMP.TXT", "[JWC]\r\nfile=" + S((work / "d.jww").string()) + "\r\n");
+        std::vector<std::string> arguments;
+        for (const auto& a : c.arguments) arguments.push_back((work / a).string());
+        App app(work.path(), arguments);
+        app.Show();
+        EXPECT_EQ(app.form.ListBox1.Count(), c.opened ? 1 : 0);
+        EXPECT_EQ(app.Status(), kPrompt);
+        if (c.opened && !arguments.empty()) {
+            EXPECT_EQ(U(app.form.Label1.Caption()), arguments[0]);
+        }
+        if (c.opened) {
+            const auto statuses = app.Statuses();
+            ASSERT_EQ(statuses.size(), 3u);
+            EXPECT_EQ(statuses[0], "図面ファイルを正常に読み込みました");
+        }
+    }
+}
+
+TEST(StartUp, ExchangeFileLines) {
+    struct Case {
+        const char* what;
+        int line;  // 1-based place of the file= line
+        std::string prefix;
+        bool opened;
+    } cases[] = {
+        {"tenth line", 10, "file=", true},
+        {"eleventh line", 11, "file=", false},
+        {"leading blank", 1, " file=", false},
+        {"other case", 1, "FILE=", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir work;
+        WriteDrawing(work / "d.jww", OneSheet());
+        std::string text;
+        for (int i = 1; i < c.line; ++i) text += "x=" + std::to_string(i) + "\r\n";
+        text += c.prefix + S((work / "d.jww").string()) + "\r\n";
+        WriteText(work / "JWC_TEMP.TXT", text);
+        App app(work.path());
+        app.Show();
+        EXPECT_EQ(app.form.ListBox1.Count(), c.opened ? 1 : 0);
+        EXPECT_EQ(ReadText(work / "JWC_TEMP.TXT"), text);  // never changed
+    }
+}
+
+TEST(OpenDrawing, Dialog) {
+    App app;
+    app.Show();
+    WriteDrawing(app / "a.jww", OneSheet("1"));
+    WriteDrawing(app / "b.jww", OneSheet("2"));
+    std::vector<TOpenDialog> shown;
+    std::optional<std::string> answer = S((app / "a.jww").string());
+    app.backend.Dialogs.OnOpenDialog = [&](const TOpenDialog& dialog) {
+        shown.push_back(dialog);
+        return answer;
+    };
+    app.form.Button1.Click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].FileName, "");
+    EXPECT_EQ(U(shown[0].Filter), "Jw_cadデータ(*.jww)|*.jww");
+    EXPECT_EQ(shown[0].DefaultExt, ".jww");
+    EXPECT_EQ(app.Lines().at(0).substr(0, 2), "1:");
+
+    // The dialog then starts in the drawing's folder, proposing it.
+    app.PrintAll();
+    EXPECT_TRUE(std::filesystem::exists(app / "ZTEMP1.JWW"));
+    answer = std::nullopt;  // cancelled: nothing changes
+    app.form.Button1.Click();
+    EXPECT_EQ(U(shown[1].InitialDir), (app.folder / "").string());
+    EXPECT_EQ(shown[1].FileName, "a.jww");
+    EXPECT_TRUE(std::filesystem::exists(app / "ZTEMP1.JWW"));
+
+    answer = S((app / "b.jww").string());
+    app.form.Button1.Click();
+    EXPECT_FALSE(std::filesystem::exists(app / "ZTEMP1.JWW"));  // previous copies deleted
+    EXPECT_EQ(app.Lines().at(0).substr(0, 2), "2:");
+}
+
+TEST(OpenDrawing, Drops) {
+    App app;
+    app.Show();
+    WriteDrawing(app / "a.jww", OneSheet("1"));
+    WriteDrawing(app / "b.JWW", OneSheet("2"));
+    WriteText(app / "notes.txt", "text");
+    WriteText(app / "fake.JWW", "not a drawing");
+    const auto name = [&](const char* n) { return std::optional(S((app / n).string())); };
+
+    app.Drop({name("notes.txt"), name("missing.jww"), name("b.JWW"), name("a.jww")});
+    EXPECT_EQ(app.Lines().at(0).substr(0, 2), "2:");
+
+    app.PrintAll();
+    ASSERT_TRUE(std::filesystem::exists(app / "ZTEMP2.JWW"));
+    const size_t statuses = app.Statuses().size();
+    app.Drop({name("fake.JWW"), name("a.jww")});  // the first .JWW wins, and is no drawing
+    EXPECT_FALSE(std::filesystem::exists(app / "ZTEMP2.JWW"));
+    EXPECT_EQ(app.Lines().at(0).substr(0, 2), "2:");
+    EXPECT_EQ(app.Statuses().size(), statuses);  // no message
+
+    app.Drop({std::nullopt});
+    EXPECT_EQ(app.Status(), "ファイル名に使用できない文字があるため開けません");
+}
+
+TEST(OpenDrawing, OldVersionReadsInPart) {
+    App app;
+    app.Show();
+    WriteBytes(app / "old.jww", ByteWriter().Raw("JwwData.").I32(200).Raw(std::string(100, 'x')).bytes());
+    app.form.OpenDrawing(S((app / "old.jww").string()));
+    const auto statuses = app.Statuses();
+    ASSERT_GE(statuses.size(), 2u);
+    EXPECT_EQ(statuses[statuses.size() - 2], "図面ファイルはエラー／欠落していましたが読み込みました");
+    EXPECT_EQ(statuses.back(), "【印刷原点文字数】0  (非表示レイヤ印刷原点文字数：0)");
+}
+
+TEST(Settings, FileLines) {
+    struct Case {
+        const char* what;
+        std::string file;
+        TBounds bounds;
+        std::string folder, prefix, suffix;
+    } cases[] = {
+        {"seven lines", "10\r\n20\r\n300\r\n400\r\nC:\\d\\\r\nP \r\n S\r\n", {10, 20, 300, 400}, "C:\\d\\", "P ", " S"},
+        {"six lines", "1\r\n2\r\n3\r\n4\r\nF\r\nP\r\n", {1, 2, 3, 4}, "F", "P", ""},
+        {"five lines", "1\r\n2\r\n3\r\n4\r\nF\r\n", {1, 2, 3, 4}, "F", "ZTEMP", ""},
+        {"bad numbers", "abc\r\n2 \r\n$10\r\n-4\r\n\r\n", {0, 0, 16, -4}, "", "ZTEMP", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir work;
+        WriteText(work / "mulsheet.dat", c.file);
+        App app(work.path());
+        app.Show();
+        EXPECT_EQ(app.form.Bounds(), c.bounds);
+        EXPECT_EQ(app.form.DrawingFolder, c.folder);
+        EXPECT_EQ(app.form.Edit1.Text(), c.prefix);
+        EXPECT_EQ(app.form.Edit2.Text(), c.suffix);
+        app.Close();
+        // Written back as read (a missing line comes back as an empty one).
+        const std::string expected = std::to_string(c.bounds.Left) + "\r\n" +
+                                     std::to_string(c.bounds.Top) + "\r\n" +
+                                     std::to_string(c.bounds.Width) + "\r\n" +
+                                     std::to_string(c.bounds.Height) + "\r\n" + c.folder + "\r\n" +
+                                     c.prefix + "\r\n" + c.suffix + "\r\n";
+        EXPECT_EQ(ReadText(work / "mulsheet.dat"), expected);
+    }
+}
+
+TEST(Settings, DefaultsAndFailedWrite) {
+    App app;
+    app.Show();
+    EXPECT_EQ(app.form.Bounds(), (TBounds{192, 107, 438, 308}));
+    std::filesystem::create_directory(app / "mulsheet.dat");  // cannot be replaced
+    app.Close();
+    EXPECT_TRUE(std::filesystem::is_directory(app / "mulsheet.dat"));
+    for (const auto& entry : std::filesystem::directory_iterator(app.folder))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
+}
+
+TEST(Registry, RecentFilesComeBackAsTheyWere) {
+    TempDir work;
+    const auto file = work / "registry.reg";
+    {
+        HeadlessRegistry registry(file);
+        auto key = registry.OpenKey(TRegistryRoot::CurrentUser, "SOFTWARE\\Jw_cad\\jw_win", true);
+        key->Write("Recent File List", "File1", TRegistryValue::FromSjis(S("C:\\図面\\a.jww")));
+        TRegistryValue outside;  // "😀.jww" in UTF-16LE: no Shift_JIS form
+        outside.Data = std::string("\x3d\xd8\x00\xde.\0j\0w\0w\0\0\0", 14);
+        key->Write("Recent File List", "File2", outside);
+        ASSERT_TRUE(registry.Save());
+    }
+    {
+        App app(work.path());
+        app.Show();
+        // Jw_cad changes its list meanwhile.
+        auto key = app.backend.Registry.OpenKey(TRegistryRoot::CurrentUser, "SOFTWARE\\Jw_cad\\jw_win\\", true);
+        key->Write("Recent File List", "File1", TRegistryValue::FromSjis("other.jww"));
+        key->Write("Recent File List", "File3", TRegistryValue::FromSjis("new.jww"));
+        app.Close();
+        ASSERT_TRUE(app.backend.Registry.Save());
+    }
+    HeadlessRegistry after(file);
+    ASSERT_TRUE(after.Load());
+    auto key = after.OpenKey(TRegistryRoot::CurrentUser, "SOFTWARE\\Jw_cad\\jw_win", false);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->Read("Recent File List", "File1")->AsSjis(), S("C:\\図面\\a.jww"));
+    EXPECT_EQ(key->Read("Recent File List", "File2")->Data,
+              std::string("\x3d\xd8\x00\xde.\0j\0w\0w\0\0\0", 14));
+    EXPECT_EQ(key->Read("Recent File List", "File3")->AsSjis(), "");
+    EXPECT_EQ(key->Read("Recent File List", "File10")->AsSjis(), "");
+}
+
+TEST(ImageFolder, Life) {
+    App app;
+    app.Show();
+    DrawingSpec withImages = OneSheet();
+    withImages.version = 700;
+    withImages.images = {{"a.bmp", "AAAA"}, {"b.bmp", "BBBBBB"}};
+    WriteDrawing(app / "images.jww", withImages);
+    WriteDrawing(app / "old.jww", OneSheet());
+    app.form.OpenDrawing(S((app / "images.jww").string()));
+    EXPECT_EQ(ReadText(app / "TEMP" / "b.bmp"), "BBBBBB");
+
+    // A print copy carries the images again.
+    app.PrintAll();
+    TJwwData copy;
+    ASSERT_TRUE(copy.LoadFromFile(app / "ZTEMP1.JWW"));
+    EXPECT_EQ(BoundImageCount, 2);
+
+    app.form.OpenDrawing(S((app / "old.jww").string()));  // older than 700
+    EXPECT_FALSE(std::filesystem::exists(app / "TEMP" / "a.bmp"));
+    EXPECT_EQ(BoundImageCount, 2);  // the table stays
+
+    app.form.OpenDrawing(S((app / "images.jww").string()));
+    WriteText(app / "TEMP" / "foreign.txt", "kept");
+    app.Close();
+    EXPECT_FALSE(std::filesystem::exists(app / "TEMP" / "a.bmp"));
+    EXPECT_TRUE(std::filesystem::exists(app / "TEMP" / "foreign.txt"));
+    std::filesystem::remove(app / "TEMP" / "foreign.txt");
+
+    App again(app.folder);
+    again.Show();
+    again.form.OpenDrawing(S((app / "images.jww").string()));
+    again.Close();
+    EXPECT_FALSE(std::filesystem::exists(app / "TEMP"));
+    EXPECT_EQ(BoundImageCount, 0);
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+// The print run: refusals, the copies and their print settings, the launches.
+#include <gtest/gtest.h>
+
+#include "tests/app/app_harness.h"
+
+namespace {
+
+// 10 dots per millimetre, so that every size below is exact.
+HeadlessPrinterCaps Printer(int paperW, int paperH, int offX, int offY, int pageW, int pageH) {
+    HeadlessPrinterCaps caps;
+    caps.Name = "test printer";
+    caps.DpiX = caps.DpiY = 254;
+    caps.PaperWidth = paperW;
+    caps.PaperHeight = paperH;
+    caps.OffsetX = offX;
+    caps.OffsetY = offY;
+    caps.PageWidth = pageW;
+    caps.PageHeight = pageH;
+    return caps;
+}
+
+// An app showing a loaded drawing with these marks.
+struct Loaded {
+    explicit Loaded(const DrawingSpec& spec, HeadlessPrinterCaps caps = A4Printer())
+        : app({}, caps) {
+        app.Show();
+        WriteDrawing(app / "d.jww", spec);
+        app.form.OpenDrawing(S((app / "d.jww").string()));
+    }
+    std::unique_ptr<TJwwData> Copy(const std::string& name) {
+        auto d = std::make_unique<TJwwData>();
+        EXPECT_TRUE(d->LoadFromFile(app / name)) << name;
+        return d;
+    }
+    App app;
+};
+
+DrawingSpec TwoSheets() {
+    DrawingSpec spec;
+    spec.marks = {{"【印刷原点】N:1", 10, 20}, {"【印刷原点】50% N:2", 30, 40}};
+    return spec;
+}
+
+TEST(PrintRun, Refusals) {
+    struct Case {
+        const char* what;
+        std::string prefix, suffix;
+        bool emptyList, answer;
+        const char* status;
+    } cases[] = {
+        {"prefix with a dot", "Z.", "", false, true, "前文字にファイル名使用不可文字があります"},
+        {"prefix with a backslash", "a\\b", "", false, true, "前文字にファイル名使用不可文字があります"},
+        {"suffix with a slash", "Z", "x/", false, true, "後文字にファイル名使用不可文字があります"},
+        {"suffix with a colon", "Z", ":", false, true, "後文字にファイル名使用不可文字があります"},
+        {"no sheets", "Z", "", true, true, "印刷原点情報がありませんので印刷は出来ません"},
+        {"answered No", "Z", "", false, false, "印刷をキャンセルしました"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Loaded run(c.emptyList ? DrawingSpec{} : TwoSheets());
+        run.app.form.Edit1.SetText(c.prefix);
+        run.app.form.Edit2.SetText(c.suffix);
+        run.app.PrintAll(c.answer);
+        EXPECT_EQ(run.app.Status(), c.status);
+        EXPECT_TRUE(run.app.backend.Shell.Launches.empty());
+        EXPECT_FALSE(std::filesystem::exists(run.app / "Z1.JWW"));
+    }
+    Loaded focus(TwoSheets());
+    focus.app.form.Edit1.SetText("*");
+    focus.app.PrintAll();
+    EXPECT_TRUE(focus.app.form.Edit1.Focused());
+}
+
+TEST(PrintRun, CopiesAndLaunches) {
+    Loaded run(TwoSheets());
+    run.app.PrintAll();
+    const auto& launches = run.app.backend.Shell.Launches;
+    ASSERT_EQ(launches.size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+        const std::string copy = S((run.app / ("ZTEMP" + std::to_string(k + 1) + ".JWW")).string());
+        EXPECT_EQ(launches[k].Verb, "OPEN");
+        EXPECT_EQ(launches[k].File, "\"C:\\JWW\\Jw_win.exe\"");
+        EXPECT_EQ(launches[k].Parameters, "/p \"" + copy + "\"");
+        EXPECT_EQ(launches[k].ShowCommand, 5);
+    }
+    EXPECT_EQ(run.Copy("ZTEMP2.JWW")->Header.PrintScale, 0.5);
+    EXPECT_EQ(run.Copy("ZTEMP1.JWW")->Header.PrintScale, 1.0);
+    EXPECT_EQ(run.app.Status(), "[完了] Jw_cadが起動され印刷されるのをお待ち下さい");
+    EXPECT_EQ(run.app.form.LastRunFailures(), 0);
+    // The copies go at close; the drawing stays.
+    run.app.Close();
+    EXPECT_FALSE(std::filesystem::exists(run.app / "ZTEMP1.JWW"));
+    EXPECT_FALSE(std::filesystem::exists(run.app / "ZTEMP2.JWW"));
+    EXPECT_TRUE(std::filesystem::exists(run.app / "d.jww"));
+}
+
+TEST(PrintRun, PrintOriginAndSettings) {
+    // Paper 297 x 210 mm.
+    const auto even = Printer(2970, 2100, 50, 50, 2870, 2000);    // margins 5 all round
+    const auto uneven = Printer(2970, 2100, 100, 30, 2820, 2000);  // left 10, right 5, top 3, bottom 7
+    struct Case {
+        const char* what;
+        int32_t version, settings;
+        const char* mark;
+        HeadlessPrinterCaps caps;
+        double x, y, scale;
+        int32_t written;
+    } cases[] = {
+        {"base point 0 at 50 %", 600, 0, "【印刷原点】50% N:1", even, 100 + 297, 200 + 210, 0.5, 0},
+        {"rotated: the half sizes exchange", 600, 0, "【印刷原点】50% 回転 N:1", even,
+         100 + 210, 200 + 297, 0.5, 1},
+        {"base point 8", 600, 80, "【印刷原点】N:1", even, 100 - 148.5, 200 - 105, 1.0, 80},
+        {"printable area off centre", 600, 140, "【印刷原点】N:1", uneven, 102.5, 198, 1.0, 140},
+        {"off centre and rotated back", 600, 140, "【印刷原点】逆回転 N:1", uneven, 98, 202.5, 1.0, 142},
+        {"before 300 the mark is the origin", 230, 145, "【印刷原点】25% 回転 N:1", even, 100, 200,
+         0.25, 101},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawingSpec spec;
+        spec.version = c.version;
+        spec.printSettings = c.settings;
+        spec.marks = {{c.mark, 100, 200}};
+        Loaded run(spec, c.caps);
+        run.app.PrintAll();
+        const auto copy = run.Copy("ZTEMP1.JWW");
+        EXPECT_NEAR(copy->Header.PrintOriginX, c.x, 1e-9);
+        EXPECT_NEAR(copy->Header.PrintOriginY, c.y, 1e-9);
+        EXPECT_EQ(copy->Header.PrintScale, c.scale);
+        EXPECT_EQ(copy->Header.PrintSettings, c.written);
+        EXPECT_EQ(copy->Header.Version, c.version);
+    }
+}
+
+TEST(PrintRun, OnlySelectedSheets) {
+    DrawingSpec spec;
+    spec.marks = {{"【印刷原点】N:1"}, {"【印刷原点】N:2"}, {"【印刷原点】N:3"}};
+    Loaded run(spec);
+    run.app.form.Button5.Click();
+    run.app.form.ListBox1.SetSelected(0, true);
+    run.app.PrintAll();
+    EXPECT_EQ(run.app.backend.Shell.Launches.size(), 1u);
+    EXPECT_EQ(run.app.Status(), "1/3 " + run.app.Lines()[0]);
+}
+
+TEST(PrintRun, EscapeHeldStopsBeforeTheNextSheet) {
+    Loaded run(TwoSheets());
+    run.app.backend.Keyboard.OnEscapeHeld = [] { return true; };
+    run.app.PrintAll();
+    EXPECT_TRUE(run.app.backend.Shell.Launches.empty());
+    EXPECT_FALSE(std::filesystem::exists(run.app / "ZTEMP1.JWW"));
+    const auto statuses = run.app.Statuses();
+    ASSERT_GE(statuses.size(), 2u);
+    EXPECT_EQ(statuses[statuses.size() - 2], "1/2 " + run.app.Lines()[0]);
+    EXPECT_EQ(statuses.back(),
+              "[ESC]印刷を中断しました。中断するまでの Jw_cad起動＆印刷されるのをお待ち下さい");
+}
+
+TEST(PrintRun, SheetsThatCannotBePrintedAreReported) {
+    DrawingSpec spec;
+    spec.marks = {{"【印刷原点】N:..\\x"}, {"【印刷原点】N:2"}, {"【印刷原点】N:3"}};
+    Loaded run(spec);
+    std::filesystem::create_directory(run.app / "ZTEMP3.JWW");  // cannot be replaced by a file
+    run.app.PrintAll();
+    const auto& launches = run.app.backend.Shell.Launches;
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_NE(launches[0].Parameters.find("ZTEMP2.JWW"), std::string::npos);
+    EXPECT_EQ(run.app.form.LastRunFailures(), 2);
+    const auto statuses = run.app.Statuses();
+    auto shown = [&](const std::string& text) {
+        return std::find(statuses.begin(), statuses.end(), text) != statuses.end();
+    };
+    EXPECT_TRUE(shown("[エラー] 図面ファイル名に使用できない文字があります：..\\x"));
+    EXPECT_TRUE(shown("[エラー] 印刷用図面ファイルを書き込めませんでした：3"));
+    EXPECT_EQ(run.app.Status(), "[完了] 印刷できなかった図面が 2 枚あります");
+    EXPECT_TRUE(std::filesystem::is_directory(run.app / "ZTEMP3.JWW"));
+}
+
+TEST(PrintRun, JwCadThatCannotBeStarted) {
+    Loaded run(TwoSheets());
+    run.app.backend.Shell.DryRun = false;
+    auto key = run.app.backend.Registry.OpenKey(TRegistryRoot::ClassesRoot,
+                                                "Jwwin.Document\\shell\\open\\command", true);
+    key->Write({}, {}, TRegistryValue::FromSjis("/no/such/jw_win \"%1\""));
+    run.app.PrintAll();
+    EXPECT_EQ(run.app.form.LastRunFailures(), 2);
+    EXPECT_EQ(run.app.backend.Shell.Launches.at(0).File, "\"/no/such/jw_win\"");
+    EXPECT_EQ(run.app.Status(), "[完了] 印刷できなかった図面が 2 枚あります");
+    // The copies were written all the same.
+    EXPECT_TRUE(std::filesystem::exists(run.app / "ZTEMP1.JWW"));
+}
+
+TEST(PrintRun, CopyNamedLikeTheLoadedDrawing) {
+    App app;
+    app.Show();
+    DrawingSpec spec;
+    spec.marks = {{"【印刷原点】N:1"}, {"【印刷原点】N:2"}};
+    WriteDrawing(app / "ZTEMP1.JWW", spec);
+    const Bytes original = ReadBytes(app / "ZTEMP1.JWW");
+    app.form.OpenDrawing(S((app / "ZTEMP1.JWW").string()));
+    app.PrintAll();
+    EXPECT_EQ(ReadBytes(app / "ZTEMP1.JWW"), original);
+    EXPECT_EQ(app.backend.Shell.Launches.size(), 1u);
+    EXPECT_EQ(app.form.LastRunFailures(), 1);
+    app.Close();
+    EXPECT_EQ(ReadBytes(app / "ZTEMP1.JWW"), original);
+    EXPECT_FALSE(std::filesystem::exists(app / "ZTEMP2.JWW"));
+}
+
+TEST(PrintRun, ScaleThatWouldReadAsZeroPrintsAt100) {
+    DrawingSpec spec;
+    spec.marks = {{"【印刷原点】50% N:5%x"}};  // the key's "%" comes first in the line
+    Loaded run(spec);
+    run.app.PrintAll();
+    EXPECT_EQ(run.Copy("ZTEMP5%x.JWW")->Header.PrintScale, 1.0);
+}
+
+TEST(PrintRun, RegisteredOpenCommand) {
+    struct Case {
+        const char* command;
+        const char* file;
+    } cases[] = {
+        {"C:\\JW\\Jw_win.exe \"%1\"", "\"C:\\JW\\Jw_win.exe\""},
+        {"C:\\Program Files\\Jw_win.exe %1", "\"C:\\Program\""},
+        {"", "\"C:\\JWW\\Jw_win.exe\""},
+    };
+    for (const auto& c : cases) {
+        Loaded run(TwoSheets());
+        auto key = run.app.backend.Registry.OpenKey(TRegistryRoot::ClassesRoot,
+                                                    "Jwwin.Document\\shell\\open\\command", true);
+        key->Write({}, {}, TRegistryValue::FromSjis(c.command));
+        run.app.PrintAll();
+        ASSERT_FALSE(run.app.backend.Shell.Launches.empty());
+        EXPECT_EQ(run.app.backend.Shell.Launches[0].File, c.file) << c.command;
+    }
+}
+
+TEST(PrintRun, NothingElseTakesEffectWhileItRuns) {
+    Loaded run(TwoSheets());
+    WriteDrawing(run.app / "other.jww", TwoSheets());
+    auto& app = run.app;
+    int dialogs = 0;
+    app.backend.Dialogs.OnOpenDialog = [&](const TOpenDialog&) -> std::optional<std::string> {
+        ++dialogs;
+        return S((app / "other.jww").string());
+    };
+    int confirmations = 0;
+    app.backend.Dialogs.OnConfirm = [&](const std::string&) {
+        ++confirmations;
+        return true;
+    };
+    app.backend.Application.OnProcessMessages = [&] {
+        EXPECT_FALSE(app.form.Button1.Enabled());
+        EXPECT_FALSE(app.form.Button2.Enabled());
+        app.form.Button1Click();
+        app.form.Button2Click();
+        app.form.Close();
+        app.Drop({S((app / "other.jww").string())});
+    };
+    app.form.Button2Click();
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(confirmations, 1);
+    EXPECT_FALSE(app.backend.FormPeer.Closed);
+    EXPECT_EQ(U(app.form.Label1.Caption()), (app / "d.jww").string());
+    EXPECT_EQ(app.backend.Shell.Launches.size(), 2u);
+    EXPECT_TRUE(app.form.Button2.Enabled());
+}
+
+TEST(PrintRun, NoPrinter) {
+    Loaded run(TwoSheets(), A4Printer());
+    App none({}, std::nullopt);
+    none.Show();
+    EXPECT_EQ(U(none.form.Label2.Caption()), "プリンタ：<標準プリンタ>");
+    EXPECT_EQ(U(none.form.Label3.Caption()), "印刷可能範囲：");
+    WriteDrawing(none / "d.jww", TwoSheets());
+    none.form.OpenDrawing(S((none / "d.jww").string()));
+    none.PrintAll();
+    EXPECT_EQ(none.Status(), "プリンタがありませんので印刷は出来ません");
+    EXPECT_TRUE(none.backend.Shell.Launches.empty());
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#include "toolkit/headless/dialogs.h"
+
+#include <iostream>
+
+#include "common/sjis.h"
+
+HeadlessDialogs::HeadlessDialogs(HeadlessDialogMode mode) : HeadlessDialogs(mode, std::cin, std::cerr) {}
+
+HeadlessDialogs::HeadlessDialogs(HeadlessDialogMode mode, std::istream& in, std::ostream& out)
+    : Mode(mode), in_(in), out_(out) {}
+
+bool HeadlessDialogs::ConfirmYesNo(const TForm*, const std::string& text) {
+    Questions.push_back(text);
+    switch (Mode) {
+        case HeadlessDialogMode::Scripted:
+            return OnConfirm && OnConfirm(text);
+        case HeadlessDialogMode::AlwaysYes:
+            return true;
+        case HeadlessDialogMode::Terminal:
+            break;
+    }
+    out_ << SjisToUtf8Lossy(text) << " [y/N] " << std::flush;
+    std::string answer;
+    if (!std::getline(in_, answer)) return false;
+    const auto first = answer.find_first_not_of(" \t\r");
+    const auto last = answer.find_last_not_of(" \t\r");
+    answer = first == std::string::npos ? std::string() : answer.substr(first, last - first + 1);
+    for (char& c : answer)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return answer == "y" || answer == "yes";
+}
+
+bool HeadlessDialogs::ExecuteOpenDialog(const TForm*, TOpenDialog& dialog) {
+    if (Mode != HeadlessDialogMode::Scripted || !OnOpenDialog) return false;
+    auto chosen = OnOpenDialog(dialog);
+    if (!chosen) return false;
+    dialog.FileName = std::move(*chosen);
+    return true;
+}
