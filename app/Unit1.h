@@ -74,6 +74,9 @@ public:
     bool Printing() const { return printing_; }
     // Sheets of the last print run that could not be written or started.
     int LastRunFailures() const { return lastRunFailures_; }
+    // How the last click of the print button ended.
+    enum class TPrintOutcome { NotRun, Refused, Cancelled, Stopped, Finished };
+    TPrintOutcome LastRunOutcome() const { return lastRunOutcome_; }
 
     // Names every selected sheet's copy would get (prefix + key + suffix).
     std::string PrintCopyName(const std::string& key) const;
@@ -88,4 +91,5 @@ private:
 
     bool printing_ = false;
     int lastRunFailures_ = 0;
+    TPrintOutcome lastRunOutcome_ = TPrintOutcome::NotRun;
 };

@@ -41,6 +41,7 @@ void TForm1::SetPrintControls(bool enabled) {
 
 void TForm1::Button2Click() {
     if (printing_) return;
+    lastRunOutcome_ = TPrintOutcome::Refused;
     if (HoldsForbiddenChar(Edit1.Text())) {
         SetStatus(Texts::BadPrefix);
         Edit1.SetFocus();
@@ -62,6 +63,7 @@ void TForm1::Button2Click() {
     }
     if (!Services.Dialogs.ConfirmYesNo(this, std::string(Texts::ConfirmPrint))) {
         SetStatus(Texts::PrintCancelled);
+        lastRunOutcome_ = TPrintOutcome::Cancelled;
         return;
     }
 
@@ -82,6 +84,7 @@ void TForm1::Button2Click() {
 
     printing_ = true;
     lastRunFailures_ = 0;
+    lastRunOutcome_ = TPrintOutcome::Finished;
     SetPrintControls(false);
     const int count = ListBox1.Count();
     for (int i = 0; i < count && i < ListBox1.Count(); ++i) {
@@ -90,13 +93,14 @@ void TForm1::Button2Click() {
         StatusBar1.Update();
         if (Services.Keyboard.EscapeHeld()) {
             SetStatus(Texts::PrintStopped);
+            lastRunOutcome_ = TPrintOutcome::Stopped;
             break;
         }
         if (!PrintSheet(i, run)) ++lastRunFailures_;
     }
     SetPrintControls(true);
     printing_ = false;
-    if (lastRunFailures_ > 0 && StatusBar1.SimpleText() != Texts::PrintStopped) {
+    if (lastRunFailures_ > 0 && lastRunOutcome_ == TPrintOutcome::Finished) {
         SetStatus(std::string(Texts::SheetsFailedBegin) + std::to_string(lastRunFailures_) +
                   std::string(Texts::SheetsFailedEnd));
     }

@@ -18,6 +18,8 @@ struct CliCommand {
 
 extern const CliCommand InfoCommand;
 extern const CliCommand SaveCommand;
+extern const CliCommand ListCommand;
+extern const CliCommand PrintCommand;
 
 // Prints "usage: mulsheet NAME USAGE" and the details to standard output.
 void PrintCommandHelp(const CliCommand& Command);

@@ -15,6 +15,8 @@ namespace {
 const CliCommand* const kCommands[] = {
     &InfoCommand,
     &SaveCommand,
+    &ListCommand,
+    &PrintCommand,
 };
 
 void PrintUsage(std::FILE* Out) {

@@ -1,0 +1,120 @@
+#include "cli/app_session.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "app/file_names.h"
+#include "app/texts.h"
+#include "cli/args.h"
+#include "common/sjis.h"
+
+namespace {
+constexpr char kOpenCommandKey[] = "jwwin.document\\shell\\open\\command";
+
+std::string Lower(std::string s) {
+    for (auto& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+}  // namespace
+
+// The registry with Jw_cad's open command replaced for this run; the value
+// in the registry file itself is left alone.
+class AppSession::OpenCommandOverride : public IRegistry {
+public:
+    OpenCommandOverride(IRegistry& inner, std::optional<std::string> command)
+        : inner_(inner), command_(std::move(command)) {}
+
+    std::unique_ptr<IRegistryKey> OpenKey(TRegistryRoot root, const std::string& path,
+                                          bool create) override {
+        if (command_ && root == TRegistryRoot::ClassesRoot && Lower(path) == kOpenCommandKey)
+            return std::make_unique<FixedKey>(*command_);
+        return inner_.OpenKey(root, path, create);
+    }
+
+private:
+    class FixedKey : public IRegistryKey {
+    public:
+        explicit FixedKey(std::string command) : command_(std::move(command)) {}
+        std::optional<TRegistryValue> Read(const std::string& subKey, const std::string& name) override {
+            if (!subKey.empty() || !name.empty()) return std::nullopt;
+            return TRegistryValue::FromSjis(command_);
+        }
+        bool Write(const std::string&, const std::string&, const TRegistryValue&) override {
+            return false;
+        }
+
+    private:
+        std::string command_;
+    };
+
+    IRegistry& inner_;
+    std::optional<std::string> command_;
+};
+
+std::filesystem::path WorkFolder(const std::optional<std::string>& arg) {
+    std::filesystem::path folder;
+    if (arg) {
+        folder = ArgPath(*arg);
+    } else if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state) {
+        folder = std::filesystem::path(state) / "mulsheet";
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        folder = std::filesystem::path(home) / ".local" / "state" / "mulsheet";
+    } else {
+        throw CliError(kExitError, "no work folder: set HOME or give --work-dir");
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!std::filesystem::is_directory(folder))
+        throw CliError(kExitError, folder.string() + ": cannot create the work folder");
+    return std::filesystem::absolute(folder);
+}
+
+void RequireOpenableDrawing(const std::string& arg) {
+    const auto path = ArgPath(arg);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        throw CliError(kExitError, arg + ": no such file");
+    if (Lower(path.extension().string()) != ".jww")
+        throw CliError(kExitError, arg + ": not a .jww file");
+    if (!TJwwData().IsJwwFile(path)) throw CliError(kExitError, arg + ": not a drawing file");
+    if (!Utf8ToSjis(arg))
+        throw CliError(kExitError, arg + ": the name cannot be written in Shift_JIS");
+}
+
+AppSession::AppSession(const SessionOptions& options) {
+    HeadlessOptions headless;
+    headless.WorkFolder = WorkFolder(options.WorkDirArg);
+    headless.Arguments = {options.DrawingArg};
+    headless.Printer = options.Printer;
+    headless.Dialogs = options.Dialogs;
+    backend_ = std::make_unique<HeadlessBackend>(headless);
+    registry_ = std::make_unique<OpenCommandOverride>(backend_->Registry, options.OpenCommand);
+    auto& b = *backend_;
+    form_ = std::make_unique<TForm1>(
+        TServices{b.Application, b.Printer, *registry_, b.Shell, b.Keyboard, b.Dialogs});
+    b.Attach(*form_, form_->StatusBar1);
+}
+
+AppSession::~AppSession() {
+    if (!closed_) Close();
+}
+
+bool AppSession::Start() {
+    form_->FormShow();
+    for (const auto& text : backend_->Status.Texts)
+        if (text == Texts::LoadedWhole || text == Texts::LoadedInPart) return true;
+    return false;
+}
+
+bool AppSession::ReadWhole() const {
+    for (const auto& text : backend_->Status.Texts)
+        if (text == Texts::LoadedWhole) return true;
+    return false;
+}
+
+void AppSession::Close() {
+    closed_ = true;
+    form_->Close();
+    backend_->Registry.Save();
+}

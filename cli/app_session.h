@@ -1,0 +1,53 @@
+// The main window run headless for one command: the drawing given as the
+// program's first argument, the work folder standing in for the program's
+// folder, and the close sequence at the end.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/Unit1.h"
+#include "toolkit/headless/backend.h"
+
+struct SessionOptions {
+    std::string DrawingArg;                // as given (UTF-8)
+    std::optional<std::string> WorkDirArg;  // --work-dir
+    std::optional<HeadlessPrinterCaps> Printer;
+    HeadlessDialogMode Dialogs = HeadlessDialogMode::Terminal;
+    // Jw_cad's open command for this run only (Shift_JIS), instead of the
+    // registry's.
+    std::optional<std::string> OpenCommand;
+};
+
+// The folder a command works in: --work-dir, else $XDG_STATE_HOME/mulsheet,
+// else ~/.local/state/mulsheet; created when missing.
+std::filesystem::path WorkFolder(const std::optional<std::string>& arg);
+
+// Ends the command with exit status 2 when the argument names no drawing the
+// window would open: missing, another extension, not a drawing file.
+void RequireOpenableDrawing(const std::string& arg);
+
+class AppSession {
+public:
+    explicit AppSession(const SessionOptions& options);
+    ~AppSession();
+
+    // Start-up as the window is shown; false when no drawing was opened.
+    bool Start();
+    // True when the drawing was read whole.
+    bool ReadWhole() const;
+    // Runs the close sequence and saves the registry file.
+    void Close();
+
+    HeadlessBackend& Backend() { return *backend_; }
+    TForm1& Form() { return *form_; }
+
+private:
+    class OpenCommandOverride;
+    std::unique_ptr<HeadlessBackend> backend_;
+    std::unique_ptr<OpenCommandOverride> registry_;
+    std::unique_ptr<TForm1> form_;
+    bool closed_ = false;
+};

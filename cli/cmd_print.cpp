@@ -1,0 +1,158 @@
+// mulsheet print FILE [--sheets KEY,KEY,...] [--prefix TEXT] [--suffix TEXT] [--yes]
+//   [--keep-copies] [--jwcad PROGRAM] [--printer-name NAME]
+//   [--printer-caps DPI,PAPERW,PAPERH,OFFX,OFFY,PAGEW,PAGEH] [--work-dir DIR]
+// The print run as the window does it.
+
+#include <charconv>
+#include <cstdio>
+#include <set>
+
+#include "cli/app_session.h"
+#include "cli/args.h"
+#include "cli/commands.h"
+#include "common/sjis.h"
+
+namespace {
+
+constexpr OptionDef kPrintOptions[] = {
+    {"sheets", true},       {"prefix", true},       {"suffix", true},
+    {"yes", false},         {"keep-copies", false}, {"jwcad", true},
+    {"printer-name", true}, {"printer-caps", true}, {"work-dir", true},
+};
+
+std::vector<std::string> SplitCommas(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (;;) {
+        const size_t comma = text.find(',', from);
+        parts.push_back(text.substr(from, comma - from));
+        if (comma == std::string::npos) return parts;
+        from = comma + 1;
+    }
+}
+
+HeadlessPrinterCaps ParseCaps(const std::string& text) {
+    const auto parts = SplitCommas(text);
+    int values[7] = {};
+    bool ok = parts.size() == 7;
+    for (size_t i = 0; ok && i < parts.size(); ++i) {
+        const auto& p = parts[i];
+        const auto [end, error] = std::from_chars(p.data(), p.data() + p.size(), values[i]);
+        ok = !p.empty() && error == std::errc() && end == p.data() + p.size() && values[i] >= 0;
+    }
+    if (!ok || values[0] == 0)
+        throw CliError(kExitError,
+                       "--printer-caps: seven whole numbers DPI,PAPERW,PAPERH,OFFX,OFFY,PAGEW,PAGEH "
+                       "in dots (DPI above 0)");
+    HeadlessPrinterCaps caps;
+    caps.DpiX = caps.DpiY = values[0];
+    caps.PaperWidth = values[1];
+    caps.PaperHeight = values[2];
+    caps.OffsetX = values[3];
+    caps.OffsetY = values[4];
+    caps.PageWidth = values[5];
+    caps.PageHeight = values[6];
+    caps.Name = "mulsheet printer";
+    return caps;
+}
+
+std::string ToSjis(const std::string& option, const std::string& utf8) {
+    const auto sjis = Utf8ToSjis(utf8);
+    if (!sjis) throw CliError(kExitError, "--" + option + ": cannot be written in Shift_JIS");
+    return *sjis;
+}
+
+std::string KeyOf(const std::string& line) { return line.substr(0, line.find(':')); }
+
+int RunPrint(const std::vector<std::string>& Args) {
+    const ParsedArgs Parsed = ParseArgs(Args, kPrintOptions);
+    if (Parsed.Help) {
+        PrintCommandHelp(PrintCommand);
+        return kExitOk;
+    }
+    RequirePositional(Parsed, {"FILE"});
+    const std::string& File = Parsed.Positional[0];
+    RequireOpenableDrawing(File);
+
+    SessionOptions Options;
+    Options.DrawingArg = File;
+    if (const auto* Dir = Parsed.Get("work-dir")) Options.WorkDirArg = *Dir;
+    Options.Dialogs = Parsed.Has("yes") ? HeadlessDialogMode::AlwaysYes : HeadlessDialogMode::Terminal;
+    if (const auto* Caps = Parsed.Get("printer-caps")) Options.Printer = ParseCaps(*Caps);
+    if (const auto* Name = Parsed.Get("printer-name")) {
+        if (!Options.Printer)
+            Options.Printer = QueryCupsDefaultPrinter().value_or(DefaultPrinterCaps());
+        Options.Printer->Name = *Name;
+    }
+    if (const auto* Program = Parsed.Get("jwcad")) {
+        // The registered command is cut at its first blank: a path with a
+        // blank cannot be given this way.
+        const auto absolute = std::filesystem::absolute(ArgPath(*Program)).string();
+        if (absolute.find(' ') != std::string::npos)
+            throw CliError(kExitError, "--jwcad: the program's path must not hold a blank");
+        Options.OpenCommand = ToSjis("jwcad", absolute);
+    }
+    std::optional<std::string> Prefix, Suffix;
+    if (const auto* Text = Parsed.Get("prefix")) Prefix = ToSjis("prefix", *Text);
+    if (const auto* Text = Parsed.Get("suffix")) Suffix = ToSjis("suffix", *Text);
+
+    AppSession Session(Options);
+    if (!Session.Start()) throw CliError(kExitError, File + ": not opened");
+    TForm1& Form = Session.Form();
+    if (Prefix) Form.Edit1.SetText(*Prefix);
+    if (Suffix) Form.Edit2.SetText(*Suffix);
+    if (const auto* Sheets = Parsed.Get("sheets")) {
+        std::set<std::string> Wanted;
+        for (const auto& Key : SplitCommas(*Sheets)) Wanted.insert(ToSjis("sheets", Key));
+        std::set<std::string> Found;
+        for (int i = 0; i < Form.ListBox1.Count(); ++i) {
+            const std::string Key = KeyOf(Form.ListBox1.Item(i));
+            const bool Selected = Wanted.count(Key) > 0;
+            Form.ListBox1.SetSelected(i, Selected);
+            if (Selected) Found.insert(Key);
+        }
+        for (const auto& Key : Wanted) {
+            if (!Found.count(Key))
+                throw CliError(kExitError, "--sheets: no sheet " + SjisToUtf8Lossy(Key));
+        }
+    }
+
+    auto& Backend = Session.Backend();
+    Backend.Keyboard.Arm();  // Ctrl+C stands for ESC held
+    Form.Button2.Click();
+    Backend.Keyboard.Disarm();
+    const bool Ended = Backend.Shell.WaitAll();
+    const bool Complete = Form.LastRunOutcome() == TForm1::TPrintOutcome::Finished &&
+                          Form.LastRunFailures() == 0;
+    // The copies are deleted at close as far as the list names them: an
+    // emptied list keeps them.
+    if (Parsed.Has("keep-copies")) Form.ListBox1.Clear();
+    Session.Close();
+    if (!Ended) std::fputs("mulsheet: a started program ended with an error\n", stderr);
+    return Complete && Ended ? kExitOk : kExitPartial;
+}
+
+}  // namespace
+
+const CliCommand PrintCommand{
+    "print",
+    "FILE [--sheets KEY,KEY,...] [--prefix TEXT] [--suffix TEXT] [--yes] [--keep-copies]\n"
+    "       [--jwcad PROGRAM] [--printer-name NAME]\n"
+    "       [--printer-caps DPI,PAPERW,PAPERH,OFFX,OFFY,PAGEW,PAGEH] [--work-dir DIR]",
+    "print sheets of a drawing through Jw_cad as the window does",
+    "  --sheets KEYS    the sheets to print, by the key before the ':' of their line\n"
+    "                   (default: all)\n"
+    "  --prefix TEXT    prefix of the copies' names (default: the saved one, ZTEMP)\n"
+    "  --suffix TEXT    suffix of the copies' names (default: the saved one)\n"
+    "  --yes            do not ask before printing\n"
+    "  --keep-copies    leave the copies in the work folder\n"
+    "  --jwcad PROGRAM  Jw_cad for this run (default: the open command in registry.reg,\n"
+    "                   else C:\\JWW\\Jw_win.exe through wine)\n"
+    "  --printer-name NAME, --printer-caps ...  the printer (default: the CUPS default\n"
+    "                   printer, else A4 portrait at 600 dpi)\n"
+    "  --work-dir DIR   the program's folder (see 'mulsheet list --help')\n"
+    "Ctrl+C during the run stops it before the next sheet, as ESC does.\n"
+    "Exit status: 0 every selected sheet written and started, 1 otherwise, 2 nothing\n"
+    "opened or bad arguments.\n",
+    RunPrint,
+};
