@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+"""mulsheet list and mulsheet print end to end, on drawings made by the
+fixture generator, with a stand-in Jw_cad that records how it was started.
+
+usage: app_commands_test.py MULSHEET
+"""
+
+import os
+import stat
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
+import jwwgen  # noqa: E402
+
+MULSHEET = ""
+
+STANDIN = """#!/bin/sh
+# Records its working folder and arguments, one per line, then a blank line.
+{ pwd; for a in "$@"; do printf '%s\\n' "$a"; done; echo; } >> "$0.log"
+"""
+
+
+def drawing(path, marks, version=600, hidden_layers=(), settings=0):
+    """A drawing with one text per mark: (text, x, y[, layer])."""
+    m = jwwgen.new_model()
+    for row in m["LayerGroups"]:
+        row["State"] = 2
+    for row in m["Layers"]:
+        row["State"] = 2
+    for layer in hidden_layers:
+        m["Layers"][layer]["State"] = 0
+    m["Header"]["PrintSettings"] = settings
+    m["entities"].append(jwwgen.line(0, 0, 100, 100))
+    for mark in marks:
+        text, x, y = mark[:3]
+        layer = mark[3] if len(mark) > 3 else 0
+        m["entities"].append(jwwgen.text(x, y, text, PenColor=9, Layer=layer))
+    with open(path, "wb") as f:
+        f.write(jwwgen.write_drawing(m, version))
+    return path
+
+
+class AppCommands(unittest.TestCase):
+    def setUp(self):
+        tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(tmp.cleanup)
+        self.dir = tmp.name
+        self.work = os.path.join(self.dir, "work")
+        self.jwcad = os.path.join(self.dir, "jwcad")
+        with open(self.jwcad, "w") as f:
+            f.write(STANDIN)
+        os.chmod(self.jwcad, stat.S_IRWXU)
+        self.env = dict(os.environ, HOME=self.dir, XDG_STATE_HOME="")
+
+    def run_tool(self, *args, stdin=None):
+        return subprocess.run([MULSHEET, *args], input=stdin, capture_output=True,
+                              env=self.env, timeout=60)
+
+    def launches(self):
+        path = self.jwcad + ".log"
+        if not os.path.exists(path):
+            return []
+        with open(path) as f:
+            blocks = f.read().split("\n\n")
+        return [b.split("\n") for b in blocks if b]
+
+    def test_list(self):
+        d = drawing(os.path.join(self.dir, "d.jww"),
+                    [("【印刷原点】50% N:2", 10, 20), ("【印刷原点】N:1", 0, 0),
+                     ("【印刷原点】回転 N:10", 5, 5), ("【印刷原点】N:7", 0, 0, 3)],
+                    hidden_layers=[3])
+        r = self.run_tool("list", d, "--work-dir", self.work)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stdout.decode().split("\n"), [
+            "01:倍率100% X0.0000000000 Y0.0000000000 ",
+            "02:倍率50% X10.0000000000 Y20.0000000000 ",
+            "10:倍率100% [90°回転] X5.0000000000 Y5.0000000000 ",
+            ""])
+        self.assertEqual(r.stderr.decode().split("\n"), [
+            "図面ファイルを正常に読み込みました",
+            "【印刷原点文字数】3  (非表示レイヤ印刷原点文字数：1)",
+            "図面ファイル(JWW形式)を選択して下さい",
+            ""])
+        self.assertTrue(os.path.isfile(os.path.join(self.work, "mulsheet.dat")))
+
+    def test_list_default_work_folder_and_refusals(self):
+        d = drawing(os.path.join(self.dir, "d.jww"), [("【印刷原点】N:1", 0, 0)])
+        r = self.run_tool("list", d)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertTrue(os.path.isdir(os.path.join(self.dir, ".local", "state", "mulsheet")))
+        notdrawing = os.path.join(self.dir, "x.jww")
+        with open(notdrawing, "wb") as f:
+            f.write(b"hello")
+        for args in (["list", os.path.join(self.dir, "missing.jww")], ["list", notdrawing],
+                     ["list", os.path.join(self.dir, "d.txt")], ["list"],
+                     ["print", d, "--sheets", "9", "--yes"],
+                     ["print", d, "--printer-caps", "1,2,3"]):
+            r = self.run_tool(*args)
+            self.assertEqual(r.returncode, 2, args)
+            self.assertEqual(r.stdout, b"", args)
+            # The message is the last line (start-up may have shown its status texts).
+            self.assertTrue(r.stderr.decode().strip().split("\n")[-1].startswith("mulsheet: "), args)
+
+    def test_list_partial_read(self):
+        d = drawing(os.path.join(self.dir, "d.jww"), [("【印刷原点】N:1", 0, 0), ("【印刷原点】N:2", 0, 0)])
+        with open(d, "rb") as f:
+            data = f.read()
+        with open(d, "wb") as f:
+            f.write(data[:-20])  # inside the last mark
+        r = self.run_tool("list", d, "--work-dir", self.work)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("図面ファイルはエラー／欠落していましたが読み込みました", r.stderr.decode())
+        self.assertEqual(r.stdout.decode().count("倍率"), 1)
+
+    def test_print_selected_sheets(self):
+        d = drawing(os.path.join(self.dir, "d.jww"),
+                    [("【印刷原点】N:1", 0, 0), ("【印刷原点】50% N:2", 100, 200),
+                     ("【印刷原点】N:3", 0, 0)], version=600, settings=0)
+        caps = "254,2970,2100,50,50,2870,2000"  # 297 x 210 mm, margins 5 mm
+        r = self.run_tool("print", d, "--sheets", "2,3", "--prefix", "P", "--suffix", "_s",
+                          "--yes", "--keep-copies", "--jwcad", self.jwcad,
+                          "--printer-caps", caps, "--work-dir", self.work)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        copies = sorted(f for f in os.listdir(self.work) if f.endswith(".JWW"))
+        self.assertEqual(copies, ["P2_s.JWW", "P3_s.JWW"])
+        launches = sorted(self.launches(), key=lambda l: l[2])
+        self.assertEqual([l[1:] for l in launches], [
+            ["/p", os.path.join(self.work, "P2_s.JWW")],
+            ["/p", os.path.join(self.work, "P3_s.JWW")]])
+        self.assertEqual(launches[0][0], self.dir)  # started in the program's folder
+        info = subprocess.run([MULSHEET, "info", os.path.join(self.work, "P2_s.JWW")],
+                              capture_output=True, timeout=60)
+        import json
+        header = json.loads(info.stdout)["Header"]
+        self.assertEqual((header["PrintOriginX"], header["PrintOriginY"], header["PrintScale"]),
+                         (100 + 297, 200 + 210, 0.5))
+        self.assertIn("[完了] Jw_cadが起動され印刷されるのをお待ち下さい", r.stderr.decode())
+        # The prefix and suffix given are kept in the settings file.
+        with open(os.path.join(self.work, "mulsheet.dat"), "rb") as f:
+            self.assertEqual(f.read().split(b"\r\n")[5:7], [b"P", b"_s"])
+
+    def test_print_asks_and_cleans_up(self):
+        d = drawing(os.path.join(self.dir, "d.jww"), [("【印刷原点】N:1", 0, 0)])
+        r = self.run_tool("print", d, "--jwcad", self.jwcad, "--work-dir", self.work, stdin=b"n\n")
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("印刷をキャンセルしました", r.stderr.decode())
+        self.assertEqual(self.launches(), [])
+        r = self.run_tool("print", d, "--jwcad", self.jwcad, "--work-dir", self.work, stdin=b"y\n")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(len(self.launches()), 1)
+        # Without --keep-copies the copies go at close, with the image folder.
+        self.assertEqual(sorted(os.listdir(self.work)), ["mulsheet.dat", "registry.reg"])
+
+    def test_print_failures(self):
+        d = drawing(os.path.join(self.dir, "d.jww"), [("【印刷原点】N:1", 0, 0), ("【印刷原点】N:2", 0, 0)])
+        os.makedirs(os.path.join(self.work, "ZTEMP2.JWW"))  # cannot be written
+        r = self.run_tool("print", d, "--yes", "--jwcad", self.jwcad, "--work-dir", self.work)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("[エラー] 印刷用図面ファイルを書き込めませんでした：2", r.stderr.decode())
+        self.assertEqual(len(self.launches()), 1)
+        r = self.run_tool("print", d, "--yes", "--jwcad", os.path.join(self.dir, "nothing"),
+                          "--work-dir", self.work)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("[エラー] Jw_cadを起動できませんでした：1", r.stderr.decode())
+
+    def test_registered_open_command(self):
+        d = drawing(os.path.join(self.dir, "d.jww"), [("【印刷原点】N:1", 0, 0)])
+        os.makedirs(self.work)
+        with open(os.path.join(self.work, "registry.reg"), "w") as f:
+            f.write('REGEDIT4\n\n[HKEY_CLASSES_ROOT\\Jwwin.Document\\shell\\open\\command]\n'
+                    '@="%s \\"%%1\\""\n' % self.jwcad)
+        r = self.run_tool("print", d, "--yes", "--work-dir", self.work)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(len(self.launches()), 1)
+
+
+if __name__ == "__main__":
+    MULSHEET = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
