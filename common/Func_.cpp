@@ -7,7 +7,42 @@
 #include <cstring>
 #include <system_error>
 
+namespace {
+// True when CleanText would keep S as it is (the common case: no copy by
+// characters needed).
+bool IsCleanText(std::string_view S) {
+    const size_t n = S.size();
+    for (size_t i = 0; i < n;) {
+        const auto c = static_cast<unsigned char>(S[i]);
+        if (LeadByte(c)) {
+            if (i + 1 >= n) return false;
+            i += 2;
+        } else {
+            if (c < 0x20) return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+// True when CleanName would keep S as it is.
+bool IsCleanName(std::string_view S) {
+    const size_t n = S.size();
+    for (size_t i = 0; i < n;) {
+        const auto c = static_cast<unsigned char>(S[i]);
+        if (LeadByte(c)) {
+            i += 2;
+        } else {
+            if (c < 0x20 || (c == '^' && i + 1 < n && S[i + 1] == 'm')) return false;
+            ++i;
+        }
+    }
+    return true;
+}
+}  // namespace
+
 std::string CleanText(std::string_view S) {
+    if (IsCleanText(S)) return std::string(S);
     std::string r;
     r.reserve(S.size());
     const size_t n = S.size();
@@ -27,6 +62,7 @@ std::string CleanText(std::string_view S) {
 }
 
 std::string CleanName(std::string_view S) {
+    if (IsCleanName(S)) return std::string(S);
     std::string r;
     r.reserve(S.size());
     const size_t n = S.size();

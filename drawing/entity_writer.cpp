@@ -81,8 +81,9 @@ public:
     }
 
 private:
+    // By value: record fields are packed, and a reference to one would be misaligned.
     template <class T>
-    void Put(const T& v) { f_.WriteValue(v); }
+    void Put(T v) { f_.WriteValue(v); }
 
     void WriteCount(uint32_t count) {
         if (count < kLongCount) {

@@ -76,13 +76,7 @@ size_t TJwwStream::ReadSome(void* dst, size_t n) {
     return done;
 }
 
-void TJwwStream::Read(void* dst, size_t n) {
-    if (n <= end_ - begin_) {  // the common case: a small value inside the buffer
-        std::memcpy(dst, buffer_.get() + begin_, n);
-        begin_ += n;
-        position_ += n;
-        return;
-    }
+void TJwwStream::ReadSlow(void* dst, size_t n) {
     if (ReadSome(dst, n) != n) Fail("unexpected end of file");
 }
 
@@ -97,14 +91,8 @@ void TJwwStream::FlushBuffer() {
     WriteFile(buffer_.get(), pending);
 }
 
-void TJwwStream::Write(const void* src, size_t n) {
+void TJwwStream::WriteSlow(const void* src, size_t n) {
     const auto* in = static_cast<const char*>(src);
-    if (n <= kBufferSize - end_) {
-        std::memcpy(buffer_.get() + end_, in, n);
-        end_ += n;
-        position_ += n;
-        return;
-    }
     FlushBuffer();
     if (n >= kBufferSize) {
         WriteFile(in, n);

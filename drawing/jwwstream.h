@@ -32,10 +32,26 @@ public:
     bool IsOpen() const { return open_; }
 
     // Reads exactly n bytes or throws.
-    void Read(void* dst, size_t n);
+    void Read(void* dst, size_t n) {
+        if (n <= end_ - begin_) {  // the common case: a small value inside the buffer
+            std::memcpy(dst, buffer_.get() + begin_, n);
+            begin_ += n;
+            position_ += n;
+            return;
+        }
+        ReadSlow(dst, n);
+    }
     // Reads up to n bytes; returns how many were read (fewer only at the end).
     size_t ReadSome(void* dst, size_t n);
-    void Write(const void* src, size_t n);
+    void Write(const void* src, size_t n) {
+        if (n <= kBufferSize - end_) {
+            std::memcpy(buffer_.get() + end_, src, n);
+            end_ += n;
+            position_ += n;
+            return;
+        }
+        WriteSlow(src, n);
+    }
 
     template <class T>
     T ReadValue() {
@@ -66,6 +82,8 @@ public:
     [[noreturn]] void Fail(const std::string& what) const;
 
 private:
+    void ReadSlow(void* dst, size_t n);
+    void WriteSlow(const void* src, size_t n);
     void FlushBuffer();
     size_t Fill();
     std::streamsize ReadFile(char* dst, size_t n);

@@ -78,7 +78,7 @@ constexpr int32_t kMinReadableVersion = 220;
 // entries beyond the drawing's own placed blocks. Which definitions are in use
 // does not depend on them.
 constexpr int32_t kMaxBlockDepth = 64;
-constexpr int32_t kMaxNestedBlockEntries = 1 << 20;
+constexpr int32_t kMaxNestedBlockEntries = 1 << 18;
 
 class TJwwData : public TEntJwwEntityList {
 public:

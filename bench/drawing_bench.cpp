@@ -1,0 +1,640 @@
+// Load and save of a large drawing against a plain copy of the same bytes, and
+// the heap that load and save need.
+//
+// The drawing is built in memory through the model (every entity kind, block
+// definitions in use, images referred to by texts), saved once in version 700,
+// and then loaded, saved and copied side by side. The heap is counted by the
+// replaced global operator new and delete of this program.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <new>
+#include <random>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+#include "drawing/jwwtype.h"
+#include "drawing/jwwunit.h"
+
+namespace fs = std::filesystem;
+
+// ---- heap counting -------------------------------------------------------------
+
+namespace heap {
+
+std::atomic<int64_t> current{0};
+std::atomic<int64_t> peak{0};
+
+// Each block carries its size and the offset of the raw allocation in the
+// two words before the pointer handed out.
+void* Allocate(size_t size, size_t align) noexcept {
+    const size_t prefix = std::max<size_t>(align, 2 * sizeof(size_t));
+    char* raw;
+    if (align <= alignof(std::max_align_t)) {
+        raw = static_cast<char*>(std::malloc(prefix + size));
+    } else {
+        raw = static_cast<char*>(std::aligned_alloc(align, (prefix + size + align - 1) / align * align));
+    }
+    if (!raw) return nullptr;
+    char* p = raw + prefix;
+    reinterpret_cast<size_t*>(p)[-1] = size;
+    reinterpret_cast<size_t*>(p)[-2] = prefix;
+    const int64_t now = current.fetch_add(static_cast<int64_t>(size), std::memory_order_relaxed) +
+                        static_cast<int64_t>(size);
+    int64_t high = peak.load(std::memory_order_relaxed);
+    while (now > high && !peak.compare_exchange_weak(high, now, std::memory_order_relaxed)) {
+    }
+    return p;
+}
+
+void Release(void* pointer) noexcept {
+    if (!pointer) return;
+    char* p = static_cast<char*>(pointer);
+    const size_t size = reinterpret_cast<size_t*>(p)[-1];
+    const size_t prefix = reinterpret_cast<size_t*>(p)[-2];
+    current.fetch_sub(static_cast<int64_t>(size), std::memory_order_relaxed);
+    std::free(p - prefix);
+}
+
+void* AllocateOrThrow(size_t size, size_t align) {
+    if (void* p = Allocate(size, align)) return p;
+    throw std::bad_alloc();
+}
+
+// Starts a phase: the peak restarts from what is held now.
+int64_t Reset() {
+    const int64_t now = current.load(std::memory_order_relaxed);
+    peak.store(now, std::memory_order_relaxed);
+    return now;
+}
+
+}  // namespace heap
+
+void* operator new(size_t n) { return heap::AllocateOrThrow(n, alignof(std::max_align_t)); }
+void* operator new[](size_t n) { return heap::AllocateOrThrow(n, alignof(std::max_align_t)); }
+void* operator new(size_t n, std::align_val_t a) { return heap::AllocateOrThrow(n, size_t(a)); }
+void* operator new[](size_t n, std::align_val_t a) { return heap::AllocateOrThrow(n, size_t(a)); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept {
+    return heap::Allocate(n, alignof(std::max_align_t));
+}
+void* operator new[](size_t n, const std::nothrow_t&) noexcept {
+    return heap::Allocate(n, alignof(std::max_align_t));
+}
+void* operator new(size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return heap::Allocate(n, size_t(a));
+}
+void* operator new[](size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return heap::Allocate(n, size_t(a));
+}
+void operator delete(void* p) noexcept { heap::Release(p); }
+void operator delete[](void* p) noexcept { heap::Release(p); }
+void operator delete(void* p, size_t) noexcept { heap::Release(p); }
+void operator delete[](void* p, size_t) noexcept { heap::Release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { heap::Release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { heap::Release(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { heap::Release(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { heap::Release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { heap::Release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { heap::Release(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { heap::Release(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { heap::Release(p); }
+
+namespace {
+
+// ---- the drawing -----------------------------------------------------------------
+
+// One cycle of the entity mix; the drawing holds kCycles of them.
+constexpr int kLinesPerCycle = 8, kArcsPerCycle = 3, kPointsPerCycle = 2, kTextsPerCycle = 4,
+              kDimensionsPerCycle = 1, kSolidsPerCycle = 1, kInsertsPerCycle = 1;
+constexpr int kCycles = 25'000;  // 20 entities each: 500,000 entities
+constexpr int kBlockDefs = 5;    // numbers 1..5; 5 is placed nowhere
+constexpr size_t kImageSizes[] = {2 << 20, 1 << 20, 1 << 20, 512 << 10, 512 << 10, 256 << 10};
+
+// Shift_JIS texts: "部屋", "寸法", "通り芯", the font "ＭＳ ゴシック".
+const std::string kRoom = "\x95\x94\x89\xae";
+const std::string kDimension = "\x90\xa1\x96\x40";
+const std::string kGridLine = "\x92\xca\x82\xe8\x90\x63";
+const std::string kFont = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
+
+std::string ImageName(size_t i) { return "bench_" + std::to_string(i) + ".bmp"; }
+
+class Builder {
+public:
+    explicit Builder(TJwwData& d) : d_(d) {}
+
+    void Header() {
+        auto& h = d_.Header;
+        h.Signature = "JwwData.";
+        h.Version = 700;
+        h.Memo = "benchmark drawing";
+        h.PaperSize = 3;
+        h.WriteLayerGroup = 1;
+        h.DimensionSetting1 = 1;
+        h.MaxLineWidth = 1;
+        h.PrintOriginX = 1000.0;
+        h.PrintOriginY = 500.0;
+        h.PrintScale = 0.01;
+        h.PrintSettings = 11;
+        h.GridMinDots = 4.0;
+        h.GridSpacingX = h.GridSpacingY = 910.0;
+        h.ViewScale = 0.02;
+        h.RangeScale = 0.02;
+        h.TextWidth = h.TextHeight = 3.0;
+        h.TextColor = 1;
+        h.CurrentTextKind = 3;
+        h.DrawingTime = 1234;
+        h.SolidColor = 0x808080;
+    }
+
+    // The tables in the sizes that reading gives them.
+    void Tables() {
+        d_.LayerGroups.assign(16, {});
+        d_.Layers.assign(256, {});
+        for (int g = 0; g < 16; ++g) {
+            auto& group = d_.LayerGroups[g];
+            group.State = 2;
+            group.WriteLayer = g % 16;
+            group.Scale = 100.0;
+            group.Name = "group " + std::to_string(g);
+            for (int l = 0; l < 16; ++l) {
+                auto& layer = d_.Layers[g * 16 + l];
+                layer.State = 2;
+                layer.Name = (l % 3 == 0 ? kGridLine : kRoom) + std::to_string(l);
+            }
+        }
+        d_.Pens.assign(10, {});
+        for (int i = 0; i < 10; ++i)
+            d_.Pens[i] = {0x101010 * i, 1 + i % 4, 0x202020 * i, 1 + i, 0.5};
+        d_.LineTypes.assign(8, {});
+        for (int i = 0; i < 8; ++i) d_.LineTypes[i] = {0x0F0F0F0F << (i % 4), 8, 1 + i, 2 + i};
+        d_.RandomLines.assign(5, {});
+        for (int i = 0; i < 5; ++i) d_.RandomLines[i] = {0x3F3F3F3F, 2 + i, 3, 4 + i, 5};
+        d_.DoubleLineTypes.assign(4, {});
+        for (int i = 0; i < 4; ++i) d_.DoubleLineTypes[i] = {0x0000FFFF, 16, 1, 2};
+        d_.ColorsEx.assign(257, {});
+        for (int i = 0; i < 257; ++i) {
+            auto& c = d_.ColorsEx[i];
+            c.ScreenColor = (i * 0x010203) & 0xFFFFFF;
+            c.ScreenWidth = 1 + i % 3;
+            c.Name = "Color_" + std::to_string(i);
+            c.PrinterColor = c.ScreenColor;
+            c.PrinterWidth = 1 + i % 5;
+            c.PrinterPointRadius = 0.3;
+        }
+        d_.LineTypesEx.assign(33, {});
+        for (int i = 0; i < 33; ++i) {
+            auto& t = d_.LineTypesEx[i];
+            t.Pattern = 0x33333333;
+            t.UnitDots = 8;
+            t.Pitch = 1;
+            t.PrinterPitch = 8;
+            t.Name = "LType_" + std::to_string(i);
+            t.SegmentCount = 2 + 2 * (i % 4);
+            for (int k = 0; k < t.SegmentCount; ++k) t.SegmentPitch[k] = 1.0 + k;
+        }
+        d_.TextKinds.assign(10, {});
+        for (int i = 0; i < 10; ++i)
+            d_.TextKinds[i] = {2.0 + i, 2.0 + i, 0.5, 1 + i % 9};
+    }
+
+    // The drawing's own entities, interleaved kind by kind.
+    void Entities(const std::vector<std::string>& imageNames) {
+        for (int cycle = 0; cycle < kCycles; ++cycle) {
+            for (int i = 0; i < kLinesPerCycle; ++i) AddLine(d_);
+            for (int i = 0; i < kArcsPerCycle; ++i) AddArc(d_);
+            for (int i = 0; i < kPointsPerCycle; ++i) AddPoint(d_);
+            for (int i = 0; i < kTextsPerCycle; ++i) AddText(d_, RoomText(cycle * kTextsPerCycle + i));
+            for (int i = 0; i < kDimensionsPerCycle; ++i) AddDimension(d_);
+            for (int i = 0; i < kSolidsPerCycle; ++i) AddSolid(d_);
+            for (int i = 0; i < kInsertsPerCycle; ++i)
+                AddInsert(d_, 1 + static_cast<uint32_t>(cycle % (kBlockDefs - 1)));
+        }
+        for (const auto& name : imageNames)
+            AddText(d_, "^@BM%temp%" + name + ",100,100,0,0,1,0");
+    }
+
+    // Definitions 1..kBlockDefs; the last places the first, and nothing
+    // places the last, so one definition is not in use.
+    void BlockDefs() {
+        d_.BlockDefs.clear();
+        for (int n = 1; n <= kBlockDefs; ++n) {
+            TEntJwwBlockDef def;
+            def.Attr = Attr(1);
+            def.Number = static_cast<uint32_t>(n);
+            def.Referenced = 1;
+            def.TimeStamp = 1000 + n;
+            def.Name = kRoom + "-" + std::to_string(n);
+            for (int i = 0; i < 6; ++i) AddLine(def);
+            AddArc(def);
+            AddText(def, "BLOCK " + std::to_string(n));
+            AddSolid(def);
+            if (n == kBlockDefs - 1) AddInsert(def, 1);
+            def.ItemCount = static_cast<int32_t>(def.EntityOrder.size());
+            d_.BlockDefs.push_back(std::move(def));
+        }
+        d_.BlockDefCount = static_cast<int32_t>(d_.BlockDefs.size());
+        d_.Header.BlockDefFileCount = d_.BlockDefCount;
+    }
+
+    void Finish() {
+        d_.Header.EntityCount = static_cast<int32_t>(d_.EntityOrder.size());
+        d_.BuildBlockTree();
+    }
+
+private:
+    double Coord() { return coord_(random_); }
+
+    TEntJwwAttr Attr(uint16_t color) {
+        TEntJwwAttr a{};
+        a.PenStyle = 1;
+        a.PenColor = color;
+        a.Layer = static_cast<uint16_t>(serial_ % 16);
+        a.LayerGroup = static_cast<uint16_t>(serial_ / 16 % 16);
+        ++serial_;
+        return a;
+    }
+
+    template <class R>
+    static void Append(TEntJwwEntityList& list, std::vector<R>& array, int32_t& count, int kind,
+                       R record) {
+        list.EntityOrder.push_back({kind, count});
+        array.push_back(std::move(record));
+        ++count;
+    }
+
+    TEntJwwLine Line() {
+        TEntJwwLine r{};
+        r.Attr = Attr(static_cast<uint16_t>(1 + serial_ % 9));
+        r.StartX = Coord(), r.StartY = Coord(), r.EndX = Coord(), r.EndY = Coord();
+        return r;
+    }
+
+    TEntJwwPoint Point(bool extended) {
+        TEntJwwPoint r{};
+        r.Attr = Attr(2);
+        r.X = Coord(), r.Y = Coord();
+        if (extended) {
+            r.Attr.PenStyle = 100;
+            r.Code = 3;
+            r.Angle = 0.5;
+            r.Scale = 1.0;
+        }
+        return r;
+    }
+
+    TEntJwwText Text(std::string text) {
+        TEntJwwText r{};
+        r.Attr = Attr(static_cast<uint16_t>(1 + serial_ % 9));
+        r.StartX = Coord(), r.StartY = Coord();
+        r.EndX = r.StartX + 30.0, r.EndY = r.StartY;
+        r.TextKind = 3;
+        r.SizeX = r.SizeY = 3.0;
+        r.Spacing = 0.5;
+        r.FontName = kFont;
+        r.Text = std::move(text);
+        return r;
+    }
+
+    static std::string RoomText(int n) {
+        return n % 2 ? kRoom + " " + std::to_string(n) : "Room " + std::to_string(n) + " " + kGridLine;
+    }
+
+    void AddLine(TEntJwwEntityList& l) { Append(l, l.Lines, l.LineCount, KindLine, Line()); }
+
+    void AddArc(TEntJwwEntityList& l) {
+        TEntJwwArc r{};
+        r.Attr = Attr(3);
+        r.CenterX = Coord(), r.CenterY = Coord();
+        r.Radius = 100.0 + serial_ % 500;
+        r.StartAngle = 0.25, r.ArcAngle = 1.5, r.Flatness = 1.0;
+        r.FullCircle = serial_ % 4 == 0;
+        Append(l, l.Arcs, l.ArcCount, KindArc, r);
+    }
+
+    void AddPoint(TEntJwwEntityList& l) {
+        Append(l, l.Points, l.PointCount, KindPoint, Point(serial_ % 2 == 0));
+    }
+
+    void AddText(TEntJwwEntityList& l, std::string text) {
+        Append(l, l.Texts, l.TextCount, KindText, Text(std::move(text)));
+    }
+
+    void AddDimension(TEntJwwEntityList& l) {
+        TEntJwwDimension r{};
+        r.Attr = Attr(4);
+        r.Line = Line();
+        r.Label = Text(kDimension + std::to_string(serial_ % 10000));
+        r.ExtFlag = 1;
+        r.ExtLine1 = Line();
+        r.ExtLine2 = Line();
+        r.ExtPoint1 = Point(false);
+        r.ExtPoint2 = Point(false);
+        r.ExtPoint3 = Point(true);
+        r.ExtPoint4 = Point(true);
+        Append(l, l.Dimensions, l.DimensionCount, KindDimension, std::move(r));
+    }
+
+    void AddSolid(TEntJwwEntityList& l) {
+        TEntJwwSolid r{};
+        const bool rgb = serial_ % 2 == 0;
+        r.Attr = Attr(rgb ? 10 : 5);
+        r.X1 = Coord(), r.Y1 = Coord(), r.X2 = Coord(), r.Y2 = Coord();
+        r.X3 = Coord(), r.Y3 = Coord(), r.X4 = Coord(), r.Y4 = Coord();
+        r.Color = rgb ? 0x336699 : 0;
+        Append(l, l.Solids, l.SolidCount, KindSolid, r);
+    }
+
+    void AddInsert(TEntJwwEntityList& l, uint32_t number) {
+        TEntJwwBlockInsert r{};
+        r.Attr = Attr(1);
+        r.X = Coord(), r.Y = Coord();
+        r.ScaleX = r.ScaleY = 1.0;
+        r.Angle = 0.1 * (serial_ % 30);
+        r.BlockNumber = number;
+        Append(l, l.BlockInserts, l.BlockInsertCount, KindBlockInsert, r);
+    }
+
+    TJwwData& d_;
+    std::mt19937_64 random_{20240601};
+    std::uniform_real_distribution<double> coord_{-50000.0, 50000.0};
+    uint32_t serial_ = 0;
+};
+
+// ---- files -------------------------------------------------------------------------
+
+struct Scratch {
+    fs::path root, images, extracted, drawing, imagesOnly, saved, copy;
+
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "mulsheet-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+        root = pattern;
+        images = root / "images";
+        extracted = root / "extracted";
+        fs::create_directory(images);
+        fs::create_directory(extracted);
+        drawing = root / "large.jww";
+        imagesOnly = root / "images-only.jww";
+        saved = root / "saved.jww";
+        copy = root / "copy.jww";
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+};
+
+std::unique_ptr<Scratch> scratch;
+uint64_t imageBytes = 0;
+
+// Image files of incompressible bytes, listed in the program's image table.
+std::vector<std::string> MakeImages(const fs::path& folder) {
+    std::vector<std::string> names;
+    ClearBoundImages();
+    std::mt19937 random(7);
+    std::vector<char> bytes;
+    for (size_t i = 0; i < std::size(kImageSizes); ++i) {
+        bytes.resize(kImageSizes[i]);
+        for (auto& b : bytes) b = static_cast<char>(random());
+        names.push_back(ImageName(i));
+        std::FILE* f = std::fopen((folder / names.back()).c_str(), "wb");
+        if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f))
+            throw std::runtime_error("cannot write an image file");
+        BoundImages.push_back({names.back(), static_cast<int32_t>(bytes.size()), false});
+        imageBytes += bytes.size();
+    }
+    BoundImageCount = static_cast<int32_t>(BoundImages.size());
+    return names;
+}
+
+void BuildFiles() {
+    scratch = std::make_unique<Scratch>();
+    ImageFolder = scratch->images;
+    const auto names = MakeImages(scratch->images);
+    {
+        TJwwData d;
+        Builder b(d);
+        b.Header();
+        b.Tables();
+        b.BlockDefs();
+        b.Entities(names);
+        b.Finish();
+        if (!d.SaveToFile(scratch->drawing, 700)) throw std::runtime_error("cannot save the drawing");
+    }
+    {
+        // The same images with nothing else but the texts that refer to them.
+        TJwwData d;
+        Builder b(d);
+        b.Header();
+        b.Tables();
+        for (const auto& name : names) {
+            TEntJwwText t{};
+            t.Attr.PenStyle = 1;
+            t.Attr.PenColor = 1;
+            t.Text = "^@BM%temp%" + name + ",100,100,0,0,1,0";
+            d.Texts.push_back(t);
+            d.EntityOrder.push_back({KindText, d.TextCount++});
+        }
+        b.Finish();
+        if (!d.SaveToFile(scratch->imagesOnly, 700)) throw std::runtime_error("cannot save the drawing");
+    }
+    // Loads extract into a folder of their own; saves embed from there.
+    ImageFolder = scratch->extracted;
+}
+
+// A plain copy of the file in 64 KiB blocks.
+void CopyFile(const fs::path& from, const fs::path& to) {
+    static char block[64 << 10];
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    std::FILE* out = std::fopen(to.c_str(), "wb");
+    if (!in || !out) throw std::runtime_error("cannot open the files to copy");
+    std::setvbuf(in, nullptr, _IONBF, 0);
+    std::setvbuf(out, nullptr, _IONBF, 0);
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, in)) > 0)
+        if (std::fwrite(block, 1, got, out) != got) throw std::runtime_error("copy failed");
+    std::fclose(in);
+    if (std::fclose(out) != 0) throw std::runtime_error("copy failed");
+}
+
+// ---- timed phases ---------------------------------------------------------------------
+
+void BM_Copy(benchmark::State& state) {
+    for (auto _ : state) CopyFile(scratch->drawing, scratch->copy);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(scratch->drawing)));
+}
+
+void BM_Load(benchmark::State& state) {
+    for (auto _ : state) {
+        auto d = std::make_unique<TJwwData>();
+        if (!d->LoadFromFile(scratch->drawing)) state.SkipWithError("load failed");
+        state.PauseTiming();
+        d.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(scratch->drawing)));
+}
+
+void BM_Save(benchmark::State& state) {
+    TJwwData d;
+    if (!d.LoadFromFile(scratch->drawing)) state.SkipWithError("load failed");
+    for (auto _ : state)
+        if (!d.SaveToFile(scratch->saved, 700)) state.SkipWithError("save failed");
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(scratch->drawing)));
+}
+
+// References that tell where load time goes: a new heap block of the size of
+// the loaded model with every page touched once (the kernel's share of a load
+// that gets its memory fresh), and the load once the allocator keeps and
+// reuses freed memory (no page faults). The second changes the allocator's
+// settings for the rest of the program, so it runs last.
+int64_t modelBytes = 0;
+
+void BM_FreshHeap(benchmark::State& state) {
+    const size_t bytes = static_cast<size_t>(modelBytes);
+    for (auto _ : state) {
+        std::unique_ptr<char[]> block(new char[bytes]);
+        for (size_t k = 0; k < bytes; k += 4096) block[k] = 1;
+        benchmark::DoNotOptimize(block.get());
+        state.PauseTiming();
+        block.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_LoadReusedHeap(benchmark::State& state) {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
+    {
+        TJwwData warm;  // the first load takes the memory from the kernel
+        warm.LoadFromFile(scratch->drawing);
+    }
+    BM_Load(state);
+}
+
+#define MULSHEET_BENCHMARK(name) \
+    BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->DisplayAggregatesOnly()
+MULSHEET_BENCHMARK(BM_Copy);
+MULSHEET_BENCHMARK(BM_Load);
+MULSHEET_BENCHMARK(BM_Save);
+MULSHEET_BENCHMARK(BM_FreshHeap);
+MULSHEET_BENCHMARK(BM_LoadReusedHeap);
+
+// Keeps the median real time of each benchmark (the fastest run when there
+// are no aggregates).
+class TimeReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> Seconds;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            if (run.error_occurred) continue;
+            const std::string name = run.run_name.function_name;
+            const double seconds =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median") Seconds[name] = seconds, medians_[name] = true;
+            } else if (!medians_[name]) {
+                auto found = Seconds.find(name);
+                if (found == Seconds.end() || seconds < found->second) Seconds[name] = seconds;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+private:
+    std::map<std::string, bool> medians_;
+};
+
+// ---- heap per phase ------------------------------------------------------------------
+
+struct Heap {
+    int64_t loadPeak = 0, model = 0, savePeak = 0;
+};
+
+Heap MeasureHeap(const fs::path& file) {
+    Heap h;
+    auto d = std::make_unique<TJwwData>();
+    const int64_t before = heap::Reset();
+    if (!d->LoadFromFile(file)) throw std::runtime_error("load failed");
+    h.loadPeak = heap::peak.load() - before;
+    h.model = heap::current.load() - before;
+    const int64_t loaded = heap::Reset();
+    if (!d->SaveToFile(scratch->saved, 700)) throw std::runtime_error("save failed");
+    h.savePeak = heap::peak.load() - loaded;
+    return h;
+}
+
+double MiB(double bytes) { return bytes / (1 << 20); }
+
+const char* Verdict(bool ok) { return ok ? "ok" : "MISSED"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    BuildFiles();
+
+    const double fileSize = static_cast<double>(fs::file_size(scratch->drawing));
+    {
+        TJwwData d;
+        d.LoadFromFile(scratch->drawing);
+        std::printf("drawing: %.1f MiB in version 700, %lld entities, %d block definitions, "
+                    "%d images of %.1f MiB\n\n",
+                    MiB(fileSize), static_cast<long long>(d.TotalEntityCount()), d.BlockDefCount,
+                    BoundImageCount, MiB(static_cast<double>(imageBytes)));
+    }
+
+    const Heap large = MeasureHeap(scratch->drawing);
+    const Heap images = MeasureHeap(scratch->imagesOnly);
+    modelBytes = large.model;
+
+    TimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double largestImage = static_cast<double>(*std::max_element(std::begin(kImageSizes), std::end(kImageSizes)));
+
+    std::printf("\n");
+    const auto& t = reporter.Seconds;
+    if (t.count("BM_Copy") && t.count("BM_Load") && t.count("BM_Save")) {
+        const double load = t.at("BM_Load") / t.at("BM_Copy");
+        const double save = t.at("BM_Save") / t.at("BM_Copy");
+        std::printf("time    copy %.1f ms, load %.1f ms, save %.1f ms\n", t.at("BM_Copy") * 1e3,
+                    t.at("BM_Load") * 1e3, t.at("BM_Save") * 1e3);
+        std::printf("        load / copy  %5.2f  (target <= 3)  %s\n", load, Verdict(load <= 3.0));
+        std::printf("        save / copy  %5.2f  (target <= 2)  %s\n", save, Verdict(save <= 2.0));
+        if (t.count("BM_FreshHeap") && t.count("BM_LoadReusedHeap"))
+            std::printf("        reference: touching a fresh heap of the model's size takes %.2f x copy;\n"
+                        "        load with freed memory reused takes %.2f x copy\n",
+                        t.at("BM_FreshHeap") / t.at("BM_Copy"), t.at("BM_LoadReusedHeap") / t.at("BM_Copy"));
+    }
+    const double loadRatio = static_cast<double>(large.loadPeak) / fileSize;
+    const double saveRatio = static_cast<double>(large.model + large.savePeak) / fileSize;
+    std::printf("heap    load peak %.1f MiB = %.2f x file  (model kept: %.1f MiB)  (target <= 3)  %s\n",
+                MiB(large.loadPeak), loadRatio, MiB(large.model), Verdict(loadRatio <= 3.0));
+    std::printf("        save peak %.1f MiB = %.2f x file  (model + %.2f MiB while saving)  "
+                "(target <= 3)  %s\n",
+                MiB(large.model + large.savePeak), saveRatio, MiB(large.savePeak),
+                Verdict(saveRatio <= 3.0));
+    const bool streamed = images.loadPeak < largestImage && images.savePeak < largestImage;
+    std::printf("images  drawing of images only: load peak %.0f KiB, save peak %.0f KiB, "
+                "largest image %.0f KiB: %s\n",
+                images.loadPeak / 1024.0, images.savePeak / 1024.0, largestImage / 1024.0,
+                streamed ? "never held whole" : "HELD WHOLE");
+    benchmark::Shutdown();
+    return 0;
+}
