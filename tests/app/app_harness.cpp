@@ -12,14 +12,14 @@ std::string S(std::string_view utf8) {
 
 std::string U(std::string_view sjis) { return SjisToUtf8Lossy(sjis); }
 
-void WriteDrawing(const std::filesystem::path& file, const DrawingSpec& spec) {
+void WriteDrawing(const std::filesystem::path& file, const DrawingSpec& plan) {
     TJwwData d;
-    MakeEmptyDrawing(d, spec.version);
+    MakeEmptyDrawing(d, plan.version);
     for (auto& group : d.LayerGroups) group.State = 2;
     for (auto& layer : d.Layers) layer.State = 2;
-    for (const int g : spec.hiddenGroups) d.LayerGroups[g].State = 0;
-    for (const int l : spec.hiddenLayers) d.Layers[l].State = 0;
-    d.Header.PrintSettings = spec.printSettings;
+    for (const int g : plan.hiddenGroups) d.LayerGroups[g].State = 0;
+    for (const int l : plan.hiddenLayers) d.Layers[l].State = 0;
+    d.Header.PrintSettings = plan.printSettings;
     auto addText = [&](const std::string& sjis, double x, double y, uint16_t color, uint16_t layer,
                        uint16_t group) {
         TEntJwwText t{};
@@ -33,7 +33,7 @@ void WriteDrawing(const std::filesystem::path& file, const DrawingSpec& spec) {
         d.Texts.push_back(t);
         d.EntityOrder.push_back({KindText, d.TextCount++});
     };
-    for (const auto& m : spec.marks) addText(S(m.text), m.x, m.y, m.color, m.layer, m.group);
+    for (const auto& m : plan.marks) addText(S(m.text), m.x, m.y, m.color, m.layer, m.group);
 
     // Images travel through the image folder: put them there, refer to them.
     TempDir images;
@@ -41,13 +41,13 @@ void WriteDrawing(const std::filesystem::path& file, const DrawingSpec& spec) {
     const auto previousImages = BoundImages;
     ImageFolder = images.path();
     ClearBoundImages();
-    for (const auto& [name, bytes] : spec.images) {
+    for (const auto& [name, bytes] : plan.images) {
         WriteBytes(images / name, Bytes(bytes.begin(), bytes.end()));
         BoundImages.push_back({name, static_cast<int32_t>(bytes.size()), false});
         addText("^@BM%temp%" + name + ",100,100,0,0,1,0", 0, 0, 1, 0, 0);
     }
     BoundImageCount = static_cast<int32_t>(BoundImages.size());
-    ASSERT_TRUE(d.SaveToFile(file, spec.version));
+    ASSERT_TRUE(d.SaveToFile(file, plan.version));
     ImageFolder = previousFolder;
     BoundImages = previousImages;
     BoundImageCount = static_cast<int32_t>(BoundImages.size());

@@ -34,7 +34,7 @@ struct DrawingSpec {
 };
 
 // Writes a drawing with the given marks; every layer shown unless listed.
-void WriteDrawing(const std::filesystem::path& file, const DrawingSpec& spec);
+void WriteDrawing(const std::filesystem::path& file, const DrawingSpec& plan);
 
 // A4 portrait at 600 dpi, or the given capabilities.
 HeadlessPrinterCaps A4Printer();

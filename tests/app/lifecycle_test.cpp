@@ -13,9 +13,9 @@ namespace {
 const char kPrompt[] = "図面ファイル(JWW形式)を選択して下さい";
 
 DrawingSpec OneSheet(const char* key = "1") {
-    DrawingSpec spec;
-    spec.marks = {{std::string("【印刷原点】N:") + key}};
-    return spec;
+    DrawingSpec plan;
+    plan.marks = {{std::string("【印刷原点】N:") + key}};
+    return plan;
 }
 
 void WriteText(const std::filesystem::path& file, const std::string& text) {

@@ -21,10 +21,10 @@ HeadlessPrinterCaps Printer(int paperW, int paperH, int offX, int offY, int page
 
 // An app showing a loaded drawing with these marks.
 struct Loaded {
-    explicit Loaded(const DrawingSpec& spec, HeadlessPrinterCaps caps = A4Printer())
+    explicit Loaded(const DrawingSpec& plan, HeadlessPrinterCaps caps = A4Printer())
         : app({}, caps) {
         app.Show();
-        WriteDrawing(app / "d.jww", spec);
+        WriteDrawing(app / "d.jww", plan);
         app.form.OpenDrawing(S((app / "d.jww").string()));
     }
     std::unique_ptr<TJwwData> Copy(const std::string& name) {
@@ -36,9 +36,9 @@ struct Loaded {
 };
 
 DrawingSpec TwoSheets() {
-    DrawingSpec spec;
-    spec.marks = {{"【印刷原点】N:1", 10, 20}, {"【印刷原点】50% N:2", 30, 40}};
-    return spec;
+    DrawingSpec plan;
+    plan.marks = {{"【印刷原点】N:1", 10, 20}, {"【印刷原点】50% N:2", 30, 40}};
+    return plan;
 }
 
 TEST(PrintRun, Refusals) {
@@ -117,11 +117,11 @@ TEST(PrintRun, PrintOriginAndSettings) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        DrawingSpec spec;
-        spec.version = c.version;
-        spec.printSettings = c.settings;
-        spec.marks = {{c.mark, 100, 200}};
-        Loaded run(spec, c.caps);
+        DrawingSpec plan;
+        plan.version = c.version;
+        plan.printSettings = c.settings;
+        plan.marks = {{c.mark, 100, 200}};
+        Loaded run(plan, c.caps);
         run.app.PrintAll();
         const auto copy = run.Copy("ZTEMP1.JWW");
         EXPECT_NEAR(copy->Header.PrintOriginX, c.x, 1e-9);
@@ -133,9 +133,9 @@ TEST(PrintRun, PrintOriginAndSettings) {
 }
 
 TEST(PrintRun, OnlySelectedSheets) {
-    DrawingSpec spec;
-    spec.marks = {{"【印刷原点】N:1"}, {"【印刷原点】N:2"}, {"【印刷原点】N:3"}};
-    Loaded run(spec);
+    DrawingSpec plan;
+    plan.marks = {{"【印刷原点】N:1"}, {"【印刷原点】N:2"}, {"【印刷原点】N:3"}};
+    Loaded run(plan);
     run.app.form.Button5.Click();
     run.app.form.ListBox1.SetSelected(0, true);
     run.app.PrintAll();
@@ -157,9 +157,9 @@ TEST(PrintRun, EscapeHeldStopsBeforeTheNextSheet) {
 }
 
 TEST(PrintRun, SheetsThatCannotBePrintedAreReported) {
-    DrawingSpec spec;
-    spec.marks = {{"【印刷原点】N:..\\x"}, {"【印刷原点】N:2"}, {"【印刷原点】N:3"}};
-    Loaded run(spec);
+    DrawingSpec plan;
+    plan.marks = {{"【印刷原点】N:..\\x"}, {"【印刷原点】N:2"}, {"【印刷原点】N:3"}};
+    Loaded run(plan);
     std::filesystem::create_directory(run.app / "ZTEMP3.JWW");  // cannot be replaced by a file
     run.app.PrintAll();
     const auto& launches = run.app.backend.Shell.Launches;
@@ -193,9 +193,9 @@ TEST(PrintRun, JwCadThatCannotBeStarted) {
 TEST(PrintRun, CopyNamedLikeTheLoadedDrawing) {
     App app;
     app.Show();
-    DrawingSpec spec;
-    spec.marks = {{"【印刷原点】N:1"}, {"【印刷原点】N:2"}};
-    WriteDrawing(app / "ZTEMP1.JWW", spec);
+    DrawingSpec plan;
+    plan.marks = {{"【印刷原点】N:1"}, {"【印刷原点】N:2"}};
+    WriteDrawing(app / "ZTEMP1.JWW", plan);
     const Bytes original = ReadBytes(app / "ZTEMP1.JWW");
     app.form.OpenDrawing(S((app / "ZTEMP1.JWW").string()));
     app.PrintAll();
@@ -208,9 +208,9 @@ TEST(PrintRun, CopyNamedLikeTheLoadedDrawing) {
 }
 
 TEST(PrintRun, ScaleThatWouldReadAsZeroPrintsAt100) {
-    DrawingSpec spec;
-    spec.marks = {{"【印刷原点】50% N:5%x"}};  // the key's "%" comes first in the line
-    Loaded run(spec);
+    DrawingSpec plan;
+    plan.marks = {{"【印刷原点】50% N:5%x"}};  // the key's "%" comes first in the line
+    Loaded run(plan);
     run.app.PrintAll();
     EXPECT_EQ(run.Copy("ZTEMP5%x.JWW")->Header.PrintScale, 1.0);
 }

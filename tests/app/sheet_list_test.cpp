@@ -13,10 +13,10 @@ struct Listed {
     int selected;
 };
 
-Listed ListOf(const DrawingSpec& spec) {
+Listed ListOf(const DrawingSpec& plan) {
     App app;
     app.Show();
-    WriteDrawing(app / "d.jww", spec);
+    WriteDrawing(app / "d.jww", plan);
     app.form.OpenDrawing(S((app / "d.jww").string()));
     return {app.Lines(), app.Status(), app.form.ListBox1.SelectedCount()};
 }
@@ -28,9 +28,9 @@ std::vector<std::string> Keys(const std::vector<std::string>& lines) {
 }
 
 TEST(SheetList, LineFormat) {
-    DrawingSpec spec;
-    spec.marks = {{"【印刷原点】50% 回転 N:3", 1200, -350.5}};
-    const auto listed = ListOf(spec);
+    DrawingSpec plan;
+    plan.marks = {{"【印刷原点】50% 回転 N:3", 1200, -350.5}};
+    const auto listed = ListOf(plan);
     ASSERT_EQ(listed.lines.size(), 1u);
     EXPECT_EQ(listed.lines[0], "3:倍率50% [90°回転] X1200.0000000000 Y-350.5000000000 ");
     EXPECT_EQ(listed.status, "【印刷原点文字数】1  (非表示レイヤ印刷原点文字数：0)");
@@ -38,9 +38,9 @@ TEST(SheetList, LineFormat) {
 }
 
 TEST(SheetList, NumberedSortedAndPadded) {
-    DrawingSpec spec;
-    spec.marks = {{"【印刷原点】50% N:2"}, {"【印刷原点】N:1"}, {"【印刷原点】逆回転 N:10"}};
-    const auto listed = ListOf(spec);
+    DrawingSpec plan;
+    plan.marks = {{"【印刷原点】50% N:2"}, {"【印刷原点】N:1"}, {"【印刷原点】逆回転 N:10"}};
+    const auto listed = ListOf(plan);
     ASSERT_EQ(listed.lines.size(), 3u);
     EXPECT_EQ(listed.lines[0].rfind("01:倍率100% X", 0), 0u) << listed.lines[0];
     EXPECT_EQ(listed.lines[1].rfind("02:倍率50% X", 0), 0u) << listed.lines[1];
@@ -81,15 +81,15 @@ TEST(SheetList, Keys) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        DrawingSpec spec;
-        for (const auto& text : c.marks) spec.marks.push_back({text});
-        EXPECT_EQ(Keys(ListOf(spec).lines), c.keys);
+        DrawingSpec plan;
+        for (const auto& text : c.marks) plan.marks.push_back({text});
+        EXPECT_EQ(Keys(ListOf(plan).lines), c.keys);
     }
 }
 
 TEST(SheetList, WhatCountsAsAMark) {
-    DrawingSpec spec;
-    spec.marks = {
+    DrawingSpec plan;
+    plan.marks = {
         {"【印刷原点】N:1"},
         {"  【印刷原点】N:2"},                           // leading blanks are trimmed
         {"　【印刷原点】N:3"},                           // a full-width blank is not
@@ -99,9 +99,9 @@ TEST(SheetList, WhatCountsAsAMark) {
         {"not a mark", 0, 0, 9, 2, 0},                   // hidden, not counted
         {"x【印刷原点】N:8"},
     };
-    spec.hiddenLayers = {2};
-    spec.hiddenGroups = {1};
-    const auto listed = ListOf(spec);
+    plan.hiddenLayers = {2};
+    plan.hiddenGroups = {1};
+    const auto listed = ListOf(plan);
     EXPECT_EQ(Keys(listed.lines), (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(listed.status, "【印刷原点文字数】2  (非表示レイヤ印刷原点文字数：2)");
 }
@@ -126,9 +126,9 @@ TEST(SheetList, ScalesAndRotations) {
         {"【印刷原点】負回転", "倍率100% [-90°回転] "},
     };
     for (const auto& c : cases) {
-        DrawingSpec spec;
-        spec.marks = {{c.mark}};
-        const auto listed = ListOf(spec);
+        DrawingSpec plan;
+        plan.marks = {{c.mark}};
+        const auto listed = ListOf(plan);
         ASSERT_EQ(listed.lines.size(), 1u) << c.mark;
         const std::string& line = listed.lines[0];
         const size_t colon = line.find(':'), x = line.find('X');
@@ -144,9 +144,9 @@ TEST(SheetList, EmptyDrawingAndSelectionButtons) {
     EXPECT_EQ(app.form.ListBox1.Count(), 0);
     EXPECT_EQ(app.Status(), "【印刷原点文字数】0  (非表示レイヤ印刷原点文字数：0)");
 
-    DrawingSpec spec;
-    spec.marks = {{"【印刷原点】N:1"}, {"【印刷原点】N:2"}};
-    WriteDrawing(app / "two.jww", spec);
+    DrawingSpec plan;
+    plan.marks = {{"【印刷原点】N:1"}, {"【印刷原点】N:2"}};
+    WriteDrawing(app / "two.jww", plan);
     app.form.OpenDrawing(S((app / "two.jww").string()));
     app.form.Button5.Click();
     EXPECT_EQ(app.form.ListBox1.SelectedCount(), 0);
