@@ -95,7 +95,11 @@ void TForm1::Button1Click() {
     OpenDialog1.FileName.clear();
     if (LowerCase(Label1.Caption()).find(".jww") != std::string::npos)
         OpenDialog1.FileName = ExtractFileName(Label1.Caption());
-    if (!Services.Dialogs.ExecuteOpenDialog(this, OpenDialog1)) return;
+    OpenDialog1.ChosenNameNotShiftJis = false;
+    if (!Services.Dialogs.ExecuteOpenDialog(this, OpenDialog1)) {
+        if (OpenDialog1.ChosenNameNotShiftJis) SetStatus(Texts::FileNameNotShiftJis);
+        return;
+    }
     DeletePrintCopies();
     const std::string name = OpenDialog1.FileName;
     if (!IsDrawingName(name)) return;

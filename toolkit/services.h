@@ -104,7 +104,9 @@ public:
     virtual ~IDialogs() = default;
     // A question with Yes and No; true for Yes.
     virtual bool ConfirmYesNo(const TForm* owner, const std::string& text) = 0;
-    // Shows the open dialog; true with dialog.FileName set when a file was chosen.
+    // Shows the open dialog; true with dialog.FileName set when a file was
+    // chosen. False when cancelled, or when the chosen name has no Shift_JIS
+    // form (dialog.ChosenNameNotShiftJis is then set).
     virtual bool ExecuteOpenDialog(const TForm* owner, TOpenDialog& dialog) = 0;
 };
 

@@ -160,4 +160,7 @@ public:
     std::string Filter;      // "description|pattern"
     std::string DefaultExt;
     TOpenDialogOptions Options;
+    // Set by the backend when the user chose a file whose name has no
+    // Shift_JIS form (the dialog then reports no choice).
+    bool ChosenNameNotShiftJis = false;
 };
