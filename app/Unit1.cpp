@@ -25,7 +25,9 @@ TForm1::TForm1(TServices services) : TForm(services) {
     FontHeight = 12;
 
     StatusBar1.Bounds = {0, 0, 0, 19};
+    StatusBar1.Align = TAlign::Bottom;
     Panel1.Bounds = {0, 0, 0, 25};
+    Panel1.Align = TAlign::Top;
     Panel1.TabOrder = 0;
     Button1.Parent = &Panel1;
     Button1.Bounds = {0, 0, 129, 25};
@@ -34,12 +36,14 @@ TForm1::TForm1(TServices services) : TForm(services) {
     Label1.Parent = &Panel1;
     Label1.Bounds = {136, 6, 0, 0};
     Label1.SetCaption(Text(Texts::Label1));
+    ListBox1.Align = TAlign::Client;
     ListBox1.ItemHeight = 12;
     ListBox1.MultiSelect = true;
     ListBox1.Hint = Text(Texts::ListHint);
     ListBox1.ShowHint = true;
     ListBox1.TabOrder = 2;
     Panel2.Bounds = {0, 0, 0, 62};
+    Panel2.Align = TAlign::Bottom;
     Panel2.TabOrder = 1;
     Label4.Parent = &Panel2;
     Label4.Bounds = {8, 8, 0, 0};
@@ -89,6 +93,11 @@ TForm1::TForm1(TServices services) : TForm(services) {
 }
 
 TForm1::~TForm1() = default;
+
+std::vector<TWidget*> TForm1::Widgets() {
+    return {&StatusBar1, &Panel1, &Button1, &Label1, &Panel2, &Label4, &Edit1, &Label5, &Edit2,
+            &Button4,    &Button5, &Button2, &Button3, &Label2, &Label3, &ListBox1};
+}
 
 void TForm1::SetStatus(std::string_view text) { StatusBar1.SetSimpleText(std::string(text)); }
 

@@ -48,6 +48,8 @@ public:
     std::array<std::optional<TRegistryValue>, 10> RecentFiles;
     std::unique_ptr<TJwwData> Drawing;
 
+    std::vector<TWidget*> Widgets() override;
+
     // Events
     void FormShow() override;
     bool CloseQuery() override;

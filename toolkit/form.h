@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "toolkit/services.h"
 #include "toolkit/widgets.h"
@@ -42,6 +43,10 @@ public:
     void BoundsChangedByUser(const TBounds& bounds) { bounds_ = bounds; }
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption);
+
+    // Every widget of the form, parents before their children, in creation
+    // order (backends create their controls in this order).
+    virtual std::vector<TWidget*> Widgets() { return {}; }
 
     // The window is shown for the first time.
     virtual void FormShow() {}

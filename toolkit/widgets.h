@@ -25,6 +25,10 @@ public:
     virtual void Focus(TWidget&) {}
 };
 
+// How a widget follows its parent's size: kept where it is, along the top or
+// bottom edge at full width, or filling what the others leave.
+enum class TAlign { None, Top, Bottom, Client };
+
 struct TBounds {
     int Left = 0, Top = 0, Width = 0, Height = 0;
     bool operator==(const TBounds&) const = default;
@@ -39,7 +43,8 @@ public:
 
     const std::string Name;
     TBounds Bounds;  // at 96 dots per inch, relative to the parent
-    TWidget* Parent = nullptr;
+    TAlign Align = TAlign::None;
+    TWidget* Parent = nullptr;  // nullptr: the form
     int TabOrder = -1;
     std::string Hint;
     bool ShowHint = false;
