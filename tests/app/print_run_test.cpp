@@ -132,6 +132,26 @@ TEST(PrintRun, PrintOriginAndSettings) {
     }
 }
 
+TEST(PrintRun, EveryBasePoint) {
+    // The mark is one of nine points of the paper-sized frame: left, centre,
+    // right in each row from the bottom; the origin written is the centre.
+    const int dx[] = {1, 0, -1, 1, 0, -1, 1, 0, -1, 0};
+    const int dy[] = {1, 1, 1, 0, 0, 0, -1, -1, -1, 0};
+    for (int ref = 0; ref <= 9; ++ref) {
+        SCOPED_TRACE(ref);
+        DrawingSpec plan;
+        plan.printSettings = 300 + ref * 10;
+        plan.marks = {{"【印刷原点】N:1", 100, 200}};
+        Loaded run(plan, Printer(2970, 2100, 50, 50, 2870, 2000));
+        run.app.PrintAll();
+        const auto copy = run.Copy("ZTEMP1.JWW");
+        EXPECT_NEAR(copy->Header.PrintOriginX, 100 + dx[ref] * 148.5, 1e-9);
+        EXPECT_NEAR(copy->Header.PrintOriginY, 200 + dy[ref] * 105, 1e-9);
+        // Hundreds kept, the base point kept, no rotation.
+        EXPECT_EQ(copy->Header.PrintSettings, 300 + ref * 10);
+    }
+}
+
 TEST(PrintRun, OnlySelectedSheets) {
     DrawingSpec plan;
     plan.marks = {{"【印刷原点】N:1"}, {"【印刷原点】N:2"}, {"【印刷原点】N:3"}};
