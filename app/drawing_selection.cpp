@@ -6,6 +6,7 @@
 #include "app/Unit1.h"
 #include "app/file_names.h"
 #include "app/texts.h"
+#include "common/Func_.h"
 
 namespace {
 constexpr char kExchangeFile[] = "JWC_TEMP.TXT";
@@ -13,7 +14,7 @@ constexpr std::string_view kExchangeKey = "file=";
 constexpr int kExchangeLines = 10;
 constexpr size_t kDroppedNameBytes = 512;
 
-bool IsDrawingName(const std::string& name) { return LowerCase(ExtractFileExt(name)) == ".jww"; }
+bool IsDrawingName(const std::string& name) { return LowerCaseSjis(ExtractFileExt(name)) == ".jww"; }
 }  // namespace
 
 bool TForm1::IsLoadedDrawing(const std::string& fileName) const {
@@ -93,7 +94,7 @@ void TForm1::Button1Click() {
     if (printing_) return;
     OpenDialog1.InitialDir = DrawingFolder;
     OpenDialog1.FileName.clear();
-    if (LowerCase(Label1.Caption()).find(".jww") != std::string::npos)
+    if (LowerCaseSjis(Label1.Caption()).find(".jww") != std::string::npos)
         OpenDialog1.FileName = ExtractFileName(Label1.Caption());
     OpenDialog1.ChosenNameNotShiftJis = false;
     if (!Services.Dialogs.ExecuteOpenDialog(this, OpenDialog1)) {
@@ -120,7 +121,7 @@ void TForm1::WMDropFiles(TDropFilesMessage& Message) {
                 unnamed = true;
                 continue;
             }
-            if (!name->empty() && LowerCase(ExtractFileExt(*name)) == ".jww" && FileExists(*name))
+            if (!name->empty() && LowerCaseSjis(ExtractFileExt(*name)) == ".jww" && FileExists(*name))
                 chosen = name;
         }
     }

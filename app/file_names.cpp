@@ -42,16 +42,6 @@ std::string ExtractFileExt(const std::string& name) {
     return dot == std::string::npos ? std::string() : file.substr(dot);
 }
 
-std::string LowerCase(const std::string& text) {
-    std::string out(text);
-    for (size_t i = 0; i < out.size(); ++i) {
-        const auto c = static_cast<unsigned char>(out[i]);
-        if (LeadByte(c)) ++i;
-        else if (c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
 bool HoldsPathCharacter(const std::string& text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);

@@ -13,8 +13,6 @@ std::string ExtractFilePath(const std::string& name);
 std::string ExtractFileName(const std::string& name);
 // Extension with its dot, as written; empty when there is none.
 std::string ExtractFileExt(const std::string& name);
-// ASCII letters lowered; double-byte characters unchanged.
-std::string LowerCase(const std::string& text);
 // True when the text holds "\", "/" or a double quote.
 bool HoldsPathCharacter(const std::string& text);
 // The separator this system writes after a folder.

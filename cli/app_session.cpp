@@ -82,6 +82,15 @@ void RequireOpenableDrawing(const std::string& arg) {
         throw CliError(kExitError, arg + ": the name cannot be written in Shift_JIS");
 }
 
+SessionOptions SessionOptionsFrom(const ParsedArgs& parsed) {
+    RequirePositional(parsed, {"FILE"});
+    SessionOptions options;
+    options.DrawingArg = parsed.Positional[0];
+    RequireOpenableDrawing(options.DrawingArg);
+    if (const auto* dir = parsed.Get("work-dir")) options.WorkDirArg = *dir;
+    return options;
+}
+
 AppSession::AppSession(const SessionOptions& options) {
     HeadlessOptions headless;
     headless.WorkFolder = WorkFolder(options.WorkDirArg);

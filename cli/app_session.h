@@ -29,6 +29,11 @@ std::filesystem::path WorkFolder(const std::optional<std::string>& arg);
 // window would open: missing, another extension, not a drawing file.
 void RequireOpenableDrawing(const std::string& arg);
 
+struct ParsedArgs;
+// The session of a command taking FILE and --work-dir; the drawing is
+// checked with RequireOpenableDrawing.
+SessionOptions SessionOptionsFrom(const ParsedArgs& parsed);
+
 class AppSession {
 public:
     explicit AppSession(const SessionOptions& options);

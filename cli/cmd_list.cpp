@@ -20,13 +20,8 @@ int RunList(const std::vector<std::string>& Args) {
         PrintCommandHelp(ListCommand);
         return kExitOk;
     }
-    RequirePositional(Parsed, {"FILE"});
-    const std::string& File = Parsed.Positional[0];
-    RequireOpenableDrawing(File);
-
-    SessionOptions Options;
-    Options.DrawingArg = File;
-    if (const auto* Dir = Parsed.Get("work-dir")) Options.WorkDirArg = *Dir;
+    SessionOptions Options = SessionOptionsFrom(Parsed);
+    const std::string& File = Options.DrawingArg;
     AppSession Session(Options);
     if (!Session.Start()) throw CliError(kExitError, File + ": not opened");
     for (const auto& Line : Session.Form().ListBox1.Items())

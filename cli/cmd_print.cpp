@@ -70,13 +70,8 @@ int RunPrint(const std::vector<std::string>& Args) {
         PrintCommandHelp(PrintCommand);
         return kExitOk;
     }
-    RequirePositional(Parsed, {"FILE"});
-    const std::string& File = Parsed.Positional[0];
-    RequireOpenableDrawing(File);
-
-    SessionOptions Options;
-    Options.DrawingArg = File;
-    if (const auto* Dir = Parsed.Get("work-dir")) Options.WorkDirArg = *Dir;
+    SessionOptions Options = SessionOptionsFrom(Parsed);
+    const std::string& File = Options.DrawingArg;
     Options.Dialogs = Parsed.Has("yes") ? HeadlessDialogMode::AlwaysYes : HeadlessDialogMode::Terminal;
     if (const auto* Caps = Parsed.Get("printer-caps")) Options.Printer = ParseCaps(*Caps);
     if (const auto* Name = Parsed.Get("printer-name")) {

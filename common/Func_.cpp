@@ -275,3 +275,22 @@ std::string FormatGeneral(double Value) {
     }
     return s;
 }
+
+namespace {
+std::string MapLetters(std::string_view S, char from, char to) {
+    std::string out(S);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if (LeadByte(c)) {
+            ++i;
+        } else if (c >= static_cast<unsigned char>(from) && c <= static_cast<unsigned char>(from + 25)) {
+            out[i] = static_cast<char>(c - from + to);
+        }
+    }
+    return out;
+}
+}  // namespace
+
+std::string UpperCaseSjis(std::string_view S) { return MapLetters(S, 'a', 'A'); }
+
+std::string LowerCaseSjis(std::string_view S) { return MapLetters(S, 'A', 'a'); }

@@ -24,6 +24,11 @@ void CopyToBuffer(char* Buffer, std::string_view S, int N);
 // Sets N bytes of Buffer to Value.
 void FillBuffer(char* Buffer, unsigned char Value, int N);
 
+// ASCII letters in upper or lower case; double-byte characters unchanged
+// (their second byte is never taken for a letter).
+std::string UpperCaseSjis(std::string_view S);
+std::string LowerCaseSjis(std::string_view S);
+
 // Whole text as a signed 32-bit number (decimal, or hexadecimal after "$",
 // "x", "X", "0x", "0X"); 0 for anything else.
 int32_t TextToInt(std::string_view Text);

@@ -53,20 +53,6 @@ namespace {
 
 constexpr std::string_view kImageTextPrefix = "^@BM%temp%";
 
-// Upper-cases ASCII letters; double-byte characters stay as they are.
-std::string UpperSjis(std::string_view s) {
-    std::string out(s);
-    for (size_t i = 0; i < out.size(); ++i) {
-        const auto c = static_cast<unsigned char>(out[i]);
-        if (LeadByte(c)) {
-            ++i;
-        } else if (c >= 'a' && c <= 'z') {
-            out[i] = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return out;
-}
-
 // Marks the first listed image whose name begins with the text's reference.
 void MarkReferencedImage(const std::string& text, const std::vector<std::string>& upperNames) {
     if (text.size() < kImageTextPrefix.size() + 1 ||
@@ -75,7 +61,7 @@ void MarkReferencedImage(const std::string& text, const std::vector<std::string>
     const auto comma = text.find(',', kImageTextPrefix.size());
     if (comma == std::string::npos || comma == kImageTextPrefix.size()) return;
     const auto reference =
-        UpperSjis(std::string_view(text).substr(kImageTextPrefix.size(), comma - kImageTextPrefix.size()));
+        UpperCaseSjis(std::string_view(text).substr(kImageTextPrefix.size(), comma - kImageTextPrefix.size()));
     for (size_t i = 0; i < upperNames.size(); ++i) {
         if (upperNames[i].compare(0, reference.size(), reference) == 0) {
             BoundImages[i].EmbedMark = true;
@@ -100,7 +86,7 @@ void TJwwData::WriteBoundImages(TJwwStream& File) {
     upperNames.reserve(BoundImages.size());
     for (auto& image : BoundImages) {
         image.EmbedMark = false;
-        upperNames.push_back(UpperSjis(image.Name));
+        upperNames.push_back(UpperCaseSjis(image.Name));
     }
     if (!BoundImages.empty()) {
         MarkTexts(*this, upperNames);

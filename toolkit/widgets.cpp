@@ -49,27 +49,11 @@ void TStatusBar::Update() {
     if (Peer) Peer->Repaint(*this);
 }
 
-namespace {
-// Letters folded to upper case, double-byte characters left whole.
-std::string FoldCase(const std::string& s) {
-    std::string out(s);
-    for (size_t i = 0; i < out.size(); ++i) {
-        const auto c = static_cast<unsigned char>(out[i]);
-        if (LeadByte(c)) {
-            ++i;
-        } else if (c >= 'a' && c <= 'z') {
-            out[i] = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return out;
-}
-}  // namespace
-
 // Case-insensitive for letters, otherwise by the bytes' values: digits come
 // before letters, letters before Japanese characters, and characters with
 // the highest codes (such as 0xFC 0x4B) after all of them.
 bool TListBox::SortLess(const std::string& a, const std::string& b) {
-    const std::string fa = FoldCase(a), fb = FoldCase(b);
+    const std::string fa = UpperCaseSjis(a), fb = UpperCaseSjis(b);
     return std::lexicographical_compare(
         fa.begin(), fa.end(), fb.begin(), fb.end(),
         [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
