@@ -1,0 +1,58 @@
+#include "toolkit/win32/dialogs.h"
+
+#include <commdlg.h>
+
+#include <vector>
+
+#include "toolkit/widgets.h"
+
+bool Win32Dialogs::ConfirmYesNo(const TForm* owner, const std::string& text) {
+    const std::wstring wideText = SjisToWideLossy(text);
+    const std::wstring caption = SjisToWideLossy(application_.Title());
+    HWND window = WindowOf ? WindowOf(owner) : nullptr;
+    return MessageBoxW(window, wideText.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+std::wstring Win32Dialogs::FilterText(const std::string& filter) {
+    std::wstring text = SjisToWideLossy(filter);
+    for (wchar_t& c : text)
+        if (c == L'|') c = L'\0';
+    text += L'\0';  // the closing pair of zeros (with the string's own)
+    return text;
+}
+
+bool Win32Dialogs::ExecuteOpenDialog(const TForm* owner, TOpenDialog& dialog) {
+    dialog.ChosenNameNotShiftJis = false;
+    const std::wstring filter = FilterText(dialog.Filter);
+    std::wstring defaultExt = SjisToWideLossy(dialog.DefaultExt);
+    if (!defaultExt.empty() && defaultExt.front() == L'.') defaultExt.erase(0, 1);
+    const std::wstring initialDir = SjisToWideLossy(dialog.InitialDir);
+    // Room for a long path; the proposed name goes in first.
+    std::vector<wchar_t> file(32768, L'\0');
+    const std::wstring proposed = SjisToWideLossy(dialog.FileName);
+    if (proposed.size() < file.size()) proposed.copy(file.data(), proposed.size());
+
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = WindowOf ? WindowOf(owner) : nullptr;
+    ofn.lpstrFilter = filter.size() > 1 ? filter.c_str() : nullptr;
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = static_cast<DWORD>(file.size());
+    ofn.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
+    ofn.lpstrDefExt = defaultExt.empty() ? nullptr : defaultExt.c_str();
+    ofn.Flags = OFN_EXPLORER;
+    if (dialog.Options.HideReadOnly) ofn.Flags |= OFN_HIDEREADONLY;
+    if (dialog.Options.PathMustExist) ofn.Flags |= OFN_PATHMUSTEXIST;
+    if (dialog.Options.FileMustExist) ofn.Flags |= OFN_FILEMUSTEXIST;
+    if (dialog.Options.EnableSizing) ofn.Flags |= OFN_ENABLESIZING;
+    if (!GetOpenFileNameW(&ofn)) return false;
+
+    const auto chosen = WideToSjis(file.data());
+    if (!chosen) {
+        dialog.ChosenNameNotShiftJis = true;
+        return false;
+    }
+    dialog.FileName = *chosen;
+    return true;
+}

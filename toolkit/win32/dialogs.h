@@ -1,0 +1,32 @@
+// The confirmation box and the common open dialog.
+#pragma once
+
+#include "toolkit/win32/wide_text.h"
+
+#include <functional>
+#include <string>
+
+#include "toolkit/services.h"
+
+class Win32Dialogs : public IDialogs {
+public:
+    explicit Win32Dialogs(IApplication& application) : application_(application) {}
+
+    // MessageBoxW(owner's window, text, application title,
+    // MB_YESNO | MB_ICONQUESTION); true for IDYES.
+    bool ConfirmYesNo(const TForm* owner, const std::string& text) override;
+    // GetOpenFileNameW with the dialog's filter ("a|b|c|d" becomes
+    // "a\0b\0c\0d\0\0"), default extension without its dot, initial folder,
+    // proposed name and the options as OFN_ flags (always OFN_EXPLORER).
+    bool ExecuteOpenDialog(const TForm* owner, TOpenDialog& dialog) override;
+
+    // The window of a form (set by the backend); nullptr for an unknown form.
+    std::function<HWND(const TForm*)> WindowOf;
+
+    // The filter in the dialog's form: pairs separated by zeros, two zeros at
+    // the end.
+    static std::wstring FilterText(const std::string& filter);
+
+private:
+    IApplication& application_;
+};

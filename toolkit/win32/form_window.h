@@ -1,0 +1,90 @@
+// The form's window and the controls that mirror its widgets.
+//
+// Every control peer has the same shape: created from its widget (kind,
+// parent, bounds, style), ModelChanged pushes the model's state into the
+// control, and Notify turns the control's WM_COMMAND notifications into
+// model changes or events. A peer never echoes back what it has just taken
+// from the control.
+#pragma once
+
+#include "toolkit/win32/wide_text.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/form.h"
+#include "toolkit/widgets.h"
+
+class Win32Application;
+
+class Win32FormWindow : public IFormPeer {
+public:
+    Win32FormWindow(HINSTANCE instance, Win32Application& application, TForm& form);
+    // Destroys a window still open without calling into the form.
+    ~Win32FormWindow() override;
+    Win32FormWindow(const Win32FormWindow&) = delete;
+    Win32FormWindow& operator=(const Win32FormWindow&) = delete;
+
+    // Registers the window classes of the form and the panels (once).
+    static void RegisterClasses(HINSTANCE instance);
+
+    // Creates the window and the controls, attaches the peers and shows the
+    // window (the first show runs FormShow). False when it failed.
+    bool Create(int showCommand);
+
+    const TForm& Form() const { return form_; }
+    HWND Handle() const { return hwnd_; }
+    HWND ControlOf(const TWidget& widget) const;
+    HWND Tooltip() const { return tooltip_; }
+    HFONT Font() const { return font_; }
+    int Dpi() const { return dpi_; }
+
+    // IFormPeer
+    void BoundsChanged(TForm& form) override;
+    void CaptionChanged(TForm& form) override;
+    void AcceptDroppedFiles(TForm& form) override;
+    // CloseQuery and FormClose run at once; the window is destroyed from the
+    // message queue, since a control's click may be on the stack.
+    void RequestClose(TForm& form) override;
+
+    class Control;
+
+private:
+    static LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void CreateControls();
+    void OrderTabs();
+    void CreateTooltips();
+    void MakeFont();
+    // Puts the controls at their scaled bounds and aligns the aligned ones.
+    void Layout();
+    void PlaceWindow();
+    void ReportBounds();
+    bool CloseNow();
+    void OnDpiChanged(int dpi, const RECT& suggested);
+    void OnDestroy();
+    Control* FindControl(HWND hwnd, int id) const;
+
+    int Scale(int value) const;
+    int Unscale(int value) const;
+    // A widget's bounds in the window's pixels, relative to its parent.
+    RECT ScaledBounds(const TWidget& widget) const;
+
+    HINSTANCE instance_;
+    Win32Application& application_;
+    TForm& form_;
+    HWND hwnd_ = nullptr;
+    HWND tooltip_ = nullptr;
+    HFONT font_ = nullptr;
+    int dpi_ = 96;
+    std::vector<std::unique_ptr<Control>> controls_;
+    HWND savedFocus_ = nullptr;
+    bool ready_ = false;       // controls made, peers attached
+    bool shown_ = false;       // FormShow has run
+    bool closed_ = false;      // FormClose has run
+    bool abandoned_ = false;   // the backend goes away: no calls into the form
+    bool placing_ = false;     // the program itself moves the window
+};

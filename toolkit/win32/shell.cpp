@@ -1,0 +1,17 @@
+#include "toolkit/win32/shell.h"
+
+#include <shellapi.h>
+
+bool Win32Shell::Execute(const TForm* owner, const std::string& verb, const std::string& file,
+                         const std::string& parameters, const std::string& folder, int showCommand) {
+    const auto wideVerb = SjisToWide(verb);
+    const auto wideFile = SjisToWide(file);
+    const auto wideParameters = SjisToWide(parameters);
+    const auto wideFolder = SjisToWide(folder);
+    if (!wideVerb || !wideFile || !wideParameters || !wideFolder) return false;
+    HWND window = WindowOf ? WindowOf(owner) : nullptr;
+    const HINSTANCE result = ShellExecuteW(window, wideVerb->empty() ? nullptr : wideVerb->c_str(),
+                                           wideFile->c_str(), wideParameters->empty() ? nullptr : wideParameters->c_str(),
+                                           wideFolder->empty() ? nullptr : wideFolder->c_str(), showCommand);
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}

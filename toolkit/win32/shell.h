@@ -1,0 +1,20 @@
+// Starting a program through the shell.
+#pragma once
+
+#include "toolkit/win32/wide_text.h"
+
+#include <functional>
+#include <string>
+
+#include "toolkit/services.h"
+
+class Win32Shell : public IShell {
+public:
+    // ShellExecuteW(owner's window, verb, file, parameters, folder, show);
+    // every text converted from code page 932. True when the result is > 32.
+    bool Execute(const TForm* owner, const std::string& verb, const std::string& file,
+                 const std::string& parameters, const std::string& folder, int showCommand) override;
+
+    // The window of a form (set by the backend); nullptr for an unknown form.
+    std::function<HWND(const TForm*)> WindowOf;
+};
