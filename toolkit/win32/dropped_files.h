@@ -3,6 +3,8 @@
 
 #include "toolkit/win32/wide_text.h"
 
+#include <shellapi.h>
+
 #include <optional>
 #include <string>
 

@@ -1,0 +1,185 @@
+// The print run on Windows: started by the real button and its access key,
+// confirmed in a real message box, the copies placed by the CUPS printer's
+// paper and margins, Jw_cad started through ShellExecuteW, ESC read from the
+// keyboard, and the window refusing other commands while it runs.
+#include "tests/win32/window_harness.h"
+
+#include <algorithm>
+
+class PrintRun : public Win32Fixture {};
+
+namespace {
+
+const wchar_t kConfirm[] = L"連続で Jw_cadを起動し印刷を開始します。よろしいですか？";
+const wchar_t kDone[] = L"[完了] Jw_cadが起動され印刷されるのをお待ち下さい";
+const wchar_t kStopped[] = L"[ESC]印刷を中断しました。中断するまでの Jw_cad起動＆印刷されるのをお待ち下さい";
+
+struct Loaded {
+    explicit Loaded(const std::vector<Mark>& marks) : log(ExeFolder() / "standin.log") {
+        w.Show();
+        WriteDrawing(drawing, marks);
+        w.Open(drawing);
+    }
+    std::unique_ptr<TJwwData> Copy(const std::string& name) {
+        auto d = std::make_unique<TJwwData>();
+        EXPECT_TRUE(d->LoadFromFile(ExeFolder() / name)) << name;
+        return d;
+    }
+    std::filesystem::path drawing = DrawingsFolder() / L"図面 印刷.jww";
+    MainWindow w;
+    StandinLog log;
+};
+
+// Stand-in starts in the order of their copies (they run side by side).
+std::vector<StandinStart> Sorted(std::vector<StandinStart> starts) {
+    std::sort(starts.begin(), starts.end(),
+              [](const StandinStart& a, const StandinStart& b) { return a.CommandLine < b.CommandLine; });
+    return starts;
+}
+
+bool EndsWith(const std::wstring& text, const std::wstring& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool StartsWithNoCase(const std::wstring& text, const std::wstring& start) {
+    return text.size() >= start.size() && _wcsnicmp(text.c_str(), start.c_str(), start.size()) == 0;
+}
+
+}  // namespace
+
+TEST_F(PrintRun, ClickedThroughTheButton) {
+    Loaded l({{"【印刷原点】N:1", 100, 200}, {"【印刷原点】50% 回転 N:2", -50, 30}});
+    {
+        BoxAnswerer yes(IDYES);
+        l.w.Click(l.w.form.Button2);
+        const auto boxes = yes.Seen();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Caption, L"Sheetrun");
+        EXPECT_NE(std::find(boxes[0].Texts.begin(), boxes[0].Texts.end(), kConfirm), boxes[0].Texts.end());
+        for (const int button : {IDYES, IDNO})
+            EXPECT_NE(std::find(boxes[0].Buttons.begin(), boxes[0].Buttons.end(), button), boxes[0].Buttons.end());
+    }
+    EXPECT_EQ(l.w.Status(), kDone);
+
+    // The printer: A4 of 210 x 297 mm, printable from 4.23 mm left and top,
+    // 201.42 x 288.54 mm; so the printable area's centre lies 0.06 mm left
+    // of the paper's. Base point 0: the origin is the frame's centre.
+    const auto first = l.Copy("ZTEMP1.JWW");
+    EXPECT_NEAR(first->Header.PrintOriginX, 100 + 105 - 0.06, 1e-9);
+    EXPECT_NEAR(first->Header.PrintOriginY, 200 + 148.5, 1e-9);
+    EXPECT_EQ(first->Header.PrintScale, 1.0);
+    EXPECT_EQ(first->Header.PrintSettings, 0);
+    // Rotated at 50 %: the half sizes and the offsets exchange, then double.
+    const auto second = l.Copy("ZTEMP2.JWW");
+    EXPECT_NEAR(second->Header.PrintOriginX, -50 + 297, 1e-9);
+    EXPECT_NEAR(second->Header.PrintOriginY, 30 + 210 - 0.12, 1e-9);
+    EXPECT_EQ(second->Header.PrintScale, 0.5);
+    EXPECT_EQ(second->Header.PrintSettings, 1);
+
+    // No open command registered: Jw_cad's default place, started in its folder.
+    const auto starts = Sorted(l.log.WaitFor(2));
+    ASSERT_EQ(starts.size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const std::wstring copy = (ExeFolder() / ("ZTEMP" + std::to_string(k + 1) + ".JWW")).wstring();
+        EXPECT_TRUE(StartsWithNoCase(starts[k].CommandLine, L"\"C:\\JWW\\Jw_win.exe\" "))
+            << U8(starts[k].CommandLine);
+        EXPECT_TRUE(EndsWith(starts[k].CommandLine, L" /p \"" + copy + L"\"")) << U8(starts[k].CommandLine);
+        EXPECT_EQ(_wcsicmp(starts[k].Folder.c_str(), L"C:\\JWW"), 0) << U8(starts[k].Folder);
+    }
+
+    // Closing deletes the copies.
+    EXPECT_TRUE(l.w.Close());
+    EXPECT_FALSE(std::filesystem::exists(ExeFolder() / "ZTEMP1.JWW"));
+    EXPECT_FALSE(std::filesystem::exists(ExeFolder() / "ZTEMP2.JWW"));
+    EXPECT_TRUE(std::filesystem::exists(l.drawing));
+}
+
+TEST_F(PrintRun, RegisteredOpenCommand) {
+    const std::filesystem::path jwcad = L"C:\\Jw_cad";
+    std::filesystem::create_directories(jwcad);
+    std::filesystem::copy_file(L"C:\\JWW\\Jw_win.exe", jwcad / L"Jw_win.exe",
+                               std::filesystem::copy_options::overwrite_existing);
+    WriteValue(HKEY_CLASSES_ROOT, kOpenCommandKey, nullptr, Sz(L"C:\\Jw_cad\\Jw_win.exe \"%1\""));
+    Loaded l({{"【印刷原点】N:7"}});
+    {
+        BoxAnswerer yes(IDYES);
+        l.w.Click(l.w.form.Button2);
+    }
+    const auto starts = l.log.WaitFor(1);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_TRUE(StartsWithNoCase(starts[0].CommandLine, L"\"C:\\Jw_cad\\Jw_win.exe\" ")) << U8(starts[0].CommandLine);
+    EXPECT_TRUE(EndsWith(starts[0].CommandLine, L" /p \"" + (ExeFolder() / "ZTEMP7.JWW").wstring() + L"\""));
+    EXPECT_EQ(_wcsicmp(starts[0].Folder.c_str(), L"C:\\Jw_cad"), 0) << U8(starts[0].Folder);
+    std::filesystem::remove_all(jwcad);
+}
+
+TEST_F(PrintRun, AccessKeyAnsweredNo) {
+    Loaded l({{"【印刷原点】N:1"}});
+    BoxAnswerer no(IDNO);
+    l.w.Activate(l.w.form.ListBox1);
+    PressKeys({VK_MENU, 'P'});
+    EXPECT_TRUE(l.w.PumpUntil([&] { return l.w.Status() == L"印刷をキャンセルしました"; }));
+    EXPECT_EQ(no.Seen().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(ExeFolder() / "ZTEMP1.JWW"));
+    l.w.PumpFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(l.log.Read().empty());
+}
+
+TEST_F(PrintRun, EscapeHeldStopsTheRun) {
+    Loaded l({{"【印刷原点】N:1"}, {"【印刷原点】N:2"}, {"【印刷原点】N:3"}});
+    // ESC goes down while the second sheet's progress is shown, and stays
+    // down. (Pressed earlier it would answer the box; and the box's focus
+    // change makes Wine take the keys' state from X again.)
+    StatusWatch status(l.w, [](const std::wstring& text) {
+        if (text.rfind(L"2/3 ", 0) == 0) KeyDown(VK_ESCAPE);
+    });
+    {
+        BoxAnswerer yes(IDYES);
+        l.w.Click(l.w.form.Button2);
+        EXPECT_EQ(yes.Seen().size(), 1u);
+    }
+    KeyUp(VK_ESCAPE);
+    const auto lines = l.w.Lines();
+    const std::vector<std::wstring> expected{L"1/3 " + lines[0], L"2/3 " + lines[1], kStopped};
+    EXPECT_EQ(status.Texts, expected);
+    EXPECT_EQ(l.w.Status(), kStopped);
+    EXPECT_TRUE(std::filesystem::exists(ExeFolder() / "ZTEMP1.JWW"));
+    EXPECT_FALSE(std::filesystem::exists(ExeFolder() / "ZTEMP2.JWW"));
+    EXPECT_EQ(l.log.WaitFor(1).size(), 1u);
+    l.w.PumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(l.log.Read().size(), 1u);
+}
+
+TEST_F(PrintRun, OtherCommandsRefusedWhileItRuns) {
+    Loaded l({{"【印刷原点】N:1"}, {"【印刷原点】N:2"}});
+    const auto other = DrawingsFolder() / L"other.jww";
+    WriteDrawing(other, {{"【印刷原点】N:5"}});
+    auto& w = l.w;
+    auto& f = w.form;
+    l.w.Activate(f.ListBox1);
+    std::vector<bool> enabledDuringRun;
+    BoxAnswerer yes(IDYES);
+    StatusWatch status(w, [&](const std::wstring& text) {
+        if (text.rfind(L"1/2 ", 0) != 0) return;
+        // The first sheet goes out: these arrive while the run lets the
+        // window handle its messages.
+        for (const TWidget* b : {&f.Button1, &f.Button2, &f.Button3})
+            enabledDuringRun.push_back(IsWindowEnabled(w[*b]) != FALSE);
+        PostMessageW(w.hwnd, WM_CLOSE, 0, 0);
+        PostMessageW(w[f.Button2], BM_CLICK, 0, 0);
+        PostMessageW(w.hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({other.wstring()})), 0);
+        PressKeys({VK_MENU, 'X'});
+    });
+    w.Click(f.Button2);
+    w.PumpFor(std::chrono::milliseconds(200));
+
+    EXPECT_EQ(enabledDuringRun, std::vector<bool>({false, false, false}));
+    EXPECT_TRUE(w.IsOpen());
+    EXPECT_EQ(yes.Seen().size(), 1u) << "a second run was started";
+    EXPECT_EQ(w.Text(f.Label1), l.drawing.wstring());
+    EXPECT_EQ(l.log.WaitFor(2).size(), 2u);
+    EXPECT_EQ(w.Status(), kDone);
+    for (const TWidget* b : {&f.Button1, &f.Button2, &f.Button3}) EXPECT_TRUE(IsWindowEnabled(w[*b]));
+    EXPECT_TRUE(w.Close());
+}

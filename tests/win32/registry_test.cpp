@@ -1,0 +1,81 @@
+// What the program keeps outside itself on Windows: Jw_cad's recent-file
+// list in the real registry, and the settings file beside the program with
+// the window's place and size and the typed prefix.
+#include "tests/win32/window_harness.h"
+
+#include <fstream>
+
+class Registry : public Win32Fixture {};
+class Settings : public Win32Fixture {};
+
+TEST_F(Registry, RecentFilesComeBackAsTheyWere) {
+    const RawValue unterminated{REG_SZ, std::string("x\0y\0", 4)};
+    const RawValue expandable{REG_EXPAND_SZ, Sz(L"%USERPROFILE%\\c.jww").bytes};
+    const std::pair<const wchar_t*, RawValue> before[] = {
+        {L"File1", Sz(L"C:\\図面\\a.jww")},
+        {L"File2", Sz(L"C:\\한국\\b.jww")},  // no Shift_JIS form
+        {L"File3", unterminated},
+        {L"File5", expandable},
+    };
+    for (const auto& [name, value] : before) WriteValue(HKEY_CURRENT_USER, kRecentFilesKey, name, value);
+
+    MainWindow w;
+    w.Show();
+    // Jw_cad changes its list meanwhile.
+    WriteValue(HKEY_CURRENT_USER, kRecentFilesKey, L"File1", Sz(L"other.jww"));
+    WriteValue(HKEY_CURRENT_USER, kRecentFilesKey, L"File4", Sz(L"new.jww"));
+    WriteValue(HKEY_CURRENT_USER, kRecentFilesKey, L"File2", Sz(L""));
+    ASSERT_TRUE(w.Close());
+
+    for (const auto& [name, value] : before) {
+        SCOPED_TRACE(U8(name));
+        EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kRecentFilesKey, name), value);
+    }
+    // Entries missing at start come back empty: all ten exist.
+    for (const wchar_t* name : {L"File4", L"File6", L"File10"}) {
+        SCOPED_TRACE(U8(name));
+        EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kRecentFilesKey, name), Sz(L""));
+    }
+}
+
+TEST_F(Settings, WindowAndPrefixWrittenAtClose) {
+    const auto file = std::filesystem::path(ExePath()).replace_extension(".dat");
+    std::ofstream(file, std::ios::binary) << S("40\r\n30\r\n500\r\n400\r\nC:\\図面\\\r\nP \r\nS\r\n");
+    MainWindow w;
+    w.Show();
+    const auto scaled = [&](int v) { return MulDiv(v, w.backend.Dpi(), 96); };
+    RECT r{};
+    GetWindowRect(w.hwnd, &r);
+    EXPECT_EQ(r.left, scaled(40));
+    EXPECT_EQ(r.top, scaled(30));
+    EXPECT_EQ(r.right - r.left, scaled(500));
+    EXPECT_EQ(r.bottom - r.top, scaled(400));
+    EXPECT_EQ(w.Text(w.form.Edit1), L"P ");
+    EXPECT_EQ(w.Text(w.form.Edit2), L"S");
+
+    // The user moves and sizes the window and types a new prefix; a
+    // character without a Shift_JIS form is refused.
+    SetWindowPos(w.hwnd, nullptr, scaled(60), scaled(50), scaled(520), scaled(410), SWP_NOZORDER);
+    w.Activate(w.form.Edit1);
+    SendMessageW(w[w.form.Edit1], EM_SETSEL, 0, -1);
+    PressKeys({'A'});
+    PressKeys({'B'});
+    for (const wchar_t c : {L'ア', L'한'}) {
+        INPUT input[2]{};
+        for (auto& i : input) {
+            i.type = INPUT_KEYBOARD;
+            i.ki.wScan = c;
+            i.ki.dwFlags = KEYEVENTF_UNICODE;
+        }
+        input[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+        SendInput(2, input, sizeof(INPUT));
+    }
+    EXPECT_TRUE(w.PumpUntil([&] { return w.form.Edit1.Text() == S("abア"); })) << U8(w.Text(w.form.Edit1));
+    w.PumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(w.Text(w.form.Edit1), L"abア");
+    ASSERT_TRUE(w.Close());
+
+    std::ifstream in(file, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(written, S("60\r\n50\r\n520\r\n410\r\nC:\\図面\\\r\nabア\r\nS\r\n"));
+}

@@ -1,0 +1,132 @@
+// How a drawing arrives on Windows: the command line (as CommandLineToArgvW
+// splits it, and as a started program really gets it), Jw_cad's exchange
+// file, and files dropped on the window through a real drop handle.
+#include "tests/win32/window_harness.h"
+
+#include <fstream>
+
+class StartUp : public Win32Fixture {};
+class Drop : public Win32Fixture {};
+
+namespace {
+
+const wchar_t kPrompt[] = L"図面ファイル(JWW形式)を選択して下さい";
+
+std::wstring Quoted(const std::filesystem::path& path) { return L"\"" + path.wstring() + L"\""; }
+
+// Two drawings told apart by their sheets: "a" has one, "b" two.
+struct Drawings {
+    Drawings() {
+        WriteDrawing(a, {{"【印刷原点】N:1"}});
+        WriteDrawing(b, {{"【印刷原点】N:1"}, {"【印刷原点】N:2"}});
+    }
+    std::filesystem::path a = DrawingsFolder() / L"図面 a.jww";
+    std::filesystem::path b = DrawingsFolder() / L"図面 b.JWW";
+};
+
+void WriteExchangeFile(const std::filesystem::path& drawing) {
+    std::ofstream(ExeFolder() / "JWC_TEMP.TXT", std::ios::binary) << "[JWC]\r\nfile=" << SPath(drawing) << "\r\n";
+}
+
+}  // namespace
+
+TEST_F(StartUp, CommandLineAndExchangeFile) {
+    Drawings d;
+    const auto korean = DrawingsFolder() / L"한국.jww";  // no Shift_JIS form
+    std::filesystem::copy_file(d.a, korean);
+    struct Case {
+        const char* what;
+        std::wstring arguments;
+        bool exchangeFile;  // names drawing b
+        const std::filesystem::path* opened;
+    } cases[] = {
+        {"a quoted path with blanks", L" " + Quoted(d.a), true, &d.a},
+        {"only the first argument counts", L" " + Quoted(d.b) + L" " + Quoted(d.a), false, &d.b},
+        {"a name without a Shift_JIS form opens nothing", L" " + Quoted(korean), true, nullptr},
+        {"no argument: the exchange file", L"", true, &d.b},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(ExeFolder() / "JWC_TEMP.TXT");
+        if (c.exchangeFile) WriteExchangeFile(d.b);
+        MainWindow w(L"\"C:\\Program Files\\Mulsheet\\Mulsheet.exe\"" + c.arguments);
+        w.Show();
+        EXPECT_EQ(w.Text(w.form.Label1), c.opened ? c.opened->wstring() : L"図面ファイル名");
+        EXPECT_EQ(w.Lines().size(), c.opened == &d.b ? 2u : c.opened ? 1u : 0u);
+        EXPECT_EQ(w.Status(), kPrompt);
+        EXPECT_TRUE(w.Close());
+    }
+}
+
+// The child side of the next test: a window on the program's real command
+// line, reporting what it opened.
+TEST(ChildProcess, DISABLED_ReportsItsStartUpDrawing) {
+    MainWindow w(std::nullopt);
+    w.Show();
+    std::ofstream(ExeFolder() / "child-report.txt", std::ios::binary)
+        << w.Lines().size() << "\n" << U8(w.Text(w.form.Label1));
+    EXPECT_TRUE(w.Close());
+}
+
+TEST_F(StartUp, RealCommandLineOfAStartedProgram) {
+    Drawings d;
+    std::wstring commandLine = Quoted(ExePath()) + L" " + Quoted(d.b) +
+                               L" --gtest_filter=ChildProcess.DISABLED_ReportsItsStartUpDrawing"
+                               L" --gtest_also_run_disabled_tests";
+    // The child's own test output goes to a file, shown when it fails.
+    const auto outputFile = ExeFolder() / "child-output.txt";
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE output = CreateFileW(outputFile.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(output, INVALID_HANDLE_VALUE);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = startup.hStdError = output;
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        ExeFolder().wstring().c_str(), &startup, &process);
+    CloseHandle(output);
+    ASSERT_TRUE(started);
+    ASSERT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    std::ifstream childOutput(outputFile, std::ios::binary);
+    EXPECT_EQ(exitCode, 0u) << std::string((std::istreambuf_iterator<char>(childOutput)), {});
+    std::ifstream report(ExeFolder() / "child-report.txt", std::ios::binary);
+    std::string lines, label;
+    std::getline(report, lines);
+    std::getline(report, label);
+    EXPECT_EQ(lines, "2");
+    EXPECT_EQ(W(label), d.b.wstring());
+}
+
+TEST_F(Drop, SeveralFilesThroughADropHandle) {
+    Drawings d;
+    const auto folder = DrawingsFolder();
+    std::ofstream(folder / "notes.txt") << "text";
+    const auto korean = folder / L"한국.jww";
+    std::filesystem::copy_file(d.a, korean);
+    MainWindow w;
+    w.Show();
+
+    // The first existing drawing in the drop order wins; names without a
+    // Shift_JIS form are passed over.
+    HGLOBAL drop = MakeDrop({(folder / "notes.txt").wstring(), (folder / "missing.jww").wstring(),
+                             korean.wstring(), d.b.wstring(), d.a.wstring()});
+    SendMessageW(w.hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    EXPECT_EQ(w.Text(w.form.Label1), d.b.wstring());
+    EXPECT_EQ(w.Lines().size(), 2u);
+    EXPECT_EQ(w.Status(), L"【印刷原点文字数】2  (非表示レイヤ印刷原点文字数：0)");
+    EXPECT_EQ(GlobalFlags(drop), GMEM_INVALID_HANDLE) << "the drop handle was not released";
+
+    // Only a name the program cannot hold: said so, the drawing stays.
+    drop = MakeDrop({korean.wstring()});
+    SendMessageW(w.hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    EXPECT_EQ(w.Status(), L"ファイル名に使用できない文字があるため開けません");
+    EXPECT_EQ(w.Text(w.form.Label1), d.b.wstring());
+    EXPECT_EQ(GlobalFlags(drop), GMEM_INVALID_HANDLE);
+}
