@@ -1,5 +1,7 @@
 #include "common/sjis.h"
 
+#include "common/utf16.h"
+
 #include <climits>
 
 #ifdef _WIN32
@@ -246,3 +248,27 @@ std::optional<std::string> PathToSjis(const std::filesystem::path& path) {
     return Utf8ToSjis(path.native());
 #endif
 }
+
+#ifdef _WIN32
+std::optional<std::u16string> SjisToUtf16(std::string_view sjis) {
+    const auto w = ToWide(CodePage932, sjis);
+    if (!w) return std::nullopt;
+    return std::u16string(w->begin(), w->end());
+}
+
+std::optional<std::string> Utf16ToSjis(std::u16string_view text) {
+    return WideToSjis(std::wstring(text.begin(), text.end()));
+}
+#else
+std::optional<std::u16string> SjisToUtf16(std::string_view sjis) {
+    const auto utf8 = SjisToUtf8(sjis);
+    if (!utf8) return std::nullopt;
+    return Utf8ToUtf16(*utf8);
+}
+
+std::optional<std::string> Utf16ToSjis(std::u16string_view text) {
+    const auto utf8 = Utf16ToUtf8(text);
+    if (!utf8) return std::nullopt;
+    return Utf8ToSjis(*utf8);
+}
+#endif

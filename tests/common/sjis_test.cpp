@@ -88,3 +88,14 @@ TEST(Sjis, Paths) {
 }
 
 }  // namespace
+
+TEST(SjisUtf16, RoundTripAndRefusals) {
+    const std::string mark = "\x81\x79\x88\xf3\x8d\xfc\x8c\xb4\x93\x5f\x81\x7a";  // 【印刷原点】
+    const auto wide = SjisToUtf16(mark);
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(*wide, u"【印刷原点】");
+    EXPECT_EQ(Utf16ToSjis(*wide), mark);
+    EXPECT_FALSE(SjisToUtf16("\x81"));          // a torn double-byte character
+    EXPECT_FALSE(Utf16ToSjis(u"\U0001F600"));   // no code page 932 form
+    EXPECT_FALSE(Utf16ToSjis(u"\u00A5"));       // yen sign: no look-alike backslash
+}

@@ -1,60 +1,37 @@
 #include "toolkit/win32/wide_text.h"
 
-#include <climits>
+#include "common/sjis.h"
+#include "common/utf16.h"
 
-namespace {
-constexpr UINT kCodePage932 = 932;
-}
+// The conversions themselves live in common/sjis.cpp, the one place that
+// calls the system's converter; here they only change string types.
 
 std::optional<std::wstring> SjisToWide(std::string_view sjis) {
-    if (sjis.empty()) return std::wstring();
-    if (sjis.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
-    const int n = static_cast<int>(sjis.size());
-    const int len = MultiByteToWideChar(kCodePage932, MB_ERR_INVALID_CHARS, sjis.data(), n, nullptr, 0);
-    if (len <= 0) return std::nullopt;
-    std::wstring wide(static_cast<size_t>(len), L'\0');
-    if (MultiByteToWideChar(kCodePage932, MB_ERR_INVALID_CHARS, sjis.data(), n, wide.data(), len) != len)
-        return std::nullopt;
-    return wide;
+    const auto text = SjisToUtf16(sjis);
+    if (!text) return std::nullopt;
+    return std::wstring(text->begin(), text->end());
 }
 
 std::wstring SjisToWideLossy(std::string_view sjis) {
-    if (auto exact = SjisToWide(sjis)) return std::move(*exact);
-    if (sjis.size() > static_cast<size_t>(INT_MAX)) return std::wstring();
-    const int n = static_cast<int>(sjis.size());
-    const int len = MultiByteToWideChar(kCodePage932, 0, sjis.data(), n, nullptr, 0);
-    if (len <= 0) return std::wstring();
-    std::wstring wide(static_cast<size_t>(len), L'\0');
-    MultiByteToWideChar(kCodePage932, 0, sjis.data(), n, wide.data(), len);
-    return wide;
+    const auto text = Utf8ToUtf16(SjisToUtf8Lossy(sjis));
+    return std::wstring(text.begin(), text.end());
 }
 
 std::optional<std::string> WideToSjis(std::wstring_view wide) {
-    if (wide.empty()) return std::string();
-    if (wide.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
-    const int n = static_cast<int>(wide.size());
-    // WC_NO_BEST_FIT_CHARS: a yen sign must not become a backslash; the
-    // used-default flag catches everything else without a form.
-    BOOL usedDefault = FALSE;
-    const int len = WideCharToMultiByte(kCodePage932, WC_NO_BEST_FIT_CHARS, wide.data(), n, nullptr, 0,
-                                        nullptr, &usedDefault);
-    if (len <= 0 || usedDefault) return std::nullopt;
-    std::string sjis(static_cast<size_t>(len), '\0');
-    if (WideCharToMultiByte(kCodePage932, WC_NO_BEST_FIT_CHARS, wide.data(), n, sjis.data(), len, nullptr,
-                            &usedDefault) != len ||
-        usedDefault)
-        return std::nullopt;
-    return sjis;
+    return Utf16ToSjis(std::u16string(wide.begin(), wide.end()));
 }
 
 std::string WideToSjisLossy(std::wstring_view wide) {
     if (auto exact = WideToSjis(wide)) return std::move(*exact);
-    if (wide.size() > static_cast<size_t>(INT_MAX)) return std::string();
-    const int n = static_cast<int>(wide.size());
-    const int len =
-        WideCharToMultiByte(kCodePage932, WC_NO_BEST_FIT_CHARS, wide.data(), n, nullptr, 0, "?", nullptr);
-    if (len <= 0) return std::string();
-    std::string sjis(static_cast<size_t>(len), '\0');
-    WideCharToMultiByte(kCodePage932, WC_NO_BEST_FIT_CHARS, wide.data(), n, sjis.data(), len, "?", nullptr);
+    // Character by character (a surrogate pair is one), "?" for those
+    // without a form.
+    std::string sjis;
+    for (size_t i = 0; i < wide.size();) {
+        const size_t length =
+            (wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size()) ? 2 : 1;
+        const auto one = WideToSjis(wide.substr(i, length));
+        sjis += one ? *one : std::string("?");
+        i += length;
+    }
     return sjis;
 }
