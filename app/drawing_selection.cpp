@@ -3,10 +3,11 @@
 #include <fstream>
 #include <system_error>
 
-#include "app/Unit1.h"
+#include "app/main_window.h"
 #include "app/file_names.h"
 #include "app/texts.h"
-#include "common/Func_.h"
+#include "common/number_text.h"
+#include "common/text_filters.h"
 
 namespace {
 constexpr char kExchangeFile[] = "JWC_TEMP.TXT";
@@ -17,35 +18,35 @@ constexpr size_t kDroppedNameBytes = 512;
 bool IsDrawingName(const std::string& name) { return LowerCaseSjis(ExtractFileExt(name)) == ".jww"; }
 }  // namespace
 
-bool TForm1::IsLoadedDrawing(const std::string& fileName) const {
-    if (!Drawing || Label1.Caption() == Texts::Label1) return false;
+bool MainWindow::IsLoadedDrawing(const std::string& fileName) const {
+    if (!Drawing || DrawingNameLabel.Caption() == Texts::DrawingNameLabelCaption) return false;
     const auto copy = ToPath(fileName);
-    const auto loaded = ToPath(Label1.Caption());
+    const auto loaded = ToPath(DrawingNameLabel.Caption());
     if (!copy || !loaded) return false;
     std::error_code error;
     return std::filesystem::equivalent(*copy, *loaded, error);
 }
 
-void TForm1::OpenDrawing(const std::string& FileName) {
+void MainWindow::OpenDrawing(const std::string& FileName) {
     const auto path = ToPath(FileName);
     if (!path || !Drawing) return;
     DeleteBoundImageFiles();
     Drawing->ClearAll();
-    Label1.SetCaption(FileName);
+    DrawingNameLabel.SetCaption(FileName);
     DrawingFolder = ExtractFilePath(FileName);
     const bool ok = Drawing->LoadFromFile(*path);
     SetStatus(ok ? Texts::LoadedWhole : Texts::LoadedInPart);
     BuildSheetList();
 }
 
-std::string TForm1::PrintCopyName(const std::string& key) const {
-    return ProgramFolder + Edit1.Text() + key + Edit2.Text() + ".JWW";
+std::string MainWindow::PrintCopyName(const std::string& key) const {
+    return ProgramFolder + PrefixEdit.Text() + key + SuffixEdit.Text() + ".JWW";
 }
 
-void TForm1::DeletePrintCopies() {
+void MainWindow::DeletePrintCopies() {
     if (ProgramFolder.empty()) return;
-    for (int i = 0; i < ListBox1.Count(); ++i) {
-        const std::string& line = ListBox1.Item(i);
+    for (int i = 0; i < SheetList.Count(); ++i) {
+        const std::string& line = SheetList.Item(i);
         const std::string key = line.substr(0, line.find(':') == std::string::npos ? 0 : line.find(':'));
         if (HoldsPathCharacter(key)) continue;
         const std::string name = PrintCopyName(key);
@@ -58,7 +59,7 @@ void TForm1::DeletePrintCopies() {
     }
 }
 
-bool TForm1::ReadExchangeFile(std::string& FileName) {
+bool MainWindow::ReadExchangeFile(std::string& FileName) {
     FileName.clear();
     if (ProgramFolder.empty()) return false;
     const auto path = ToPath(ProgramFolder + kExchangeFile);
@@ -76,7 +77,7 @@ bool TForm1::ReadExchangeFile(std::string& FileName) {
     return false;
 }
 
-void TForm1::OpenStartupDrawing() {
+void MainWindow::OpenStartupDrawing() {
     const auto arguments = Services.Application.Arguments();
     std::string name;
     if (!arguments.empty()) {
@@ -90,25 +91,25 @@ void TForm1::OpenStartupDrawing() {
     if (path && Drawing->IsJwwFile(*path)) OpenDrawing(name);
 }
 
-void TForm1::Button1Click() {
+void MainWindow::OpenChosenDrawing() {
     if (printing_) return;
-    OpenDialog1.InitialDir = DrawingFolder;
-    OpenDialog1.FileName.clear();
-    if (LowerCaseSjis(Label1.Caption()).find(".jww") != std::string::npos)
-        OpenDialog1.FileName = ExtractFileName(Label1.Caption());
-    OpenDialog1.ChosenNameNotShiftJis = false;
-    if (!Services.Dialogs.ExecuteOpenDialog(this, OpenDialog1)) {
-        if (OpenDialog1.ChosenNameNotShiftJis) SetStatus(Texts::FileNameNotShiftJis);
+    OpenDialog.InitialDir = DrawingFolder;
+    OpenDialog.FileName.clear();
+    if (LowerCaseSjis(DrawingNameLabel.Caption()).find(".jww") != std::string::npos)
+        OpenDialog.FileName = ExtractFileName(DrawingNameLabel.Caption());
+    OpenDialog.ChosenNameNotShiftJis = false;
+    if (!Services.Dialogs.ExecuteOpenDialog(this, OpenDialog)) {
+        if (OpenDialog.ChosenNameNotShiftJis) SetStatus(Texts::FileNameNotShiftJis);
         return;
     }
     DeletePrintCopies();
-    const std::string name = OpenDialog1.FileName;
+    const std::string name = OpenDialog.FileName;
     if (!IsDrawingName(name)) return;
     const auto path = ToPath(name);
     if (path && Drawing->IsJwwFile(*path)) OpenDrawing(name);
 }
 
-void TForm1::WMDropFiles(TDropFilesMessage& Message) {
+void MainWindow::WMDropFiles(TDropFilesMessage& Message) {
     auto& drop = Message.Drop;
     std::optional<std::string> chosen;
     bool unnamed = false;

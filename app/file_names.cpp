@@ -2,7 +2,8 @@
 
 #include <system_error>
 
-#include "common/Func_.h"
+#include "common/number_text.h"
+#include "common/text_filters.h"
 #include "common/sjis.h"
 
 namespace {

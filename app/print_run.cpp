@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/UnitPrint.h"
-#include "app/Unit1.h"
+#include "app/printer_facts.h"
+#include "app/main_window.h"
 #include "app/file_names.h"
 #include "app/texts.h"
-#include "common/Func_.h"
+#include "common/number_text.h"
+#include "common/text_filters.h"
 
 namespace {
 
@@ -33,26 +34,26 @@ struct TPrintRun {
     std::string folder;  // the program's folder
 };
 
-void TForm1::SetPrintControls(bool enabled) {
-    Button1.SetEnabled(enabled);
-    Button2.SetEnabled(enabled);
-    Button3.SetEnabled(enabled);
+void MainWindow::SetPrintControls(bool enabled) {
+    OpenButton.SetEnabled(enabled);
+    PrintButton.SetEnabled(enabled);
+    CloseButton.SetEnabled(enabled);
 }
 
-void TForm1::Button2Click() {
+void MainWindow::PrintSelectedSheets() {
     if (printing_) return;
     lastRunOutcome_ = TPrintOutcome::Refused;
-    if (HoldsForbiddenChar(Edit1.Text())) {
+    if (HoldsForbiddenChar(PrefixEdit.Text())) {
         SetStatus(Texts::BadPrefix);
-        Edit1.SetFocus();
+        PrefixEdit.SetFocus();
         return;
     }
-    if (HoldsForbiddenChar(Edit2.Text())) {
+    if (HoldsForbiddenChar(SuffixEdit.Text())) {
         SetStatus(Texts::BadSuffix);
-        Edit2.SetFocus();
+        SuffixEdit.SetFocus();
         return;
     }
-    if (ListBox1.Count() == 0) {
+    if (SheetList.Count() == 0) {
         SetStatus(Texts::NoSheets);
         return;
     }
@@ -86,11 +87,11 @@ void TForm1::Button2Click() {
     lastRunFailures_ = 0;
     lastRunOutcome_ = TPrintOutcome::Finished;
     SetPrintControls(false);
-    const int count = ListBox1.Count();
-    for (int i = 0; i < count && i < ListBox1.Count(); ++i) {
-        if (!ListBox1.Selected(i)) continue;
-        SetStatus(std::to_string(i + 1) + "/" + std::to_string(ListBox1.Count()) + " " + ListBox1.Item(i));
-        StatusBar1.Update();
+    const int count = SheetList.Count();
+    for (int i = 0; i < count && i < SheetList.Count(); ++i) {
+        if (!SheetList.Selected(i)) continue;
+        SetStatus(std::to_string(i + 1) + "/" + std::to_string(SheetList.Count()) + " " + SheetList.Item(i));
+        StatusBar.Update();
         if (Services.Keyboard.EscapeHeld()) {
             SetStatus(Texts::PrintStopped);
             lastRunOutcome_ = TPrintOutcome::Stopped;
@@ -106,8 +107,8 @@ void TForm1::Button2Click() {
     }
 }
 
-bool TForm1::PrintSheet(int index, const TPrintRun& run) {
-    std::string line = ListBox1.Item(index);
+bool MainWindow::PrintSheet(int index, const TPrintRun& run) {
+    std::string line = SheetList.Item(index);
     if (line.compare(0, Texts::FullWidthBlank.size(), Texts::FullWidthBlank) == 0)
         line.erase(0, Texts::FullWidthBlank.size());
     const size_t colon = line.find(':');
@@ -177,7 +178,7 @@ bool TForm1::PrintSheet(int index, const TPrintRun& run) {
     const std::string parameters = "/p \"" + fileName + "\"";
     if (!Services.Shell.Execute(this, "OPEN", run.exe, parameters, run.folder, kShowNormal))
         return fail(Texts::JwCadNotStarted);
-    if (index == ListBox1.Count() - 1) SetStatus(Texts::PrintDone);
+    if (index == SheetList.Count() - 1) SetStatus(Texts::PrintDone);
     Services.Application.ProcessMessages();
     return true;
 }

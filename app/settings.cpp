@@ -2,10 +2,11 @@
 #include <fstream>
 #include <system_error>
 
-#include "app/Unit1.h"
+#include "app/main_window.h"
 #include "app/file_names.h"
 #include "app/texts.h"
-#include "common/Func_.h"
+#include "common/number_text.h"
+#include "common/text_filters.h"
 #include "common/replace_file.h"
 
 namespace {
@@ -24,10 +25,10 @@ std::string ReadLine(std::istream& in) {
 }
 }  // namespace
 
-void TForm1::LoadSettings(const std::string& FileName) {
+void MainWindow::LoadSettings(const std::string& FileName) {
     DrawingFolder.clear();
-    Edit1.SetText(std::string(Texts::DefaultPrefix));
-    Edit2.SetText({});
+    PrefixEdit.SetText(std::string(Texts::DefaultPrefix));
+    SuffixEdit.SetText({});
     const auto path = ToPath(FileName);
     std::error_code error;
     if (!path || !std::filesystem::is_regular_file(*path, error)) return;
@@ -41,24 +42,24 @@ void TForm1::LoadSettings(const std::string& FileName) {
     }
     DrawingFolder = ReadLine(in);
     if (in.peek() == std::char_traits<char>::eof()) return;
-    Edit1.SetText(ReadLine(in));
-    Edit2.SetText(ReadLine(in));
+    PrefixEdit.SetText(ReadLine(in));
+    SuffixEdit.SetText(ReadLine(in));
 }
 
-void TForm1::SaveSettings(const std::string& FileName) {
+void MainWindow::SaveSettings(const std::string& FileName) {
     const auto path = ToPath(FileName);
     if (!path) return;
     const auto& b = Bounds();
     std::string text;
     for (const std::string& line :
          {std::to_string(b.Left), std::to_string(b.Top), std::to_string(b.Width),
-          std::to_string(b.Height), DrawingFolder, Edit1.Text(), Edit2.Text()})
+          std::to_string(b.Height), DrawingFolder, PrefixEdit.Text(), SuffixEdit.Text()})
         text += line + "\r\n";
     // A failed write leaves the previous settings as they were and no partial file.
     WriteFileReplacing(*path, text);
 }
 
-void TForm1::GetJwCadOpenCommand(std::string& Command) {
+void MainWindow::GetJwCadOpenCommand(std::string& Command) {
     Command.clear();
     auto key = Services.Registry.OpenKey(TRegistryRoot::ClassesRoot, kOpenCommandKey, false);
     if (!key) return;
@@ -67,14 +68,14 @@ void TForm1::GetJwCadOpenCommand(std::string& Command) {
     }
 }
 
-void TForm1::ReadRecentFiles() {
+void MainWindow::ReadRecentFiles() {
     RecentFiles.fill(std::nullopt);
     auto key = Services.Registry.OpenKey(TRegistryRoot::CurrentUser, kJwCadKey, true);
     if (!key) return;
     for (int n = 1; n <= 10; ++n) RecentFiles[n - 1] = key->Read(kRecentFileList, RecentFileName(n));
 }
 
-void TForm1::WriteRecentFiles() {
+void MainWindow::WriteRecentFiles() {
     auto key = Services.Registry.OpenKey(TRegistryRoot::CurrentUser, kJwCadKey, true);
     if (!key) return;
     for (int n = 1; n <= 10; ++n) {

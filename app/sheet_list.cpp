@@ -1,9 +1,10 @@
 // The sheet list: one line per print-origin mark, numbered and sorted.
 #include <cstdint>
 
-#include "app/Unit1.h"
+#include "app/main_window.h"
 #include "app/texts.h"
-#include "common/Func_.h"
+#include "common/number_text.h"
+#include "common/text_filters.h"
 
 namespace {
 
@@ -56,9 +57,9 @@ std::string MarkKey(std::string_view rest) {
 
 }  // namespace
 
-void TForm1::BuildSheetList() {
-    ListBox1.Clear();
-    ListBox1.SetSorted(false);
+void MainWindow::BuildSheetList() {
+    SheetList.Clear();
+    SheetList.SetSorted(false);
     std::vector<std::string> lines;
     std::vector<std::string> SheetKeys;
     int marks = 0, hidden = 0;
@@ -113,19 +114,19 @@ void TForm1::BuildSheetList() {
         key = std::string(Texts::GeneratedKeyMarker) +
               RepeatText("0", seqWidth - static_cast<int>(DecimalLength(seq))) + std::to_string(seq);
     }
-    for (size_t k = 0; k < lines.size(); ++k) ListBox1.Add(SheetKeys[k] + ":" + lines[k]);
+    for (size_t k = 0; k < lines.size(); ++k) SheetList.Add(SheetKeys[k] + ":" + lines[k]);
 
-    ListBox1.SetSorted(true);
-    for (int i = 0; i < ListBox1.Count(); ++i) {
-        const std::string& line = ListBox1.Item(i);
+    SheetList.SetSorted(true);
+    for (int i = 0; i < SheetList.Count(); ++i) {
+        const std::string& line = SheetList.Item(i);
         if (StartsWith(line, Texts::GeneratedKeyMarker))
-            ListBox1.SetItem(i, line.substr(Texts::GeneratedKeyMarker.size()));
+            SheetList.SetItem(i, line.substr(Texts::GeneratedKeyMarker.size()));
     }
-    Button4Click();
+    SelectAllSheets();
     SetStatus(std::string(Texts::MarkCount) + std::to_string(n) + std::string(Texts::HiddenMarkCount) +
               std::to_string(hidden) + std::string(Texts::HiddenMarkCountEnd));
 }
 
-void TForm1::Button4Click() { ListBox1.SelectAll(true); }
+void MainWindow::SelectAllSheets() { SheetList.SelectAll(true); }
 
-void TForm1::Button5Click() { ListBox1.SelectAll(false); }
+void MainWindow::SelectNoSheets() { SheetList.SelectAll(false); }

@@ -4,16 +4,16 @@
 namespace Texts {
 const std::string_view FormCaption = "Mulsheet Ver.1.09　-- Sheetrun";
 const std::string_view FontName = "ＭＳ Ｐゴシック";
-const std::string_view Button1 = "図面ファイル選択(&Z)";
-const std::string_view Button2 = "印刷開始(&P)";
-const std::string_view Button3 = "終了(&X)";
-const std::string_view Button4 = "全ON";
-const std::string_view Button5 = "全OFF";
-const std::string_view Label1 = "図面ファイル名";
-const std::string_view Label2 = "プリンタ：";
-const std::string_view Label3 = "印刷可能範囲：";
-const std::string_view Label4 = "前文字";
-const std::string_view Label5 = "後文字";
+const std::string_view OpenButtonCaption = "図面ファイル選択(&Z)";
+const std::string_view PrintButtonCaption = "印刷開始(&P)";
+const std::string_view CloseButtonCaption = "終了(&X)";
+const std::string_view SelectAllButtonCaption = "全ON";
+const std::string_view SelectNoneButtonCaption = "全OFF";
+const std::string_view DrawingNameLabelCaption = "図面ファイル名";
+const std::string_view PrinterLabelCaption = "プリンタ：";
+const std::string_view PaperLabelCaption = "印刷可能範囲：";
+const std::string_view PrefixLabelCaption = "前文字";
+const std::string_view SuffixLabelCaption = "後文字";
 const std::string_view ListHint =
     "図面ファイル選択後、印刷する項目を選択して［印刷開始］をクリックして下さい"
     "（SHIFT/CTRLを押しながらマウスクリックで複数選択）";

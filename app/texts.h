@@ -8,16 +8,16 @@ namespace Texts {
 // Window
 extern const std::string_view FormCaption;
 extern const std::string_view FontName;
-extern const std::string_view Button1;
-extern const std::string_view Button2;
-extern const std::string_view Button3;
-extern const std::string_view Button4;
-extern const std::string_view Button5;
-extern const std::string_view Label1;
-extern const std::string_view Label2;
-extern const std::string_view Label3;
-extern const std::string_view Label4;
-extern const std::string_view Label5;
+extern const std::string_view OpenButtonCaption;
+extern const std::string_view PrintButtonCaption;
+extern const std::string_view CloseButtonCaption;
+extern const std::string_view SelectAllButtonCaption;
+extern const std::string_view SelectNoneButtonCaption;
+extern const std::string_view DrawingNameLabelCaption;
+extern const std::string_view PrinterLabelCaption;
+extern const std::string_view PaperLabelCaption;
+extern const std::string_view PrefixLabelCaption;
+extern const std::string_view SuffixLabelCaption;
 extern const std::string_view ListHint;
 extern const std::string_view OpenFilter;
 extern const std::string_view DefaultPrefix;

@@ -100,9 +100,9 @@ AppSession::AppSession(const SessionOptions& options) {
     backend_ = std::make_unique<HeadlessBackend>(headless);
     registry_ = std::make_unique<OpenCommandOverride>(backend_->Registry, options.OpenCommand);
     auto& b = *backend_;
-    form_ = std::make_unique<TForm1>(
+    form_ = std::make_unique<MainWindow>(
         TServices{b.Application, b.Printer, *registry_, b.Shell, b.Keyboard, b.Dialogs});
-    b.Attach(*form_, form_->StatusBar1);
+    b.Attach(*form_, form_->StatusBar);
 }
 
 AppSession::~AppSession() {
@@ -110,7 +110,7 @@ AppSession::~AppSession() {
 }
 
 bool AppSession::Start() {
-    form_->FormShow();
+    form_->StartUp();
     for (const auto& text : backend_->Status.Texts)
         if (text == Texts::LoadedWhole || text == Texts::LoadedInPart) return true;
     return false;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/Unit1.h"
+#include "app/main_window.h"
 #include "toolkit/headless/backend.h"
 
 struct SessionOptions {
@@ -47,12 +47,12 @@ public:
     void Close();
 
     HeadlessBackend& Backend() { return *backend_; }
-    TForm1& Form() { return *form_; }
+    MainWindow& Form() { return *form_; }
 
 private:
     class OpenCommandOverride;
     std::unique_ptr<HeadlessBackend> backend_;
     std::unique_ptr<OpenCommandOverride> registry_;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
     bool closed_ = false;
 };

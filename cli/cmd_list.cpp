@@ -24,7 +24,7 @@ int RunList(const std::vector<std::string>& Args) {
     const std::string& File = Options.DrawingArg;
     AppSession Session(Options);
     if (!Session.Start()) throw CliError(kExitError, File + ": not opened");
-    for (const auto& Line : Session.Form().ListBox1.Items())
+    for (const auto& Line : Session.Form().SheetList.Items())
         std::printf("%s\n", SjisToUtf8Lossy(Line).c_str());
     std::fflush(stdout);
     const bool Whole = Session.ReadWhole();

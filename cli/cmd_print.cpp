@@ -93,17 +93,17 @@ int RunPrint(const std::vector<std::string>& Args) {
 
     AppSession Session(Options);
     if (!Session.Start()) throw CliError(kExitError, File + ": not opened");
-    TForm1& Form = Session.Form();
-    if (Prefix) Form.Edit1.SetText(*Prefix);
-    if (Suffix) Form.Edit2.SetText(*Suffix);
+    MainWindow& Form = Session.Form();
+    if (Prefix) Form.PrefixEdit.SetText(*Prefix);
+    if (Suffix) Form.SuffixEdit.SetText(*Suffix);
     if (const auto* Sheets = Parsed.Get("sheets")) {
         std::set<std::string> Wanted;
         for (const auto& Key : SplitCommas(*Sheets)) Wanted.insert(ToSjis("sheets", Key));
         std::set<std::string> Found;
-        for (int i = 0; i < Form.ListBox1.Count(); ++i) {
-            const std::string Key = KeyOf(Form.ListBox1.Item(i));
+        for (int i = 0; i < Form.SheetList.Count(); ++i) {
+            const std::string Key = KeyOf(Form.SheetList.Item(i));
             const bool Selected = Wanted.count(Key) > 0;
-            Form.ListBox1.SetSelected(i, Selected);
+            Form.SheetList.SetSelected(i, Selected);
             if (Selected) Found.insert(Key);
         }
         for (const auto& Key : Wanted) {
@@ -114,14 +114,14 @@ int RunPrint(const std::vector<std::string>& Args) {
 
     auto& Backend = Session.Backend();
     Backend.Keyboard.Arm();  // Ctrl+C stands for ESC held
-    Form.Button2.Click();
+    Form.PrintButton.Click();
     Backend.Keyboard.Disarm();
     const bool Ended = Backend.Shell.WaitAll();
-    const bool Complete = Form.LastRunOutcome() == TForm1::TPrintOutcome::Finished &&
+    const bool Complete = Form.LastRunOutcome() == MainWindow::TPrintOutcome::Finished &&
                           Form.LastRunFailures() == 0;
     // The copies are deleted at close as far as the list names them: an
     // emptied list keeps them.
-    if (Parsed.Has("keep-copies")) Form.ListBox1.Clear();
+    if (Parsed.Has("keep-copies")) Form.SheetList.Clear();
     Session.Close();
     if (!Ended) std::fputs("mulsheet: a started program ended with an error\n", stderr);
     return Complete && Ended ? kExitOk : kExitPartial;

@@ -3,7 +3,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "common/Func_.h"
+#include "common/number_text.h"
+#include "common/text_filters.h"
 #include "common/sjis.h"
 #include "drawing/entity_classes.h"
 #include "drawing/jwwstream.h"

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/Func_.h"
+#include "common/number_text.h"
+#include "common/text_filters.h"
 #include "drawing/entity_classes.h"
 #include "drawing/jwwstream.h"
 #include "drawing/jwwunit.h"

@@ -2,7 +2,8 @@
 // from version 700, the images.
 #include <unordered_map>
 
-#include "common/Func_.h"
+#include "common/number_text.h"
+#include "common/text_filters.h"
 #include "drawing/entity_classes.h"
 #include "drawing/jwwstream.h"
 #include "drawing/jwwunit.h"

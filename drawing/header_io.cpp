@@ -2,7 +2,8 @@
 // settings, pens and line types, extended tables and text settings.
 #include <cstring>
 
-#include "common/Func_.h"
+#include "common/number_text.h"
+#include "common/text_filters.h"
 #include "drawing/jwwstream.h"
 #include "drawing/jwwunit.h"
 

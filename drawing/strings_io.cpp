@@ -1,5 +1,6 @@
 // Length-prefixed strings of the drawing file.
-#include "common/Func_.h"
+#include "common/number_text.h"
+#include "common/text_filters.h"
 #include "drawing/jwwstream.h"
 #include "drawing/jwwunit.h"
 

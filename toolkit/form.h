@@ -16,7 +16,7 @@ public:
     virtual void CaptionChanged(TForm&) {}
     // Register the window as a target for files dropped from the shell.
     virtual void AcceptDroppedFiles(TForm&) {}
-    // Close the window: the backend asks CloseQuery, then runs FormClose.
+    // Close the window: the backend asks CloseQuery, then runs ShutDown.
     virtual void RequestClose(TForm&) = 0;
 };
 
@@ -49,11 +49,11 @@ public:
     virtual std::vector<TWidget*> Widgets() { return {}; }
 
     // The window is shown for the first time.
-    virtual void FormShow() {}
+    virtual void StartUp() {}
     // May the window close now?
     virtual bool CloseQuery() { return true; }
     // The window closes.
-    virtual void FormClose() {}
+    virtual void ShutDown() {}
     virtual void WMDropFiles(TDropFilesMessage&) {}
 
     // Asks to close the window (as the close box does).

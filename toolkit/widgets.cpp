@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
-#include "common/Func_.h"
+#include "common/number_text.h"
+#include "common/text_filters.h"
 
 void TWidget::Changed() {
     if (Peer) Peer->ModelChanged(*this);

@@ -71,7 +71,7 @@ App::App(std::vector<std::string> arguments, std::optional<HeadlessPrinterCaps> 
     : backend(Options(dir.path(), std::move(arguments), std::move(printer))),
       form(backend.Services()),
       folder(dir.path()) {
-    backend.Attach(form, form.StatusBar1);
+    backend.Attach(form, form.StatusBar);
     RecordLaunchesOnly();
 }
 
@@ -79,7 +79,7 @@ App::App(const std::filesystem::path& workFolder, std::vector<std::string> argum
     : backend(Options(workFolder, std::move(arguments), A4Printer())),
       form(backend.Services()),
       folder(workFolder) {
-    backend.Attach(form, form.StatusBar1);
+    backend.Attach(form, form.StatusBar);
     RecordLaunchesOnly();
 }
 
@@ -105,7 +105,7 @@ std::vector<std::string> App::Statuses() const {
 
 std::vector<std::string> App::Lines() const {
     std::vector<std::string> out;
-    for (const auto& line : form.ListBox1.Items()) out.push_back(U(line));
+    for (const auto& line : form.SheetList.Items()) out.push_back(U(line));
     return out;
 }
 
@@ -118,5 +118,5 @@ void App::Drop(std::vector<std::optional<std::string>> sjisNames) {
 
 void App::PrintAll(bool yes) {
     backend.Dialogs.OnConfirm = [yes](const std::string&) { return yes; };
-    form.Button2Click();
+    form.PrintSelectedSheets();
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Unit1.h"
+#include "app/main_window.h"
 #include "tests/drawing/test_files.h"
 #include "toolkit/headless/backend.h"
 #include "toolkit/headless/dropped_files.h"
@@ -48,17 +48,17 @@ public:
 
     TempDir dir;  // the work folder stands for the program's folder
     HeadlessBackend backend;
-    TForm1 form;
+    MainWindow form;
 
     // A file in the work folder.
     std::filesystem::path operator/(const std::string& name) const { return folder / name; }
     std::filesystem::path folder;
 
-    void Show() { form.FormShow(); }
+    void Show() { form.StartUp(); }
     void Close() { form.Close(); }
     // Status texts set so far, UTF-8.
     std::vector<std::string> Statuses() const;
-    std::string Status() const { return U(form.StatusBar1.SimpleText()); }
+    std::string Status() const { return U(form.StatusBar.SimpleText()); }
     // The list's lines, UTF-8.
     std::vector<std::string> Lines() const;
     void Drop(std::vector<std::optional<std::string>> sjisNames);

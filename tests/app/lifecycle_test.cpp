@@ -51,12 +51,12 @@ TEST(Texts, AreShiftJisBytes) {
 TEST(StartUp, NothingToOpen) {
     App app;
     app.Show();
-    EXPECT_EQ(app.form.ListBox1.Count(), 0);
-    EXPECT_EQ(U(app.form.Label1.Caption()), "図面ファイル名");
+    EXPECT_EQ(app.form.SheetList.Count(), 0);
+    EXPECT_EQ(U(app.form.DrawingNameLabel.Caption()), "図面ファイル名");
     EXPECT_EQ(app.Status(), kPrompt);
-    EXPECT_EQ(U(app.form.Label2.Caption()), "プリンタ：Mulsheet default printer");
-    EXPECT_EQ(U(app.form.Label3.Caption()), "用紙サイズ：横210mm，縦297mm");
-    EXPECT_EQ(app.form.Edit1.Text(), "ZTEMP");
+    EXPECT_EQ(U(app.form.PrinterLabel.Caption()), "プリンタ：Mulsheet default printer");
+    EXPECT_EQ(U(app.form.PaperLabel.Caption()), "用紙サイズ：横210mm，縦297mm");
+    EXPECT_EQ(app.form.PrefixEdit.Text(), "ZTEMP");
     EXPECT_TRUE(std::filesystem::is_directory(app / "TEMP"));
     EXPECT_TRUE(app.backend.FormPeer.AcceptsDroppedFiles);
 }
@@ -88,10 +88,10 @@ TEST(StartUp, FirstArgument) {
         for (const auto& a : c.arguments) arguments.push_back((work / a).string());
         App app(work.path(), arguments);
         app.Show();
-        EXPECT_EQ(app.form.ListBox1.Count(), c.opened ? 1 : 0);
+        EXPECT_EQ(app.form.SheetList.Count(), c.opened ? 1 : 0);
         EXPECT_EQ(app.Status(), kPrompt);
         if (c.opened && !arguments.empty()) {
-            EXPECT_EQ(U(app.form.Label1.Caption()), arguments[0]);
+            EXPECT_EQ(U(app.form.DrawingNameLabel.Caption()), arguments[0]);
         }
         if (c.opened) {
             const auto statuses = app.Statuses();
@@ -123,7 +123,7 @@ TEST(StartUp, ExchangeFileLines) {
         WriteText(work / "JWC_TEMP.TXT", text);
         App app(work.path());
         app.Show();
-        EXPECT_EQ(app.form.ListBox1.Count(), c.opened ? 1 : 0);
+        EXPECT_EQ(app.form.SheetList.Count(), c.opened ? 1 : 0);
         EXPECT_EQ(ReadText(work / "JWC_TEMP.TXT"), text);  // never changed
     }
 }
@@ -139,7 +139,7 @@ TEST(OpenDrawing, Dialog) {
         shown.push_back(dialog);
         return answer;
     };
-    app.form.Button1.Click();
+    app.form.OpenButton.Click();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].FileName, "");
     EXPECT_EQ(U(shown[0].Filter), "Jw_cadデータ(*.jww)|*.jww");
@@ -150,13 +150,13 @@ TEST(OpenDrawing, Dialog) {
     app.PrintAll();
     EXPECT_TRUE(std::filesystem::exists(app / "ZTEMP1.JWW"));
     answer = std::nullopt;  // cancelled: nothing changes
-    app.form.Button1.Click();
+    app.form.OpenButton.Click();
     EXPECT_EQ(U(shown[1].InitialDir), (app.folder / "").string());
     EXPECT_EQ(shown[1].FileName, "a.jww");
     EXPECT_TRUE(std::filesystem::exists(app / "ZTEMP1.JWW"));
 
     answer = S((app / "b.jww").string());
-    app.form.Button1.Click();
+    app.form.OpenButton.Click();
     EXPECT_FALSE(std::filesystem::exists(app / "ZTEMP1.JWW"));  // previous copies deleted
     EXPECT_EQ(app.Lines().at(0).substr(0, 2), "2:");
 }
@@ -216,8 +216,8 @@ TEST(Settings, FileLines) {
         app.Show();
         EXPECT_EQ(app.form.Bounds(), c.bounds);
         EXPECT_EQ(app.form.DrawingFolder, c.folder);
-        EXPECT_EQ(app.form.Edit1.Text(), c.prefix);
-        EXPECT_EQ(app.form.Edit2.Text(), c.suffix);
+        EXPECT_EQ(app.form.PrefixEdit.Text(), c.prefix);
+        EXPECT_EQ(app.form.SuffixEdit.Text(), c.suffix);
         app.Close();
         // Written back as read (a missing line comes back as an empty one).
         const std::string expected = std::to_string(c.bounds.Left) + "\r\n" +

@@ -58,17 +58,17 @@ TEST(PrintRun, Refusals) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Loaded run(c.emptyList ? DrawingSpec{} : TwoSheets());
-        run.app.form.Edit1.SetText(c.prefix);
-        run.app.form.Edit2.SetText(c.suffix);
+        run.app.form.PrefixEdit.SetText(c.prefix);
+        run.app.form.SuffixEdit.SetText(c.suffix);
         run.app.PrintAll(c.answer);
         EXPECT_EQ(run.app.Status(), c.status);
         EXPECT_TRUE(run.app.backend.Shell.Launches.empty());
         EXPECT_FALSE(std::filesystem::exists(run.app / "Z1.JWW"));
     }
     Loaded focus(TwoSheets());
-    focus.app.form.Edit1.SetText("*");
+    focus.app.form.PrefixEdit.SetText("*");
     focus.app.PrintAll();
-    EXPECT_TRUE(focus.app.form.Edit1.Focused());
+    EXPECT_TRUE(focus.app.form.PrefixEdit.Focused());
 }
 
 TEST(PrintRun, CopiesAndLaunches) {
@@ -156,8 +156,8 @@ TEST(PrintRun, OnlySelectedSheets) {
     DrawingSpec plan;
     plan.marks = {{"【印刷原点】N:1"}, {"【印刷原点】N:2"}, {"【印刷原点】N:3"}};
     Loaded run(plan);
-    run.app.form.Button5.Click();
-    run.app.form.ListBox1.SetSelected(0, true);
+    run.app.form.SelectNoneButton.Click();
+    run.app.form.SheetList.SetSelected(0, true);
     run.app.PrintAll();
     EXPECT_EQ(run.app.backend.Shell.Launches.size(), 1u);
     EXPECT_EQ(run.app.Status(), "1/3 " + run.app.Lines()[0]);
@@ -270,28 +270,28 @@ TEST(PrintRun, NothingElseTakesEffectWhileItRuns) {
         return true;
     };
     app.backend.Application.OnProcessMessages = [&] {
-        EXPECT_FALSE(app.form.Button1.Enabled());
-        EXPECT_FALSE(app.form.Button2.Enabled());
-        app.form.Button1Click();
-        app.form.Button2Click();
+        EXPECT_FALSE(app.form.OpenButton.Enabled());
+        EXPECT_FALSE(app.form.PrintButton.Enabled());
+        app.form.OpenChosenDrawing();
+        app.form.PrintSelectedSheets();
         app.form.Close();
         app.Drop({S((app / "other.jww").string())});
     };
-    app.form.Button2Click();
+    app.form.PrintSelectedSheets();
     EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(confirmations, 1);
     EXPECT_FALSE(app.backend.FormPeer.Closed);
-    EXPECT_EQ(U(app.form.Label1.Caption()), (app / "d.jww").string());
+    EXPECT_EQ(U(app.form.DrawingNameLabel.Caption()), (app / "d.jww").string());
     EXPECT_EQ(app.backend.Shell.Launches.size(), 2u);
-    EXPECT_TRUE(app.form.Button2.Enabled());
+    EXPECT_TRUE(app.form.PrintButton.Enabled());
 }
 
 TEST(PrintRun, NoPrinter) {
     Loaded run(TwoSheets(), A4Printer());
     App none({}, std::nullopt);
     none.Show();
-    EXPECT_EQ(U(none.form.Label2.Caption()), "プリンタ：<標準プリンタ>");
-    EXPECT_EQ(U(none.form.Label3.Caption()), "印刷可能範囲：");
+    EXPECT_EQ(U(none.form.PrinterLabel.Caption()), "プリンタ：<標準プリンタ>");
+    EXPECT_EQ(U(none.form.PaperLabel.Caption()), "印刷可能範囲：");
     WriteDrawing(none / "d.jww", TwoSheets());
     none.form.OpenDrawing(S((none / "d.jww").string()));
     none.PrintAll();

@@ -18,7 +18,7 @@ Listed ListOf(const DrawingSpec& plan) {
     app.Show();
     WriteDrawing(app / "d.jww", plan);
     app.form.OpenDrawing(S((app / "d.jww").string()));
-    return {app.Lines(), app.Status(), app.form.ListBox1.SelectedCount()};
+    return {app.Lines(), app.Status(), app.form.SheetList.SelectedCount()};
 }
 
 std::vector<std::string> Keys(const std::vector<std::string>& lines) {
@@ -141,17 +141,17 @@ TEST(SheetList, EmptyDrawingAndSelectionButtons) {
     app.Show();
     WriteDrawing(app / "none.jww", {});
     app.form.OpenDrawing(S((app / "none.jww").string()));
-    EXPECT_EQ(app.form.ListBox1.Count(), 0);
+    EXPECT_EQ(app.form.SheetList.Count(), 0);
     EXPECT_EQ(app.Status(), "【印刷原点文字数】0  (非表示レイヤ印刷原点文字数：0)");
 
     DrawingSpec plan;
     plan.marks = {{"【印刷原点】N:1"}, {"【印刷原点】N:2"}};
     WriteDrawing(app / "two.jww", plan);
     app.form.OpenDrawing(S((app / "two.jww").string()));
-    app.form.Button5.Click();
-    EXPECT_EQ(app.form.ListBox1.SelectedCount(), 0);
-    app.form.Button4.Click();
-    EXPECT_EQ(app.form.ListBox1.SelectedCount(), 2);
+    app.form.SelectNoneButton.Click();
+    EXPECT_EQ(app.form.SheetList.SelectedCount(), 0);
+    app.form.SelectAllButton.Click();
+    EXPECT_EQ(app.form.SheetList.SelectedCount(), 2);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ void AddAll(TListBox& list, const std::vector<std::string>& lines) {
 }  // namespace
 
 TEST(ListBox, SortingOnMovesSelectionWithItsLine) {
-    TListBox list("ListBox1");
+    TListBox list("SheetList");
     AddAll(list, {"03:c", "01:a", "02:b"});
     list.SetSelected(0, true);  // 03:c
     list.SetSelected(2, true);  // 02:b
@@ -32,7 +32,7 @@ TEST(ListBox, SortingOnMovesSelectionWithItsLine) {
 }
 
 TEST(ListBox, AddWhileSortedTakesItsPlaceAndKeepsOtherSelections) {
-    TListBox list("ListBox1");
+    TListBox list("SheetList");
     list.SetSorted(true);
     list.Add("a");
     list.Add("c");
@@ -66,12 +66,12 @@ TEST(ListBox, SortOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TListBox late("ListBox1");
+        TListBox late("SheetList");
         AddAll(late, c.added);
         late.SetSorted(true);
         EXPECT_EQ(late.Items(), c.sorted);
 
-        TListBox early("ListBox1");
+        TListBox early("SheetList");
         early.SetSorted(true);
         AddAll(early, c.added);
         EXPECT_EQ(early.Items(), c.sorted);

@@ -177,7 +177,7 @@ class ClosingForm : public TForm {
 public:
     using TForm::TForm;
     bool CloseQuery() override { return mayClose; }
-    void FormClose() override { ++closes; }
+    void ShutDown() override { ++closes; }
     bool mayClose = false;
     int closes = 0;
 };
@@ -188,7 +188,7 @@ TEST(HeadlessBackend, FormClosesOnlyWhenItAgrees) {
     TempFolder dir;
     HeadlessBackend backend({.WorkFolder = dir.Path(), .AskCups = false, .StatusOut = nullptr});
     ClosingForm form(backend.Services());
-    TStatusBar status("StatusBar1");
+    TStatusBar status("StatusBar");
     backend.Attach(form, status);
 
     form.Close();
@@ -205,7 +205,7 @@ TEST(HeadlessBackend, FormClosesOnlyWhenItAgrees) {
 TEST(HeadlessBackend, StatusTextsEchoedInUtf8) {
     std::ostringstream out;
     HeadlessStatusEcho echo(&out);
-    TStatusBar status("StatusBar1");
+    TStatusBar status("StatusBar");
     std::vector<std::string> earlier;
     status.OnText = [&](const std::string& text) { earlier.push_back(text); };
     echo.Attach(status);

@@ -26,7 +26,7 @@ struct Loaded {
         return d;
     }
     std::filesystem::path drawing = DrawingsFolder() / L"図面 印刷.jww";
-    MainWindow w;
+    LiveWindow w;
     StandinLog log;
 };
 
@@ -51,7 +51,7 @@ TEST_F(PrintRun, ClickedThroughTheButton) {
     Loaded l({{"【印刷原点】N:1", 100, 200}, {"【印刷原点】50% 回転 N:2", -50, 30}});
     {
         BoxAnswerer yes(IDYES);
-        l.w.Click(l.w.form.Button2);
+        l.w.Click(l.w.form.PrintButton);
         const auto boxes = yes.Seen();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].Caption, L"Sheetrun");
@@ -104,7 +104,7 @@ TEST_F(PrintRun, RegisteredOpenCommand) {
     Loaded l({{"【印刷原点】N:7"}});
     {
         BoxAnswerer yes(IDYES);
-        l.w.Click(l.w.form.Button2);
+        l.w.Click(l.w.form.PrintButton);
     }
     const auto starts = l.log.WaitFor(1);
     ASSERT_EQ(starts.size(), 1u);
@@ -117,7 +117,7 @@ TEST_F(PrintRun, RegisteredOpenCommand) {
 TEST_F(PrintRun, AccessKeyAnsweredNo) {
     Loaded l({{"【印刷原点】N:1"}});
     BoxAnswerer no(IDNO);
-    l.w.Activate(l.w.form.ListBox1);
+    l.w.Activate(l.w.form.SheetList);
     PressKeys({VK_MENU, 'P'});
     EXPECT_TRUE(l.w.PumpUntil([&] { return l.w.Status() == L"印刷をキャンセルしました"; }));
     EXPECT_EQ(no.Seen().size(), 1u);
@@ -136,7 +136,7 @@ TEST_F(PrintRun, EscapeHeldStopsTheRun) {
     });
     {
         BoxAnswerer yes(IDYES);
-        l.w.Click(l.w.form.Button2);
+        l.w.Click(l.w.form.PrintButton);
         EXPECT_EQ(yes.Seen().size(), 1u);
     }
     KeyUp(VK_ESCAPE);
@@ -157,29 +157,29 @@ TEST_F(PrintRun, OtherCommandsRefusedWhileItRuns) {
     WriteDrawing(other, {{"【印刷原点】N:5"}});
     auto& w = l.w;
     auto& f = w.form;
-    l.w.Activate(f.ListBox1);
+    l.w.Activate(f.SheetList);
     std::vector<bool> enabledDuringRun;
     BoxAnswerer yes(IDYES);
     StatusWatch status(w, [&](const std::wstring& text) {
         if (text.rfind(L"1/2 ", 0) != 0) return;
         // The first sheet goes out: these arrive while the run lets the
         // window handle its messages.
-        for (const TWidget* b : {&f.Button1, &f.Button2, &f.Button3})
+        for (const TWidget* b : {&f.OpenButton, &f.PrintButton, &f.CloseButton})
             enabledDuringRun.push_back(IsWindowEnabled(w[*b]) != FALSE);
         PostMessageW(w.hwnd, WM_CLOSE, 0, 0);
-        PostMessageW(w[f.Button2], BM_CLICK, 0, 0);
+        PostMessageW(w[f.PrintButton], BM_CLICK, 0, 0);
         PostMessageW(w.hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({other.wstring()})), 0);
         PressKeys({VK_MENU, 'X'});
     });
-    w.Click(f.Button2);
+    w.Click(f.PrintButton);
     w.PumpFor(std::chrono::milliseconds(200));
 
     EXPECT_EQ(enabledDuringRun, std::vector<bool>({false, false, false}));
     EXPECT_TRUE(w.IsOpen());
     EXPECT_EQ(yes.Seen().size(), 1u) << "a second run was started";
-    EXPECT_EQ(w.Text(f.Label1), l.drawing.wstring());
+    EXPECT_EQ(w.Text(f.DrawingNameLabel), l.drawing.wstring());
     EXPECT_EQ(l.log.WaitFor(2).size(), 2u);
     EXPECT_EQ(w.Status(), kDone);
-    for (const TWidget* b : {&f.Button1, &f.Button2, &f.Button3}) EXPECT_TRUE(IsWindowEnabled(w[*b]));
+    for (const TWidget* b : {&f.OpenButton, &f.PrintButton, &f.CloseButton}) EXPECT_TRUE(IsWindowEnabled(w[*b]));
     EXPECT_TRUE(w.Close());
 }

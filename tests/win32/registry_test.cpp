@@ -19,7 +19,7 @@ TEST_F(Registry, RecentFilesComeBackAsTheyWere) {
     };
     for (const auto& [name, value] : before) WriteValue(HKEY_CURRENT_USER, kRecentFilesKey, name, value);
 
-    MainWindow w;
+    LiveWindow w;
     w.Show();
     // Jw_cad changes its list meanwhile.
     WriteValue(HKEY_CURRENT_USER, kRecentFilesKey, L"File1", Sz(L"other.jww"));
@@ -41,7 +41,7 @@ TEST_F(Registry, RecentFilesComeBackAsTheyWere) {
 TEST_F(Settings, WindowAndPrefixWrittenAtClose) {
     const auto file = std::filesystem::path(ExePath()).replace_extension(".dat");
     std::ofstream(file, std::ios::binary) << S("40\r\n30\r\n500\r\n400\r\nC:\\図面\\\r\nP \r\nS\r\n");
-    MainWindow w;
+    LiveWindow w;
     w.Show();
     const auto scaled = [&](int v) { return MulDiv(v, w.backend.Dpi(), 96); };
     RECT r{};
@@ -50,14 +50,14 @@ TEST_F(Settings, WindowAndPrefixWrittenAtClose) {
     EXPECT_EQ(r.top, scaled(30));
     EXPECT_EQ(r.right - r.left, scaled(500));
     EXPECT_EQ(r.bottom - r.top, scaled(400));
-    EXPECT_EQ(w.Text(w.form.Edit1), L"P ");
-    EXPECT_EQ(w.Text(w.form.Edit2), L"S");
+    EXPECT_EQ(w.Text(w.form.PrefixEdit), L"P ");
+    EXPECT_EQ(w.Text(w.form.SuffixEdit), L"S");
 
     // The user moves and sizes the window and types a new prefix; a
     // character without a Shift_JIS form is refused.
     SetWindowPos(w.hwnd, nullptr, scaled(60), scaled(50), scaled(520), scaled(410), SWP_NOZORDER);
-    w.Activate(w.form.Edit1);
-    SendMessageW(w[w.form.Edit1], EM_SETSEL, 0, -1);
+    w.Activate(w.form.PrefixEdit);
+    SendMessageW(w[w.form.PrefixEdit], EM_SETSEL, 0, -1);
     PressKeys({'A'});
     PressKeys({'B'});
     for (const wchar_t c : {L'ア', L'한'}) {
@@ -70,9 +70,9 @@ TEST_F(Settings, WindowAndPrefixWrittenAtClose) {
         input[1].ki.dwFlags |= KEYEVENTF_KEYUP;
         SendInput(2, input, sizeof(INPUT));
     }
-    EXPECT_TRUE(w.PumpUntil([&] { return w.form.Edit1.Text() == S("abア"); })) << U8(w.Text(w.form.Edit1));
+    EXPECT_TRUE(w.PumpUntil([&] { return w.form.PrefixEdit.Text() == S("abア"); })) << U8(w.Text(w.form.PrefixEdit));
     w.PumpFor(std::chrono::milliseconds(100));
-    EXPECT_EQ(w.Text(w.form.Edit1), L"abア");
+    EXPECT_EQ(w.Text(w.form.PrefixEdit), L"abア");
     ASSERT_TRUE(w.Close());
 
     std::ifstream in(file, std::ios::binary);

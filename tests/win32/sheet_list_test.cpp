@@ -13,7 +13,7 @@ struct Loaded {
         WriteDrawing(drawing, {{"【印刷原点】50% N:2", 1200, -350.5}, {"【印刷原点】N:1"}, {"【印刷原点】逆回転 N:10"}});
         w.Open(drawing);
     }
-    MainWindow w;
+    LiveWindow w;
 };
 
 // The selection shown by the control, and the model's, line by line.
@@ -41,13 +41,13 @@ TEST_F(SheetList, LinesAsShown) {
 TEST_F(SheetList, SelectionFromButtonsAndMessages) {
     Loaded l;
     auto& w = l.w;
-    w.Click(w.form.Button5);
+    w.Click(w.form.SelectNoneButton);
     EXPECT_SELECTION(w, false, false, false);
-    w.Click(w.form.Button4);
+    w.Click(w.form.SelectAllButton);
     EXPECT_SELECTION(w, true, true, true);
 
     // The control changed as by the user, with its notification.
-    HWND list = w[w.form.ListBox1];
+    HWND list = w[w.form.SheetList];
     SendMessageW(list, LB_SETSEL, FALSE, 1);
     SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(list));
@@ -57,8 +57,8 @@ TEST_F(SheetList, SelectionFromButtonsAndMessages) {
 TEST_F(SheetList, SelectionFromRealClicks) {
     Loaded l;
     auto& w = l.w;
-    w.Activate(w.form.ListBox1);
-    HWND list = w[w.form.ListBox1];
+    w.Activate(w.form.SheetList);
+    HWND list = w[w.form.SheetList];
     auto line = [&](int index) {
         RECT r{};
         SendMessageW(list, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));

@@ -49,9 +49,9 @@ TEST_F(StartUp, CommandLineAndExchangeFile) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(ExeFolder() / "JWC_TEMP.TXT");
         if (c.exchangeFile) WriteExchangeFile(d.b);
-        MainWindow w(L"\"C:\\Program Files\\Mulsheet\\Mulsheet.exe\"" + c.arguments);
+        LiveWindow w(L"\"C:\\Program Files\\Mulsheet\\Mulsheet.exe\"" + c.arguments);
         w.Show();
-        EXPECT_EQ(w.Text(w.form.Label1), c.opened ? c.opened->wstring() : L"図面ファイル名");
+        EXPECT_EQ(w.Text(w.form.DrawingNameLabel), c.opened ? c.opened->wstring() : L"図面ファイル名");
         EXPECT_EQ(w.Lines().size(), c.opened == &d.b ? 2u : c.opened ? 1u : 0u);
         EXPECT_EQ(w.Status(), kPrompt);
         EXPECT_TRUE(w.Close());
@@ -61,10 +61,10 @@ TEST_F(StartUp, CommandLineAndExchangeFile) {
 // The child side of the next test: a window on the program's real command
 // line, reporting what it opened.
 TEST(ChildProcess, DISABLED_ReportsItsStartUpDrawing) {
-    MainWindow w(std::nullopt);
+    LiveWindow w(std::nullopt);
     w.Show();
     std::ofstream(ExeFolder() / "child-report.txt", std::ios::binary)
-        << w.Lines().size() << "\n" << U8(w.Text(w.form.Label1));
+        << w.Lines().size() << "\n" << U8(w.Text(w.form.DrawingNameLabel));
     EXPECT_TRUE(w.Close());
 }
 
@@ -110,7 +110,7 @@ TEST_F(Drop, SeveralFilesThroughADropHandle) {
     std::ofstream(folder / "notes.txt") << "text";
     const auto korean = folder / L"한국.jww";
     std::filesystem::copy_file(d.a, korean);
-    MainWindow w;
+    LiveWindow w;
     w.Show();
 
     // The first existing drawing in the drop order wins; names without a
@@ -118,7 +118,7 @@ TEST_F(Drop, SeveralFilesThroughADropHandle) {
     HGLOBAL drop = MakeDrop({(folder / "notes.txt").wstring(), (folder / "missing.jww").wstring(),
                              korean.wstring(), d.b.wstring(), d.a.wstring()});
     SendMessageW(w.hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
-    EXPECT_EQ(w.Text(w.form.Label1), d.b.wstring());
+    EXPECT_EQ(w.Text(w.form.DrawingNameLabel), d.b.wstring());
     EXPECT_EQ(w.Lines().size(), 2u);
     EXPECT_EQ(w.Status(), L"【印刷原点文字数】2  (非表示レイヤ印刷原点文字数：0)");
     EXPECT_EQ(GlobalFlags(drop), GMEM_INVALID_HANDLE) << "the drop handle was not released";
@@ -127,6 +127,6 @@ TEST_F(Drop, SeveralFilesThroughADropHandle) {
     drop = MakeDrop({korean.wstring()});
     SendMessageW(w.hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
     EXPECT_EQ(w.Status(), L"ファイル名に使用できない文字があるため開けません");
-    EXPECT_EQ(w.Text(w.form.Label1), d.b.wstring());
+    EXPECT_EQ(w.Text(w.form.DrawingNameLabel), d.b.wstring());
     EXPECT_EQ(GlobalFlags(drop), GMEM_INVALID_HANDLE);
 }

@@ -41,24 +41,24 @@ HGLOBAL MakeDrop(const std::vector<std::wstring>& names) {
     return memory;
 }
 
-MainWindow::MainWindow(std::optional<std::wstring> commandLine)
+LiveWindow::LiveWindow(std::optional<std::wstring> commandLine)
     : backend(GetModuleHandleW(nullptr)), form(backend.Services()) {
     // As the program's entry point does.
     backend.Application.SetTitle("Sheetrun");
     if (commandLine) backend.Application.OverrideCommandLine(*commandLine);
 }
 
-MainWindow::~MainWindow() {
+LiveWindow::~LiveWindow() {
     if (IsOpen()) Close();
 }
 
-void MainWindow::Show() {
+void LiveWindow::Show() {
     hwnd = backend.CreateFormWindow(form, SW_SHOW);
     ASSERT_NE(hwnd, nullptr);
     PumpFor(std::chrono::milliseconds(20));
 }
 
-bool MainWindow::Close() {
+bool LiveWindow::Close() {
     if (!IsOpen()) return true;
     PostMessageW(hwnd, WM_CLOSE, 0, 0);
     // Refused: the loop would wait for a window that stays. Ask first.
@@ -70,8 +70,8 @@ bool MainWindow::Close() {
     return !IsOpen();
 }
 
-std::wstring MainWindow::Status() const {
-    HWND bar = backend.Handle(form.StatusBar1);
+std::wstring LiveWindow::Status() const {
+    HWND bar = backend.Handle(form.StatusBar);
     const auto length = LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, 0, 0));
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
     SendMessageW(bar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()));
@@ -79,8 +79,8 @@ std::wstring MainWindow::Status() const {
     return text;
 }
 
-std::vector<std::wstring> MainWindow::Lines() const {
-    HWND list = backend.Handle(form.ListBox1);
+std::vector<std::wstring> LiveWindow::Lines() const {
+    HWND list = backend.Handle(form.SheetList);
     std::vector<std::wstring> lines;
     const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
@@ -91,33 +91,33 @@ std::vector<std::wstring> MainWindow::Lines() const {
     return lines;
 }
 
-std::vector<bool> MainWindow::Selection() const {
-    HWND list = backend.Handle(form.ListBox1);
+std::vector<bool> LiveWindow::Selection() const {
+    HWND list = backend.Handle(form.SheetList);
     std::vector<bool> selected;
     const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) selected.push_back(SendMessageW(list, LB_GETSEL, i, 0) > 0);
     return selected;
 }
 
-std::vector<bool> MainWindow::ModelSelection() const {
+std::vector<bool> LiveWindow::ModelSelection() const {
     std::vector<bool> selected;
-    for (int i = 0; i < form.ListBox1.Count(); ++i) selected.push_back(form.ListBox1.Selected(i));
+    for (int i = 0; i < form.SheetList.Count(); ++i) selected.push_back(form.SheetList.Selected(i));
     return selected;
 }
 
-bool MainWindow::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+bool LiveWindow::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     return ::PumpUntil(done, timeout, [this] { backend.Application.ProcessMessages(); });
 }
 
-void MainWindow::PumpFor(std::chrono::milliseconds time) {
+void LiveWindow::PumpFor(std::chrono::milliseconds time) {
     PumpUntil([] { return false; }, time);
 }
 
-void MainWindow::Open(const std::filesystem::path& drawing) { form.OpenDrawing(SPath(drawing)); }
+void LiveWindow::Open(const std::filesystem::path& drawing) { form.OpenDrawing(SPath(drawing)); }
 
-void MainWindow::Click(const TButton& button) { SendMessageW(backend.Handle(button), BM_CLICK, 0, 0); }
+void LiveWindow::Click(const TButton& button) { SendMessageW(backend.Handle(button), BM_CLICK, 0, 0); }
 
-void MainWindow::Activate(const TWidget& focus) {
+void LiveWindow::Activate(const TWidget& focus) {
     SetForegroundWindow(hwnd);
     SetActiveWindow(hwnd);
     SetFocus(backend.Handle(focus));
@@ -130,8 +130,8 @@ namespace {
 StatusWatch* watching = nullptr;
 }  // namespace
 
-StatusWatch::StatusWatch(const MainWindow& window, std::function<void(const std::wstring&)> onText)
-    : bar_(window[window.form.StatusBar1]),
+StatusWatch::StatusWatch(const LiveWindow& window, std::function<void(const std::wstring&)> onText)
+    : bar_(window[window.form.StatusBar]),
       onText_(std::move(onText)),
       hook_(SetWindowsHookExW(WH_CALLWNDPROC, Hook, nullptr, GetCurrentThreadId())) {
     EXPECT_NE(hook_, nullptr);

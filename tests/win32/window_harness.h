@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Unit1.h"
+#include "app/main_window.h"
 #include "toolkit/win32/backend.h"
 
 struct Mark {
@@ -33,14 +33,14 @@ HGLOBAL MakeDrop(const std::vector<std::wstring>& names);
 constexpr wchar_t kRecentFilesKey[] = L"SOFTWARE\\Jw_cad\\jw_win\\Recent File List";
 constexpr wchar_t kOpenCommandKey[] = L"Jwwin.Document\\shell\\open\\command";
 
-class MainWindow {
+class LiveWindow {
 public:
     // commandLine: the whole command line the program sees; nullopt keeps
     // the test program's own (GetCommandLineW).
-    explicit MainWindow(std::optional<std::wstring> commandLine = L"\"Mulsheet.exe\"");
-    ~MainWindow();
+    explicit LiveWindow(std::optional<std::wstring> commandLine = L"\"Mulsheet.exe\"");
+    ~LiveWindow();
 
-    // Creates and shows the window: FormShow runs.
+    // Creates and shows the window: StartUp runs.
     void Show();
     // Closes through WM_CLOSE and the backend's message loop; true when the
     // window is gone.
@@ -70,7 +70,7 @@ public:
     void Activate(const TWidget& focus);
 
     Win32Backend backend;  // before the form, which it outlives
-    TForm1 form;
+    MainWindow form;
     HWND hwnd = nullptr;
 };
 
@@ -78,7 +78,7 @@ public:
 // hook on the messages sent to it); onText runs as each arrives.
 class StatusWatch {
 public:
-    explicit StatusWatch(const MainWindow& window, std::function<void(const std::wstring&)> onText = {});
+    explicit StatusWatch(const LiveWindow& window, std::function<void(const std::wstring&)> onText = {});
     ~StatusWatch();
     std::vector<std::wstring> Texts;
 

@@ -4,7 +4,7 @@
 
 #include <commctrl.h>
 
-#include "app/UnitPrint.h"
+#include "app/printer_facts.h"
 
 class Window : public Win32Fixture {};
 
@@ -27,7 +27,7 @@ bool HasClass(HWND control, const wchar_t* name) { return _wcsicmp(ClassName(con
 }  // namespace
 
 TEST_F(Window, ControlsAsDesigned) {
-    MainWindow w;
+    LiveWindow w;
     w.Show();
     ASSERT_TRUE(IsWindowVisible(w.hwnd));
     EXPECT_EQ(WindowText(w.hwnd), L"Mulsheet Ver.1.09　-- Sheetrun");
@@ -40,18 +40,18 @@ TEST_F(Window, ControlsAsDesigned) {
         const TWidget* parent;
         const wchar_t* text;
     } controls[] = {
-        {f.Button1, WC_BUTTONW, &f.Panel1, L"図面ファイル選択(&Z)"},
-        {f.Label1, WC_STATICW, &f.Panel1, L"図面ファイル名"},
-        {f.Label4, WC_STATICW, &f.Panel2, L"前文字"},
-        {f.Edit1, WC_EDITW, &f.Panel2, L"ZTEMP"},
-        {f.Label5, WC_STATICW, &f.Panel2, L"後文字"},
-        {f.Edit2, WC_EDITW, &f.Panel2, L""},
-        {f.Button4, WC_BUTTONW, &f.Panel2, L"全ON"},
-        {f.Button5, WC_BUTTONW, &f.Panel2, L"全OFF"},
-        {f.Button2, WC_BUTTONW, &f.Panel2, L"印刷開始(&P)"},
-        {f.Button3, WC_BUTTONW, &f.Panel2, L"終了(&X)"},
-        {f.ListBox1, WC_LISTBOXW, nullptr, L""},
-        {f.StatusBar1, STATUSCLASSNAMEW, nullptr, nullptr},
+        {f.OpenButton, WC_BUTTONW, &f.DrawingPanel, L"図面ファイル選択(&Z)"},
+        {f.DrawingNameLabel, WC_STATICW, &f.DrawingPanel, L"図面ファイル名"},
+        {f.PrefixLabel, WC_STATICW, &f.ControlPanel, L"前文字"},
+        {f.PrefixEdit, WC_EDITW, &f.ControlPanel, L"ZTEMP"},
+        {f.SuffixLabel, WC_STATICW, &f.ControlPanel, L"後文字"},
+        {f.SuffixEdit, WC_EDITW, &f.ControlPanel, L""},
+        {f.SelectAllButton, WC_BUTTONW, &f.ControlPanel, L"全ON"},
+        {f.SelectNoneButton, WC_BUTTONW, &f.ControlPanel, L"全OFF"},
+        {f.PrintButton, WC_BUTTONW, &f.ControlPanel, L"印刷開始(&P)"},
+        {f.CloseButton, WC_BUTTONW, &f.ControlPanel, L"終了(&X)"},
+        {f.SheetList, WC_LISTBOXW, nullptr, L""},
+        {f.StatusBar, STATUSCLASSNAMEW, nullptr, nullptr},
     };
     const int dpi = w.backend.Dpi();
     for (const auto& c : controls) {
@@ -71,24 +71,24 @@ TEST_F(Window, ControlsAsDesigned) {
     }
 
     // Extended selection (Shift and Ctrl clicks); the model sorts, not the control.
-    const LONG list = GetWindowLongW(w[f.ListBox1], GWL_STYLE);
+    const LONG list = GetWindowLongW(w[f.SheetList], GWL_STYLE);
     EXPECT_TRUE(list & LBS_EXTENDEDSEL);
     EXPECT_FALSE(list & LBS_MULTIPLESEL);
     EXPECT_FALSE(list & LBS_SORT);
 
-    HWND status = w[f.StatusBar1];
+    HWND status = w[f.StatusBar];
     EXPECT_TRUE(SendMessageW(status, SB_ISSIMPLE, 0, 0));
     EXPECT_EQ(w.Status(), L"図面ファイル(JWW形式)を選択して下さい");
 }
 
 TEST_F(Window, TooltipsCarryTheHint) {
-    MainWindow w;
+    LiveWindow w;
     w.Show();
     HWND tips = w.backend.TooltipHandle();
     ASSERT_NE(tips, nullptr);
     EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 2);
-    for (const TWidget* widget : {static_cast<const TWidget*>(&w.form.ListBox1),
-                                  static_cast<const TWidget*>(&w.form.Button2)}) {
+    for (const TWidget* widget : {static_cast<const TWidget*>(&w.form.SheetList),
+                                  static_cast<const TWidget*>(&w.form.PrintButton)}) {
         SCOPED_TRACE(widget->Name);
         HWND control = w[*widget];
         std::wstring text(1024, L'\0');
@@ -104,33 +104,33 @@ TEST_F(Window, TooltipsCarryTheHint) {
 }
 
 TEST_F(Window, TabOrderAndTheTabKey) {
-    MainWindow w;
+    LiveWindow w;
     w.Show();
     auto& f = w.form;
-    const TWidget* order[] = {&f.Edit1, &f.Edit2, &f.Button4, &f.Button5, &f.Button2,
-                              &f.Button3, &f.ListBox1, &f.Button1};
-    HWND at = w[f.Button1];
+    const TWidget* order[] = {&f.PrefixEdit, &f.SuffixEdit, &f.SelectAllButton, &f.SelectNoneButton, &f.PrintButton,
+                              &f.CloseButton, &f.SheetList, &f.OpenButton};
+    HWND at = w[f.OpenButton];
     for (const TWidget* next : order) {
         at = GetNextDlgTabItem(w.hwnd, at, FALSE);
         EXPECT_EQ(at, w[*next]) << "after " << next->Name << " expected, got " << U8(WindowText(at));
     }
 
     // The keys themselves, through the window's dialog keys.
-    w.Activate(f.Edit1);
-    ASSERT_EQ(GetFocus(), w[f.Edit1]);
+    w.Activate(f.PrefixEdit);
+    ASSERT_EQ(GetFocus(), w[f.PrefixEdit]);
     PressKeys({VK_TAB});
-    EXPECT_TRUE(w.PumpUntil([&] { return GetFocus() == w[f.Edit2]; }, std::chrono::seconds(5)));
-    EXPECT_TRUE(f.Edit2.Focused());
+    EXPECT_TRUE(w.PumpUntil([&] { return GetFocus() == w[f.SuffixEdit]; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(f.SuffixEdit.Focused());
     PressKeys({VK_SHIFT, VK_TAB});
-    EXPECT_TRUE(w.PumpUntil([&] { return GetFocus() == w[f.Edit1]; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(w.PumpUntil([&] { return GetFocus() == w[f.PrefixEdit]; }, std::chrono::seconds(5)));
 }
 
 TEST_F(Window, PrinterFromCups) {
-    MainWindow w;
+    LiveWindow w;
     w.Show();
-    EXPECT_EQ(w.Text(w.form.Label2), L"プリンタ：MulsheetA4");
+    EXPECT_EQ(w.Text(w.form.PrinterLabel), L"プリンタ：MulsheetA4");
     // 4958 x 7016 dots at 600 dpi: 209.89 x 297.01 mm.
-    EXPECT_EQ(w.Text(w.form.Label3), L"用紙サイズ：横210mm，縦297mm");
+    EXPECT_EQ(w.Text(w.form.PaperLabel), L"用紙サイズ：横210mm，縦297mm");
     EXPECT_EQ(w.form.PaperWidth, 210);
     EXPECT_EQ(w.form.PaperHeight, 297);
     auto& printer = w.backend.Printer;

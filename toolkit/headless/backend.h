@@ -2,9 +2,9 @@
 // tests choose them by.
 //
 //   HeadlessBackend backend({.WorkFolder = dir, .Arguments = {"a.jww"}});
-//   TForm1 form(backend.Services());
-//   backend.Attach(form, form.StatusBar1);
-//   form.FormShow(); ... form.Close();
+//   MainWindow form(backend.Services());
+//   backend.Attach(form, form.StatusBar);
+//   form.StartUp(); ... form.Close();
 //   backend.Registry.Save();
 #pragma once
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "common/Func_.h"
+#include "common/number_text.h"
+#include "common/text_filters.h"
 
 std::optional<std::string> HeadlessDroppedFiles::Name(int index, size_t maxBytes) {
     if (index < 0 || index >= Count() || !names_[index]) return std::nullopt;

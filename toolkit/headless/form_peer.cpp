@@ -7,7 +7,7 @@
 void HeadlessFormPeer::RequestClose(TForm& form) {
     ++CloseRequests;
     if (Closed || !form.CloseQuery()) return;
-    form.FormClose();
+    form.ShutDown();
     Closed = true;
 }
 

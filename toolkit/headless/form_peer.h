@@ -11,7 +11,7 @@
 class HeadlessFormPeer : public IFormPeer {
 public:
     void AcceptDroppedFiles(TForm&) override { AcceptsDroppedFiles = true; }
-    // Asks form.CloseQuery(); when it agrees, runs form.FormClose() and marks
+    // Asks form.CloseQuery(); when it agrees, runs form.ShutDown() and marks
     // the window closed. A closed window does not close again.
     void RequestClose(TForm& form) override;
 

@@ -2,9 +2,9 @@
 // a real control per model widget.
 //
 //   Win32Backend backend(hInstance);          // declare before the form
-//   TForm1 form(backend.Services());
-//   backend.CreateFormWindow(form, SW_SHOW);  // controls, peers, show -> FormShow
-//   HWND list = backend.Handle(form.ListBox1);
+//   MainWindow form(backend.Services());
+//   backend.CreateFormWindow(form, SW_SHOW);  // controls, peers, show -> StartUp
+//   HWND list = backend.Handle(form.SheetList);
 //   return backend.Run();                     // until the window is gone
 //
 // The window and its controls follow the models: texts and captions, enabled
@@ -12,7 +12,7 @@
 // bounds and caption. What the user does comes back into the models: typing
 // (EN_CHANGE), list selection (LBN_SELCHANGE), focus, clicks (BN_CLICKED ->
 // TButton::Click), moving and sizing (TForm::BoundsChangedByUser, 96-dpi
-// units), closing (WM_CLOSE -> CloseQuery, FormClose, DestroyWindow) and
+// units), closing (WM_CLOSE -> CloseQuery, ShutDown, DestroyWindow) and
 // dropping files (WM_DROPFILES -> TForm::WMDropFiles).
 #pragma once
 
@@ -54,7 +54,7 @@ public:
 
     // Creates the form's window and a control per widget of form.Widgets(),
     // attaches the peers and shows the window with showCommand; the first
-    // show runs form.FormShow(). One open form per backend (after its
+    // show runs form.StartUp(). One open form per backend (after its
     // window is gone another may be made). Returns the window, nullptr when
     // it could not be created.
     HWND CreateFormWindow(TForm& form, int showCommand);

@@ -2,7 +2,8 @@
 
 #include <shellapi.h>
 
-#include "common/Func_.h"
+#include "common/number_text.h"
+#include "common/text_filters.h"
 
 Win32DroppedFiles::~Win32DroppedFiles() { Finish(); }
 

@@ -383,8 +383,8 @@ bool Win32FormWindow::Create(int showCommand) {
     }
     ready_ = true;
     Layout();
-    ShowWindow(hwnd_, showCommand);  // WM_SHOWWINDOW runs FormShow
-    if (!hwnd_) return false;        // closed during FormShow
+    ShowWindow(hwnd_, showCommand);  // WM_SHOWWINDOW runs StartUp
+    if (!hwnd_) return false;        // closed during StartUp
     if (IsWindowVisible(hwnd_)) {
         HWND focus = GetFocus();
         if (!focus || !IsChild(hwnd_, focus)) {
@@ -573,7 +573,7 @@ bool Win32FormWindow::CloseNow() {
     if (closed_) return true;
     if (!form_.CloseQuery()) return false;
     closed_ = true;
-    form_.FormClose();
+    form_.ShutDown();
     return true;
 }
 
@@ -631,7 +631,7 @@ LRESULT Win32FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SHOWWINDOW:
             if (wParam && ready_ && !shown_) {
                 shown_ = true;
-                form_.FormShow();
+                form_.StartUp();
             }
             break;
         case WM_SIZE:

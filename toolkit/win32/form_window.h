@@ -30,7 +30,7 @@ public:
     static void RegisterClasses(HINSTANCE instance);
 
     // Creates the window and the controls, attaches the peers and shows the
-    // window (the first show runs FormShow). False when it failed.
+    // window (the first show runs StartUp). False when it failed.
     bool Create(int showCommand);
 
     const TForm& Form() const { return form_; }
@@ -44,7 +44,7 @@ public:
     void BoundsChanged(TForm& form) override;
     void CaptionChanged(TForm& form) override;
     void AcceptDroppedFiles(TForm& form) override;
-    // CloseQuery and FormClose run at once; the window is destroyed from the
+    // CloseQuery and ShutDown run at once; the window is destroyed from the
     // message queue, since a control's click may be on the stack.
     void RequestClose(TForm& form) override;
 
@@ -83,8 +83,8 @@ private:
     std::vector<std::unique_ptr<Control>> controls_;
     HWND savedFocus_ = nullptr;
     bool ready_ = false;       // controls made, peers attached
-    bool shown_ = false;       // FormShow has run
-    bool closed_ = false;      // FormClose has run
+    bool shown_ = false;       // StartUp has run
+    bool closed_ = false;      // ShutDown has run
     bool abandoned_ = false;   // the backend goes away: no calls into the form
     bool placing_ = false;     // the program itself moves the window
 };

@@ -4,7 +4,7 @@
 #include <commctrl.h>
 #include <objbase.h>
 
-#include "app/Unit1.h"
+#include "app/main_window.h"
 #include "toolkit/win32/backend.h"
 #include "toolkit/win32/dpi.h"
 
@@ -27,7 +27,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     {
         Win32Backend backend(instance);
         backend.Application.SetTitle(kApplicationTitle);
-        TForm1 form(backend.Services());
+        MainWindow form(backend.Services());
         if (backend.CreateFormWindow(form, showCommand)) exitCode = backend.Run();
     }
     if (SUCCEEDED(com)) CoUninitialize();

@@ -13,29 +13,29 @@
 #include "toolkit/services.h"
 #include "toolkit/widgets.h"
 
-class TForm1 : public TForm {
+class MainWindow : public TForm {
 public:
-    explicit TForm1(TServices services);
-    ~TForm1() override;
+    explicit MainWindow(TServices services);
+    ~MainWindow() override;
 
     // Components
-    TStatusBar StatusBar1{"StatusBar1"};
-    TPanel Panel1{"Panel1"};
-    TButton Button1{"Button1"};
-    TLabel Label1{"Label1"};
-    TListBox ListBox1{"ListBox1"};
-    TPanel Panel2{"Panel2"};
-    TLabel Label4{"Label4"};
-    TEdit Edit1{"Edit1"};
-    TLabel Label5{"Label5"};
-    TEdit Edit2{"Edit2"};
-    TButton Button4{"Button4"};
-    TButton Button5{"Button5"};
-    TButton Button2{"Button2"};
-    TButton Button3{"Button3"};
-    TLabel Label2{"Label2"};
-    TLabel Label3{"Label3"};
-    TOpenDialog OpenDialog1;
+    TStatusBar StatusBar{"StatusBar"};
+    TPanel DrawingPanel{"DrawingPanel"};
+    TButton OpenButton{"OpenButton"};
+    TLabel DrawingNameLabel{"DrawingNameLabel"};
+    TListBox SheetList{"SheetList"};
+    TPanel ControlPanel{"ControlPanel"};
+    TLabel PrefixLabel{"PrefixLabel"};
+    TEdit PrefixEdit{"PrefixEdit"};
+    TLabel SuffixLabel{"SuffixLabel"};
+    TEdit SuffixEdit{"SuffixEdit"};
+    TButton SelectAllButton{"SelectAllButton"};
+    TButton SelectNoneButton{"SelectNoneButton"};
+    TButton PrintButton{"PrintButton"};
+    TButton CloseButton{"CloseButton"};
+    TLabel PrinterLabel{"PrinterLabel"};
+    TLabel PaperLabel{"PaperLabel"};
+    TOpenDialog OpenDialog;
 
     // State (texts are Shift_JIS)
     std::string ProgramFolder;
@@ -51,15 +51,15 @@ public:
     std::vector<TWidget*> Widgets() override;
 
     // Events
-    void FormShow() override;
+    void StartUp() override;
     bool CloseQuery() override;
-    void FormClose() override;
+    void ShutDown() override;
     void WMDropFiles(TDropFilesMessage& Message) override;
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Button4Click();
-    void Button5Click();
+    void OpenChosenDrawing();
+    void PrintSelectedSheets();
+    void CloseWindow();
+    void SelectAllSheets();
+    void SelectNoSheets();
 
     // Steps
     void OpenDrawing(const std::string& FileName);

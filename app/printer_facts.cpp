@@ -1,4 +1,4 @@
-#include "app/UnitPrint.h"
+#include "app/printer_facts.h"
 
 #include <cmath>
 

@@ -1,4 +1,5 @@
-#include "common/Func_.h"
+#include "common/number_text.h"
+#include "common/text_filters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,7 @@
-// Text and number helpers shared by the drawing library and the program.
-// Texts are Shift_JIS byte strings; positions and lengths count bytes.
+// Text filters and byte helpers shared by the drawing library and the
+// program. Texts are Shift_JIS byte strings; positions and lengths count bytes.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,17 +28,5 @@ void FillBuffer(char* Buffer, unsigned char Value, int N);
 std::string UpperCaseSjis(std::string_view S);
 std::string LowerCaseSjis(std::string_view S);
 
-// Whole text as a signed 32-bit number (decimal, or hexadecimal after "$",
-// "x", "X", "0x", "0X"); 0 for anything else.
-int32_t TextToInt(std::string_view Text);
-// Whole text as a real number; 0 for anything that is not one.
-double TextToFloat(std::string_view Text);
-// Fixed notation with the given number of decimals, "." as decimal point.
-std::string FormatFixed(int Decimals, double Value);
 // Text repeated Count times; empty when Count <= 0.
 std::string RepeatText(std::string_view Text, int Count);
-// Value rounded half away from zero to Digits decimals (0..9; 0 otherwise).
-double RoundDigits(double Value, int Digits);
-// The general format: at most 15 significant digits, fixed notation, trailing
-// zeros and a trailing decimal point dropped.
-std::string FormatGeneral(double Value);

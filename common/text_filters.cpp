@@ -1,0 +1,139 @@
+#include "common/text_filters.h"
+
+#include <cstring>
+
+namespace {
+// True when CleanText would keep S as it is (the common case: no copy by
+// characters needed).
+bool IsCleanText(std::string_view S) {
+    const size_t n = S.size();
+    for (size_t i = 0; i < n;) {
+        const auto c = static_cast<unsigned char>(S[i]);
+        if (LeadByte(c)) {
+            if (i + 1 >= n) return false;
+            i += 2;
+        } else {
+            if (c < 0x20) return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+// True when CleanName would keep S as it is.
+bool IsCleanName(std::string_view S) {
+    const size_t n = S.size();
+    for (size_t i = 0; i < n;) {
+        const auto c = static_cast<unsigned char>(S[i]);
+        if (LeadByte(c)) {
+            i += 2;
+        } else {
+            if (c < 0x20 || (c == '^' && i + 1 < n && S[i + 1] == 'm')) return false;
+            ++i;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+std::string CleanText(std::string_view S) {
+    if (IsCleanText(S)) return std::string(S);
+    std::string r;
+    r.reserve(S.size());
+    const size_t n = S.size();
+    for (size_t i = 0; i < n;) {
+        const auto c = static_cast<unsigned char>(S[i]);
+        if (LeadByte(c)) {
+            if (i + 1 >= n) break;  // torn double-byte character at the end
+            r += S[i];
+            r += S[i + 1];
+            i += 2;
+        } else {
+            if (c >= 0x20) r += S[i];
+            ++i;
+        }
+    }
+    return r;
+}
+
+std::string CleanName(std::string_view S) {
+    if (IsCleanName(S)) return std::string(S);
+    std::string r;
+    r.reserve(S.size());
+    const size_t n = S.size();
+    for (size_t i = 0; i < n;) {
+        const auto c = static_cast<unsigned char>(S[i]);
+        if (LeadByte(c)) {
+            r += S[i];
+            if (i + 1 < n) r += S[i + 1];
+            i += 2;
+        } else if (c == '^' && i + 1 < n && S[i + 1] == 'm') {
+            i += 2;  // Jw_cad's line-break marker
+        } else {
+            if (c >= 0x20) r += S[i];
+            ++i;
+        }
+    }
+    if (n > 0 && r.empty()) return " ";
+    return r;
+}
+
+std::string StripBlanks(std::string_view S) {
+    std::string r;
+    r.reserve(S.size());
+    const size_t n = S.size();
+    for (size_t i = 0; i < n;) {
+        const auto c = static_cast<unsigned char>(S[i]);
+        if (LeadByte(c)) {
+            if (i + 1 >= n) {
+                r += S[i];
+            } else if (!(c == 0x81 && static_cast<unsigned char>(S[i + 1]) == 0x40)) {  // full-width blank
+                r += S[i];
+                r += S[i + 1];
+            }
+            i += 2;
+        } else {
+            if (c > 0x20) r += S[i];
+            ++i;
+        }
+    }
+    return r;
+}
+
+void CopyToBuffer(char* Buffer, std::string_view S, int N) {
+    const int64_t wanted = N < 0 ? -static_cast<int64_t>(N) : static_cast<int64_t>(N);
+    const auto count = static_cast<size_t>(std::min<int64_t>(wanted, static_cast<int64_t>(S.size())));
+    if (count > 0) std::memcpy(Buffer, S.data(), count);
+}
+
+void FillBuffer(char* Buffer, unsigned char Value, int N) {
+    if (N > 0) std::memset(Buffer, Value, static_cast<size_t>(N));
+}
+
+std::string RepeatText(std::string_view Text, int Count) {
+    std::string r;
+    if (Count <= 0) return r;
+    r.reserve(Text.size() * static_cast<size_t>(Count));
+    for (int k = 0; k < Count; ++k) r += Text;
+    return r;
+}
+
+
+namespace {
+std::string MapLetters(std::string_view S, char from, char to) {
+    std::string out(S);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if (LeadByte(c)) {
+            ++i;
+        } else if (c >= static_cast<unsigned char>(from) && c <= static_cast<unsigned char>(from + 25)) {
+            out[i] = static_cast<char>(c - from + to);
+        }
+    }
+    return out;
+}
+}  // namespace
+
+std::string UpperCaseSjis(std::string_view S) { return MapLetters(S, 'a', 'A'); }
+
+std::string LowerCaseSjis(std::string_view S) { return MapLetters(S, 'A', 'a'); }
