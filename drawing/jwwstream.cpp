@@ -4,12 +4,13 @@
 
 TJwwStream::TJwwStream(const std::filesystem::path& path, Mode mode)
     : buffer_(new char[kBufferSize]), mode_(mode) {
+    in_ = out_ = buffer_.get();
     // Unbuffered filebuf: this class does its own buffering.
     file_.pubsetbuf(nullptr, 0);
     const auto how = mode == Mode::Read ? std::ios::in | std::ios::binary
                                         : std::ios::out | std::ios::trunc | std::ios::binary;
     if (!file_.open(path, how)) Fail("cannot open file");
-    open_ = true;
+    open_ = file_open_ = true;
     if (mode == Mode::Read) {
         const auto end = file_.pubseekoff(0, std::ios::end, std::ios::in);
         if (end == std::streampos(-1) || file_.pubseekpos(0, std::ios::in) != std::streampos(0)) {
@@ -18,6 +19,22 @@ TJwwStream::TJwwStream(const std::filesystem::path& path, Mode mode)
         }
         size_ = static_cast<uint64_t>(std::streamoff(end));
     }
+}
+
+namespace {
+const char kNoBytes[1] = {};
+}
+
+TJwwStream::TJwwStream(const void* data, size_t size)
+    : in_(data ? static_cast<const char*>(data) : kNoBytes),
+      end_(data ? size : 0),
+      size_(end_),
+      mode_(Mode::Read),
+      open_(true) {}
+
+TJwwStream::TJwwStream(std::string& sink)
+    : sink_(&sink), buffer_(new char[kBufferSize]), mode_(Mode::Write), open_(true) {
+    out_ = buffer_.get();
 }
 
 TJwwStream::~TJwwStream() { Abandon(); }
@@ -29,6 +46,7 @@ void TJwwStream::Fail(const std::string& what) const {
 // The filebuf reports some device errors by throwing; they become read or
 // write failures like any other.
 std::streamsize TJwwStream::ReadFile(char* dst, size_t n) {
+    if (!file_open_) return 0;  // bytes in memory are all in in_ from the start
     try {
         return std::max<std::streamsize>(0, file_.sgetn(dst, static_cast<std::streamsize>(n)));
     } catch (const std::exception& e) {
@@ -37,6 +55,14 @@ std::streamsize TJwwStream::ReadFile(char* dst, size_t n) {
 }
 
 void TJwwStream::WriteFile(const char* src, size_t n) {
+    if (sink_) {
+        try {
+            sink_->append(src, n);
+        } catch (const std::exception& e) {
+            Fail(std::string("write failed: ") + e.what());
+        }
+        return;
+    }
     std::streamsize put = 0;
     try {
         put = file_.sputn(src, static_cast<std::streamsize>(n));
@@ -47,6 +73,7 @@ void TJwwStream::WriteFile(const char* src, size_t n) {
 }
 
 size_t TJwwStream::Fill() {
+    if (!file_open_) return 0;
     begin_ = 0;
     end_ = static_cast<size_t>(ReadFile(buffer_.get(), kBufferSize));
     return end_;
@@ -68,7 +95,7 @@ size_t TJwwStream::ReadSome(void* dst, size_t n) {
             if (Fill() == 0) break;
         }
         const size_t take = std::min(n - done, end_ - begin_);
-        std::memcpy(out + done, buffer_.get() + begin_, take);
+        std::memcpy(out + done, in_ + begin_, take);
         begin_ += take;
         done += take;
         position_ += take;
@@ -88,7 +115,7 @@ void TJwwStream::FlushBuffer() {
     if (end_ == 0) return;
     const size_t pending = end_;
     end_ = 0;
-    WriteFile(buffer_.get(), pending);
+    WriteFile(out_, pending);
 }
 
 void TJwwStream::WriteSlow(const void* src, size_t n) {
@@ -97,7 +124,7 @@ void TJwwStream::WriteSlow(const void* src, size_t n) {
     if (n >= kBufferSize) {
         WriteFile(in, n);
     } else {
-        std::memcpy(buffer_.get(), in, n);
+        std::memcpy(out_, in, n);
         end_ = n;
     }
     position_ += n;
@@ -123,12 +150,16 @@ void TJwwStream::Close() {
         }
     }
     open_ = false;
+    if (!file_open_) return;
+    file_open_ = false;
     if (!file_.close()) Fail("cannot close file");
 }
 
 void TJwwStream::Abandon() noexcept {
     if (!open_) return;
     open_ = false;
-    end_ = 0;
+    begin_ = end_ = 0;
+    if (!file_open_) return;
+    file_open_ = false;
     file_.close();
 }

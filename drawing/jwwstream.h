@@ -1,5 +1,6 @@
 // The one binary stream of the drawing file: buffered reads and writes over a
-// file, with every short read or failed write raised as EJwwIOError.
+// file, or reads from bytes in memory and writes into a byte string, with
+// every short read or failed write raised as EJwwIOError.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +25,12 @@ class TJwwStream {
 public:
     enum class Mode { Read, Write };
 
+    // A file, read or written (created, or truncated when it exists).
     TJwwStream(const std::filesystem::path& path, Mode mode);
+    // Bytes in memory, read in place; they must outlive the stream.
+    TJwwStream(const void* data, size_t size);
+    // Writes into sink, after what it already holds.
+    explicit TJwwStream(std::string& sink);
     ~TJwwStream();
     TJwwStream(const TJwwStream&) = delete;
     TJwwStream& operator=(const TJwwStream&) = delete;
@@ -34,7 +40,7 @@ public:
     // Reads exactly n bytes or throws.
     void Read(void* dst, size_t n) {
         if (n <= end_ - begin_) {  // the common case: a small value inside the buffer
-            std::memcpy(dst, buffer_.get() + begin_, n);
+            std::memcpy(dst, in_ + begin_, n);
             begin_ += n;
             position_ += n;
             return;
@@ -45,7 +51,7 @@ public:
     size_t ReadSome(void* dst, size_t n);
     void Write(const void* src, size_t n) {
         if (n <= kBufferSize - end_) {
-            std::memcpy(buffer_.get() + end_, src, n);
+            std::memcpy(out_ + end_, src, n);
             end_ += n;
             position_ += n;
             return;
@@ -67,7 +73,7 @@ public:
     }
     void WriteZeros(size_t n);
 
-    // Bytes between the read position and the end of the file.
+    // Bytes between the read position and the end of the data.
     uint64_t Remaining() const { return size_ - position_; }
     uint64_t Position() const { return position_; }
     // Throws when fewer than n bytes remain: used before sizing anything
@@ -91,11 +97,15 @@ private:
 
     static constexpr size_t kBufferSize = 64 * 1024;
     std::filebuf file_;
-    std::unique_ptr<char[]> buffer_;
-    size_t begin_ = 0;  // read: next unread byte in buffer_
-    size_t end_ = 0;    // read: bytes in buffer_; write: bytes pending
+    std::string* sink_ = nullptr;       // memory sink, or none
+    std::unique_ptr<char[]> buffer_;    // a file's buffer, or the sink's
+    const char* in_ = nullptr;          // read: the buffer, or the bytes in memory
+    char* out_ = nullptr;               // write: the buffer
+    size_t begin_ = 0;  // read: next unread byte in in_
+    size_t end_ = 0;    // read: bytes in in_; write: bytes pending in out_
     uint64_t position_ = 0;
     uint64_t size_ = 0;
     Mode mode_;
     bool open_ = false;
+    bool file_open_ = false;  // reads and writes go to file_ (else memory)
 };

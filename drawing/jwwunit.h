@@ -113,6 +113,11 @@ public:
     // only once the new one is complete: a failed save leaves an existing file
     // of that name as it was and no partial file.
     bool SaveToFile(const std::filesystem::path& FileName, int32_t Version);
+    // The same load and save on bytes in memory: a drawing read from a
+    // buffer, and one written into Bytes (replaced only by a complete
+    // drawing; left as it was when the save fails).
+    bool LoadFromMemory(const void* Data, size_t Size);
+    bool SaveToMemory(std::string& Bytes, int32_t Version);
 
     void ReadHeader(TJwwStream& File);
     void WriteHeader(TJwwStream& File, int32_t Version);
@@ -129,4 +134,8 @@ public:
     void WriteEntitySection(TJwwStream& File, int32_t Version);
     // Stores again every extracted image that a text still refers to.
     void WriteBoundImages(TJwwStream& File);
+
+private:
+    bool Load(TJwwStream& File);
+    void Save(TJwwStream& File, int32_t Version);
 };

@@ -106,6 +106,37 @@ TEST(Drivers, SaveOverTheFileItWasLoadedFrom) {
     EXPECT_EQ(d.Header.Memo, "second");
 }
 
+// The same reader and writer run on a file and on bytes in memory.
+TEST(Drivers, MemoryAndFileGiveTheSameDrawing) {
+    TempDir dir;
+    TJwwData d;
+    MakeEmptyDrawing(d, 700);
+    d.Header.Memo = "\x90\x7d\x96\xca";  // 図面
+    TEntJwwText t{};
+    t.Attr.PenColor = 9;
+    t.Text = "\x81\x79\x88\xf3\x8d\xfc\x8c\xb4\x93\x5f\x81\x7a N:1";  // 【印刷原点】
+    d.Texts.push_back(t);
+    d.EntityOrder.push_back({KindText, d.TextCount++});
+    ASSERT_TRUE(d.SaveToFile(dir / "x.jww", 700));
+    const Bytes file = ReadBytes(dir / "x.jww");
+    EXPECT_EQ(Saved(d, 700), file);
+
+    TJwwData fromFile, fromMemory;
+    ASSERT_TRUE(fromFile.LoadFromFile(dir / "x.jww"));
+    ASSERT_TRUE(Load(fromMemory, file));
+    EXPECT_EQ(fromMemory.Header.Memo, fromFile.Header.Memo);
+    ASSERT_EQ(fromMemory.TextCount, 1);
+    EXPECT_EQ(fromMemory.Texts[0].Text, t.Text);
+    EXPECT_EQ(Saved(fromMemory, 700), file);
+
+    // A save that fails leaves the caller's bytes as they were.
+    std::string bytes = "previous";
+    d.Header.Memo = std::string(70000, 'm');
+    EXPECT_FALSE(d.SaveToMemory(bytes, 700));
+    EXPECT_EQ(bytes, "previous");
+    EXPECT_FALSE(TJwwData().LoadFromMemory(nullptr, 0));
+}
+
 TEST(Drivers, ClearRestoresTheDefaults) {
     TempDir dir;
     TJwwData d;

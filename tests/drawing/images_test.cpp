@@ -38,10 +38,8 @@ TEST_F(Images, ExtractedByteForByteAndOnlyInsideTheFolder) {
     w.Str("sub/x.bmp").I32(1).Raw(tiny);
     w.Str("..").I32(1).Raw(tiny);
     w.Str("\x95\x5c.bmp").I32(1).Raw(tiny);  // 表: its second byte is 0x5C
-    WriteBytes(dir_ / "img.jww", w.bytes());
-
     TJwwData d;
-    ASSERT_TRUE(d.LoadFromFile(dir_ / "img.jww"));
+    ASSERT_TRUE(Load(d, w.bytes()));
     ASSERT_EQ(BoundImageCount, 7);
     EXPECT_EQ(BoundImages[0].Size, 5000);
     EXPECT_EQ(ReadBytes(folder() / "big.bmp"), big);
@@ -73,9 +71,8 @@ TEST_F(Images, DataCutShortFailsTheLoad) {
 TEST_F(Images, OlderVersionsLeaveTheTableAlone) {
     BoundImages.push_back({"a.bmp", 1, false});
     BoundImageCount = 1;
-    WriteBytes(dir_ / "v600.jww", ByteWriter().Raw(HeaderBytes(600)).U16(0).U16(0).bytes());
     TJwwData d;
-    ASSERT_TRUE(d.LoadFromFile(dir_ / "v600.jww"));
+    ASSERT_TRUE(Load(d, ByteWriter().Raw(HeaderBytes(600)).U16(0).U16(0).bytes()));
     EXPECT_EQ(BoundImageCount, 1);
 }
 
@@ -117,11 +114,11 @@ TEST_F(Images, EmbeddedWhenATextRefersToThem) {
         TJwwData d;
         MakeEmptyDrawing(d, 700);
         for (const auto& text : c.texts) AddText(d, text);
-        ASSERT_TRUE(d.SaveToFile(dir_ / "out.jww", 700));
+        const Bytes copy = Saved(d, 700);
         // Reading the copy extracts what it carries.
         for (const auto& name : c.listed) std::filesystem::remove(folder() / name);
         TJwwData back;
-        ASSERT_TRUE(back.LoadFromFile(dir_ / "out.jww"));
+        ASSERT_TRUE(Load(back, copy));
         std::vector<std::string> stored;
         for (const auto& image : BoundImages) {
             stored.push_back(image.Name);
@@ -148,11 +145,10 @@ TEST_F(Images, EmbeddingEdgeCases) {
     d.BlockDefCount = 1;
     d.Header.BlockDefFileCount = 1;
     d.BuildBlockTree();
-    ASSERT_TRUE(d.SaveToFile(dir_ / "out.jww", 700));
+    const Bytes file = Saved(d, 700);
     EXPECT_FALSE(BoundImages[0].EmbedMark);
     EXPECT_TRUE(BoundImages[1].EmbedMark);
     EXPECT_TRUE(BoundImages[2].EmbedMark);
-    const Bytes file = ReadBytes(dir_ / "out.jww");
     const Bytes tail = ByteWriter()
                            .I32(2)
                            .Str("empty.bmp").I32(0)
@@ -161,8 +157,7 @@ TEST_F(Images, EmbeddingEdgeCases) {
     ASSERT_GE(file.size(), tail.size());
     EXPECT_EQ(Bytes(file.end() - static_cast<long>(tail.size()), file.end()), tail);
     // Below 700 there is no image section at all.
-    ASSERT_TRUE(d.SaveToFile(dir_ / "v699.jww", 699));
-    EXPECT_EQ(ReadBytes(dir_ / "v699.jww").size(), file.size() - tail.size());
+    EXPECT_EQ(Saved(d, 699).size(), file.size() - tail.size());
 }
 
 }  // namespace

@@ -13,12 +13,10 @@ struct Loaded {
 
 // Loads a version-600 drawing whose entity section is the given bytes.
 Loaded LoadSection(const Bytes& section, int32_t version = 600) {
-    TempDir dir;
     Bytes file = HeaderBytes(version);
     file.insert(file.end(), section.begin(), section.end());
-    WriteBytes(dir / "t.jww", file);
     auto d = std::make_unique<TJwwData>();
-    const bool ok = d->LoadFromFile(dir / "t.jww");
+    const bool ok = Load(*d, file);
     return {ok, std::move(d)};
 }
 
