@@ -12,7 +12,10 @@ namespace {
 // One block of the header, read in one piece and taken apart field by field.
 class HeaderBlock {
 public:
-    HeaderBlock(TJwwStream& file, size_t size) { file.Read(bytes_, size); }
+    HeaderBlock(TJwwStream& file, size_t size, const char* what) {
+        TJwwStream::Reading reading(file, what);
+        file.Read(bytes_, size);
+    }
     template <class T>
     T Take() {
         T v;
@@ -64,33 +67,37 @@ void TJwwData::ReadHeader(TJwwStream& File) {
 
     auto& h = Header;
     {
+        TJwwStream::Reading reading(File, "signature");
         char signature[8];
         File.Read(signature, sizeof signature);
         h.Signature.assign(signature, sizeof signature);
     }
-    h.Version = File.ReadValue<int32_t>();
+    {
+        TJwwStream::Reading reading(File, "version");
+        h.Version = File.ReadValue<int32_t>();
+    }
     if (h.Version < kMinReadableVersion) return;
     const int32_t v = h.Version;
 
     h.Memo = ReadRawString(File);
-    h.PaperSize = HeaderBlock(File, 4).Take<int32_t>();
-    h.WriteLayerGroup = HeaderBlock(File, 4).Take<int32_t>();
+    h.PaperSize = HeaderBlock(File, 4, "paper size").Take<int32_t>();
+    h.WriteLayerGroup = HeaderBlock(File, 4, "write layer group").Take<int32_t>();
     for (int g = 0; g < 16; ++g) {
-        HeaderBlock group(File, 20);
+        HeaderBlock group(File, 20, "layer group");
         auto& lg = LayerGroups[g];
         group.Into(lg.State);
         group.Into(lg.WriteLayer);
         group.Into(lg.Scale);
         group.Into(lg.Protect);
-        HeaderBlock layers(File, 128);
+        HeaderBlock layers(File, 128, "layer states");
         for (int l = 0; l < 16; ++l) {
             layers.Into(Layers[g * 16 + l].State);
             layers.Into(Layers[g * 16 + l].Protect);
         }
     }
-    { HeaderBlock reserved(File, 56); }
+    { HeaderBlock reserved(File, 56, "reserved header bytes"); }
     {
-        HeaderBlock b(File, 28);
+        HeaderBlock b(File, 28, "dimension settings");
         b.Into(h.DimensionSetting1);
         b.Into(h.DimensionSetting2);
         b.Into(h.DimensionSetting3);
@@ -100,7 +107,7 @@ void TJwwData::ReadHeader(TJwwStream& File) {
         b.Into(h.MaxLineWidth);
     }
     {
-        HeaderBlock b(File, 72);
+        HeaderBlock b(File, 72, "print and grid settings");
         b.Into(h.PrintOriginX);
         b.Into(h.PrintOriginY);
         b.Into(h.PrintScale);
@@ -115,7 +122,7 @@ void TJwwData::ReadHeader(TJwwStream& File) {
     for (auto& layer : Layers) layer.Name = ReadString(File);
     for (auto& group : LayerGroups) group.Name = ReadString(File);
     {
-        HeaderBlock b(File, v >= 300 ? 44 : 28);
+        HeaderBlock b(File, v >= 300 ? 44 : 28, "shadow settings");
         b.Into(h.ShadowLevel);
         b.Into(h.ShadowLatitude);
         b.Into(h.ShadowTimeRange);
@@ -126,7 +133,7 @@ void TJwwData::ReadHeader(TJwwStream& File) {
         }
     }
     {
-        HeaderBlock b(File, 52);
+        HeaderBlock b(File, 52, "view settings");
         b.Into(h.Units3D);
         b.Into(h.ViewScale);
         b.Into(h.ViewOriginX);
@@ -136,7 +143,7 @@ void TJwwData::ReadHeader(TJwwStream& File) {
         b.Into(h.RangeOriginY);
     }
     if (v > 230) {
-        HeaderBlock b(File, 280);
+        HeaderBlock b(File, 280, "mark jumps");
         for (int n = 0; n < 8; ++n) {
             b.Into(h.JumpScale[n]);
             b.Into(h.JumpOriginX[n]);
@@ -152,7 +159,7 @@ void TJwwData::ReadHeader(TJwwStream& File) {
         b.Into(h.TextDrawState7);
         b.Into(h.TextDrawState8);
     } else {
-        HeaderBlock b(File, 96);
+        HeaderBlock b(File, 96, "mark jumps");
         for (int n = 0; n < 4; ++n) {
             b.Into(h.JumpScale[n]);
             b.Into(h.JumpOriginX[n]);
@@ -160,7 +167,7 @@ void TJwwData::ReadHeader(TJwwStream& File) {
         }
     }
     {
-        HeaderBlock b(File, 168);
+        HeaderBlock b(File, 168, "line spacing and pens");
         for (auto& s : h.MultiLineSpacing) b.Into(s);
         b.Into(h.BothSidesLineEnd);
         for (auto& pen : Pens) {
@@ -169,7 +176,7 @@ void TJwwData::ReadHeader(TJwwStream& File) {
         }
     }
     {
-        HeaderBlock b(File, 160);
+        HeaderBlock b(File, 160, "printer pens");
         for (auto& pen : Pens) {
             b.Into(pen.PrinterColor);
             b.Into(pen.PrinterWidth);
@@ -177,7 +184,7 @@ void TJwwData::ReadHeader(TJwwStream& File) {
         }
     }
     {
-        HeaderBlock b(File, 128);
+        HeaderBlock b(File, 128, "line types");
         for (auto& t : LineTypes) {
             b.Into(t.Pattern);
             b.Into(t.UnitDots);
@@ -186,7 +193,7 @@ void TJwwData::ReadHeader(TJwwStream& File) {
         }
     }
     {
-        HeaderBlock b(File, 164);
+        HeaderBlock b(File, 164, "random and double lines");
         for (auto& r : RandomLines) {
             b.Into(r.Pattern);
             b.Into(r.Amplitude);
@@ -202,7 +209,7 @@ void TJwwData::ReadHeader(TJwwStream& File) {
         }
     }
     {
-        HeaderBlock b(File, SettingsBlockSize(v));
+        HeaderBlock b(File, SettingsBlockSize(v), "drawing settings");
         b.Into(h.PointRadiusOnScreen);
         b.Into(h.PointRadiusOnPrinter);
         b.Into(h.ImagesFirst);
@@ -241,29 +248,33 @@ void TJwwData::ReadHeader(TJwwStream& File) {
     }
     if (v >= 420) {
         for (auto& c : ColorsEx) {
+            TJwwStream::Reading reading(File, "extended colour");
             c.ScreenColor = File.ReadValue<int32_t>();
             c.ScreenWidth = File.ReadValue<int32_t>();
         }
         for (auto& c : ColorsEx) {
+            TJwwStream::Reading reading(File, "extended colour");
             c.Name = ReadString(File);
             c.PrinterColor = File.ReadValue<int32_t>();
             c.PrinterWidth = File.ReadValue<int32_t>();
             c.PrinterPointRadius = File.ReadValue<double>();
         }
         for (auto& t : LineTypesEx) {
+            TJwwStream::Reading reading(File, "extended line type");
             t.Pattern = File.ReadValue<int32_t>();
             t.UnitDots = File.ReadValue<int32_t>();
             t.Pitch = File.ReadValue<int32_t>();
             t.PrinterPitch = File.ReadValue<int32_t>();
         }
         for (auto& t : LineTypesEx) {
+            TJwwStream::Reading reading(File, "extended line type");
             t.Name = ReadString(File);
             t.SegmentCount = File.ReadValue<int32_t>();
             for (auto& p : t.SegmentPitch) p = File.ReadValue<double>();
         }
     }
     {
-        HeaderBlock b(File, 280);
+        HeaderBlock b(File, 280, "text kinds");
         for (auto& k : TextKinds) {
             b.Into(k.Width);
             b.Into(k.Height);
@@ -272,7 +283,7 @@ void TJwwData::ReadHeader(TJwwStream& File) {
         }
     }
     {
-        HeaderBlock b(File, 100);
+        HeaderBlock b(File, 100, "text settings");
         b.Into(h.TextWidth);
         b.Into(h.TextHeight);
         b.Into(h.TextSpacing);

@@ -39,9 +39,22 @@ TJwwStream::TJwwStream(std::string& sink)
 
 TJwwStream::~TJwwStream() { Abandon(); }
 
-void TJwwStream::Fail(const std::string& what) const {
-    throw EJwwIOError(what + " at offset " + std::to_string(position_));
+EJwwIOError::EJwwIOError(uint64_t offset, std::string what, std::string reason)
+    : std::runtime_error(what + " at offset " + std::to_string(offset) + ": " + reason),
+      offset_(offset),
+      what_(std::move(what)),
+      reason_(std::move(reason)) {}
+
+void TJwwStream::Fail(const std::string& reason) const {
+    if (valueWhat_) throw EJwwIOError(valueStart_, valueWhat_, reason);
+    throw EJwwIOError(position_, mode_ == Mode::Read ? "file" : "write", reason);
 }
+
+namespace {
+std::string Needed(uint64_t n, uint64_t left) {
+    return std::to_string(n) + " bytes needed, " + std::to_string(left) + " left";
+}
+}  // namespace
 
 // The filebuf reports some device errors by throwing; they become read or
 // write failures like any other.
@@ -104,11 +117,12 @@ size_t TJwwStream::ReadSome(void* dst, size_t n) {
 }
 
 void TJwwStream::ReadSlow(void* dst, size_t n) {
-    if (ReadSome(dst, n) != n) Fail("unexpected end of file");
+    const uint64_t left = Remaining();
+    if (ReadSome(dst, n) != n) Fail(Needed(n, left));
 }
 
-void TJwwStream::Require(uint64_t n, const char* what) const {
-    if (n > Remaining()) Fail(std::string(what) + " larger than the rest of the file");
+void TJwwStream::Require(uint64_t n) const {
+    if (n > Remaining()) Fail(Needed(n, Remaining()));
 }
 
 void TJwwStream::FlushBuffer() {

@@ -14,11 +14,21 @@
 #include <type_traits>
 
 // Input/output failure of the drawing file: a short read, a failed write, a
-// file that cannot be opened, or a value the file cannot back. Only the load
-// and save drivers catch it.
+// file that cannot be opened, or a value the file cannot back. It says where
+// the value that failed began (its byte offset), what kind of value it was
+// ("string", "line record", "image data", "entity count", ...) and why. Only
+// the load and save drivers catch it.
 class EJwwIOError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    EJwwIOError(uint64_t offset, std::string what, std::string reason);
+    uint64_t Offset() const { return offset_; }
+    const std::string& What() const { return what_; }
+    const std::string& Reason() const { return reason_; }
+
+private:
+    uint64_t offset_;
+    std::string what_;
+    std::string reason_;
 };
 
 class TJwwStream {
@@ -78,14 +88,38 @@ public:
     uint64_t Position() const { return position_; }
     // Throws when fewer than n bytes remain: used before sizing anything
     // from a count read from the file.
-    void Require(uint64_t n, const char* what) const;
+    void Require(uint64_t n) const;
 
     // Flushes and closes; throws when that fails. Safe to call twice.
     void Close();
     // Closes without reporting anything (error paths).
     void Abandon() noexcept;
 
-    [[noreturn]] void Fail(const std::string& what) const;
+    // Fails the value being read (or the write) for the given reason.
+    [[noreturn]] void Fail(const std::string& reason) const;
+
+    // Names the value read while it lives: a failure inside it is reported
+    // at the offset where the value began, as that kind of value. Scopes
+    // nest and the innermost one names the failure.
+    class Reading {
+    public:
+        Reading(TJwwStream& stream, const char* what)
+            : stream_(stream), outerStart_(stream.valueStart_), outerWhat_(stream.valueWhat_) {
+            stream.valueStart_ = stream.position_;
+            stream.valueWhat_ = what;
+        }
+        ~Reading() {
+            stream_.valueStart_ = outerStart_;
+            stream_.valueWhat_ = outerWhat_;
+        }
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+
+    private:
+        TJwwStream& stream_;
+        uint64_t outerStart_;
+        const char* outerWhat_;
+    };
 
 private:
     void ReadSlow(void* dst, size_t n);
@@ -105,6 +139,8 @@ private:
     size_t end_ = 0;    // read: bytes in in_; write: bytes pending in out_
     uint64_t position_ = 0;
     uint64_t size_ = 0;
+    uint64_t valueStart_ = 0;          // where the value being read began
+    const char* valueWhat_ = nullptr;  // its kind, or none outside a Reading
     Mode mode_;
     bool open_ = false;
     bool file_open_ = false;  // reads and writes go to file_ (else memory)

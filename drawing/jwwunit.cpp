@@ -33,6 +33,7 @@ void TJwwData::Clear() {
     BlockTree.clear();
     BlockTreeCount = 0;
     UsedBlockDefCount = 0;
+    LoadFailure.reset();
     Header = TEntJwwHeader{};
 }
 
@@ -59,7 +60,8 @@ bool TJwwData::LoadFromFile(const std::filesystem::path& FileName) {
     std::optional<TJwwStream> file;
     try {
         file.emplace(FileName, TJwwStream::Mode::Read);
-    } catch (const EJwwIOError&) {
+    } catch (const EJwwIOError& e) {
+        LoadFailure = TJwwLoadFailure{e.Offset(), e.What(), e.Reason()};
         return false;
     }
     return Load(*file);
@@ -71,18 +73,27 @@ bool TJwwData::LoadFromMemory(const void* Data, size_t Size) {
     return Load(bytes);
 }
 
-// Reads the header and the entity section; a failure keeps what was read.
+// Reads the header and the entity section; a failure keeps what was read
+// and where it stopped.
 bool TJwwData::Load(TJwwStream& File) {
     bool result = false;
     try {
         ReadHeader(File);
-        if (Header.Version < kMinReadableVersion) return false;
+        if (Header.Version < kMinReadableVersion) {
+            LoadFailure = TJwwLoadFailure{kSignatureSize, "version",
+                                          "version " + std::to_string(Header.Version) +
+                                              " is older than " +
+                                              std::to_string(kMinReadableVersion)};
+            return false;
+        }
         ReadEntitySection(File);
         File.Close();
         result = true;
-    } catch (const EJwwIOError&) {
+    } catch (const EJwwIOError& e) {
         // What was read stays; the block tree covers it below.
+        LoadFailure = TJwwLoadFailure{e.Offset(), e.What(), e.Reason()};
     } catch (const std::bad_alloc&) {
+        LoadFailure = TJwwLoadFailure{File.Position(), "data", "out of memory"};
     }
     if (Header.Version >= kMinReadableVersion) BuildBlockTree();
     return result;

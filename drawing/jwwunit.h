@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,13 @@ constexpr int32_t kMinReadableVersion = 220;
 constexpr int32_t kMaxBlockDepth = 64;
 constexpr int32_t kMaxNestedBlockEntries = 1 << 18;
 
+// Where a load stopped: the first value that could not be read.
+struct TJwwLoadFailure {
+    uint64_t Offset = 0;  // byte offset where that value began
+    std::string What;     // its kind: "string", "line record", "image data", "entity count", ...
+    std::string Reason;   // why it could not be read
+};
+
 class TJwwData : public TEntJwwEntityList {
 public:
     TEntJwwHeader Header;
@@ -98,6 +106,8 @@ public:
     std::vector<TEntJwwBlockTree> BlockTree;
     int32_t BlockTreeCount = 0;
     int32_t UsedBlockDefCount = 0;
+    // Set when the last load returned false.
+    std::optional<TJwwLoadFailure> LoadFailure;
 
     TJwwData();
     virtual ~TJwwData();

@@ -5,11 +5,12 @@
 #include "drawing/jwwunit.h"
 
 std::string TJwwData::ReadRawString(TJwwStream& File) {
+    TJwwStream::Reading reading(File, "string");
     const auto n = File.ReadValue<uint8_t>();
     size_t length = n;
     if (n == 0xFF) length = File.ReadValue<uint16_t>();
     // Never more than 65535 bytes, and never beyond the end of the file.
-    File.Require(length, "string");
+    File.Require(length);
     std::string s(length, '\0');
     if (length > 0) File.Read(s.data(), length);
     return s;

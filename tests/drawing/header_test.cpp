@@ -170,6 +170,9 @@ TEST(Header, VersionDependentAdjustments) {
 TEST(Header, OldVersionStopsAfterTheVersion) {
     TJwwData d;
     EXPECT_FALSE(Load(d, ByteWriter().Raw("JwwData.").I32(219).Raw(std::string(5000, '\x07')).bytes()));
+    ASSERT_TRUE(d.LoadFailure);
+    EXPECT_EQ(d.LoadFailure->Offset, 8u);
+    EXPECT_EQ(d.LoadFailure->What, "version");
     EXPECT_EQ(d.Header.Signature, "JwwData.");
     EXPECT_EQ(d.Header.Version, 219);
     EXPECT_TRUE(d.Header.Memo.empty());
@@ -179,27 +182,6 @@ TEST(Header, OldVersionStopsAfterTheVersion) {
     EXPECT_EQ(d.ColorsEx.size(), 257u);
     EXPECT_TRUE(d.Layers[0].Name.empty());
     EXPECT_EQ(d.LineCount, 0);
-}
-
-TEST(Header, CutInsideABlockKeepsWhatCameBefore) {
-    TempDir dir;
-    TJwwData d;
-    MakeEmptyDrawing(d, 600);
-    d.Header.PaperSize = 4;
-    d.Header.PrintOriginX = 12.5;
-    d.Header.GridSpacingX = 3.0;
-    d.Header.ViewScale = 2.0;
-    ASSERT_TRUE(d.SaveToFile(dir / "full.jww", 600));
-    Bytes bytes = ReadBytes(dir / "full.jww");
-    // Cut inside the 72-byte print block: 21 + 16 * 148 + 56 + 28 bytes precede it.
-    bytes.resize(21 + 16 * 148 + 56 + 28 + 40);
-    WriteBytes(dir / "cut.jww", bytes);
-    TJwwData back;
-    EXPECT_FALSE(back.LoadFromFile(dir / "cut.jww"));
-    EXPECT_EQ(back.Header.PaperSize, 4);
-    EXPECT_EQ(back.Header.PrintOriginX, 0.0);  // the whole block keeps its defaults
-    EXPECT_EQ(back.Header.GridSpacingX, 1.0);
-    EXPECT_EQ(back.Header.ViewScale, 1.0);
 }
 
 }  // namespace

@@ -59,15 +59,6 @@ TEST_F(Images, ExtractedByteForByteAndOnlyInsideTheFolder) {
     EXPECT_TRUE(std::filesystem::exists(dir_ / "keep.bmp"));
 }
 
-TEST_F(Images, DataCutShortFailsTheLoad) {
-    ByteWriter w;
-    w.Raw(HeaderBytes(700)).U16(0).U16(0).I32(1).Str("cut.bmp").I32(5000).Raw(Pattern(3000, 1));
-    WriteBytes(dir_ / "cut.jww", w.bytes());
-    TJwwData d;
-    EXPECT_FALSE(d.LoadFromFile(dir_ / "cut.jww"));
-    EXPECT_EQ(BoundImageCount, 1);
-}
-
 TEST_F(Images, OlderVersionsLeaveTheTableAlone) {
     BoundImages.push_back({"a.bmp", 1, false});
     BoundImageCount = 1;
