@@ -23,8 +23,9 @@ void CopyToBuffer(char* Buffer, std::string_view S, int N);
 // Sets N bytes of Buffer to Value.
 void FillBuffer(char* Buffer, unsigned char Value, int N);
 
-// ASCII letters in upper or lower case; double-byte characters unchanged
-// (their second byte is never taken for a letter).
+// Letters in upper or lower case as code page 932 cases them: ASCII, and the
+// full-width Latin, Greek and Cyrillic letters; other double-byte characters
+// unchanged (their second byte is never taken for a letter).
 std::string UpperCaseSjis(std::string_view S);
 std::string LowerCaseSjis(std::string_view S);
 

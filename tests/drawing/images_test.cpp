@@ -83,6 +83,12 @@ TEST_F(Images, EmbeddedWhenATextRefersToThem) {
         std::vector<std::string> stored;
     } cases[] = {
         {"case does not matter", {"PLAN.BMP"}, {"^@BM%temp%plan.bmp,1,2"}, {"PLAN.BMP"}},
+        {"nor full-width, Greek or Cyrillic case",  // ＰＬＡＮ-Ω-Я.bmp referred to as ｐｌａｎ-ω-я.BMP
+         {"\x82\x6f\x82\x6b\x82\x60\x82\x6d-\x83\xb6-\x84\x60.bmp"},
+         {"^@BM%temp%\x82\x90\x82\x8c\x82\x81\x82\x8e-\x83\xd6-\x84\x91.BMP,1"},
+         {"\x82\x6f\x82\x6b\x82\x60\x82\x6d-\x83\xb6-\x84\x60.bmp"}},
+        {"no letter inside a double-byte character",  // ヂ.bmp is not ア.bmp
+         {"\x83\x41.bmp"}, {"^@BM%temp%\x83\x61.bmp,1"}, {}},
         {"the listed name only has to begin with the reference",
          {"plan.bmp.gz"}, {"^@BM%temp%plan.bmp,1"}, {"plan.bmp.gz"}},
         {"the first listed match wins",
@@ -98,7 +104,7 @@ TEST_F(Images, EmbeddedWhenATextRefersToThem) {
         SCOPED_TRACE(c.what);
         ClearBoundImages();
         for (const auto& name : c.listed) {
-            WriteBytes(folder() / name, Pattern(10, 5));
+            WriteBytes(ImageFilePath(name), Pattern(10, 5));  // the name as a file name
             BoundImages.push_back({name, 10, false});
         }
         BoundImageCount = static_cast<int32_t>(BoundImages.size());
@@ -107,13 +113,13 @@ TEST_F(Images, EmbeddedWhenATextRefersToThem) {
         for (const auto& text : c.texts) AddText(d, text);
         const Bytes copy = Saved(d, 700);
         // Reading the copy extracts what it carries.
-        for (const auto& name : c.listed) std::filesystem::remove(folder() / name);
+        for (const auto& name : c.listed) std::filesystem::remove(ImageFilePath(name));
         TJwwData back;
         ASSERT_TRUE(Load(back, copy));
         std::vector<std::string> stored;
         for (const auto& image : BoundImages) {
             stored.push_back(image.Name);
-            EXPECT_EQ(ReadBytes(folder() / image.Name), Pattern(10, 5));
+            EXPECT_EQ(ReadBytes(ImageFilePath(image.Name)), Pattern(10, 5));
         }
         EXPECT_EQ(stored, c.stored);
     }
