@@ -3,9 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
-// True when CleanText would keep S as it is (the common case: no copy by
-// characters needed).
 bool IsCleanText(std::string_view S) {
     const size_t n = S.size();
     for (size_t i = 0; i < n;) {
@@ -21,7 +18,6 @@ bool IsCleanText(std::string_view S) {
     return true;
 }
 
-// True when CleanName would keep S as it is.
 bool IsCleanName(std::string_view S) {
     const size_t n = S.size();
     for (size_t i = 0; i < n;) {
@@ -35,7 +31,21 @@ bool IsCleanName(std::string_view S) {
     }
     return true;
 }
-}  // namespace
+
+bool IsBlankText(std::string_view S) {
+    const size_t n = S.size();
+    for (size_t i = 0; i < n;) {
+        const auto c = static_cast<unsigned char>(S[i]);
+        if (LeadByte(c)) {
+            if (i + 1 >= n || !(c == 0x81 && static_cast<unsigned char>(S[i + 1]) == 0x40)) return false;
+            i += 2;
+        } else {
+            if (c > 0x20) return false;
+            ++i;
+        }
+    }
+    return true;
+}
 
 std::string CleanText(std::string_view S) {
     if (IsCleanText(S)) return std::string(S);

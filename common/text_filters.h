@@ -17,6 +17,12 @@ std::string CleanText(std::string_view S);
 std::string CleanName(std::string_view S);
 // S without blanks (half- and full-width) and control characters.
 std::string StripBlanks(std::string_view S);
+// True when StripBlanks(S) is empty: S holds only blanks and control characters.
+bool IsBlankText(std::string_view S);
+// True when CleanText, or CleanName, gives S back unchanged (checked without
+// building a copy).
+bool IsCleanText(std::string_view S);
+bool IsCleanName(std::string_view S);
 
 // Copies the first min(|N|, size of S) bytes of S into Buffer.
 void CopyToBuffer(char* Buffer, std::string_view S, int N);

@@ -44,11 +44,18 @@ size_t SettingsBlockSize(int32_t version) {
     return 44;
 }
 
-std::string NameOr(const std::string& name, const char* fallback, int index) {
-    std::string cleaned = CleanName(name);
-    if (StripBlanks(cleaned).empty()) return fallback + std::to_string(index);
-    return cleaned;
+// A table name as written: cleaned, or fallback + index when that leaves it
+// blank. Most names are written as they stand, without a copy.
+void WriteName(TJwwData& d, TJwwStream& file, const std::string& name, const char* fallback,
+               int index) {
+    if (IsCleanName(name)) {
+        if (!IsBlankText(name)) return d.WriteString(file, name);
+        return d.WriteString(file, fallback + std::to_string(index));
+    }
+    const std::string cleaned = CleanName(name);
+    d.WriteString(file, IsBlankText(cleaned) ? fallback + std::to_string(index) : cleaned);
 }
+
 
 bool IsRegularSegmentCount(int32_t n) { return n == 2 || n == 4 || n == 6 || n == 8; }
 
@@ -301,8 +308,9 @@ namespace {
 // Table rows the writer needs even when the tables were never read (a drawing
 // built in memory): missing rows are written as zero rows.
 template <class T>
-T Row(const std::vector<T>& table, size_t i) {
-    return i < table.size() ? table[i] : T{};
+const T& Row(const std::vector<T>& table, size_t i) {
+    static const T kZeroRow{};
+    return i < table.size() ? table[i] : kZeroRow;
 }
 }  // namespace
 
@@ -319,13 +327,13 @@ void TJwwData::WriteHeader(TJwwStream& File, int32_t Version) {
     put(h.PaperSize);
     put(h.WriteLayerGroup);
     for (size_t g = 0; g < 16; ++g) {
-        const auto lg = Row(LayerGroups, g);
+        const auto& lg = Row(LayerGroups, g);
         put(lg.State);
         put(lg.WriteLayer);
         put(lg.Scale);
         put(lg.Protect);
         for (size_t l = 0; l < 16; ++l) {
-            const auto layer = Row(Layers, g * 16 + l);
+            const auto& layer = Row(Layers, g * 16 + l);
             put(layer.State);
             put(layer.Protect);
         }
@@ -348,8 +356,8 @@ void TJwwData::WriteHeader(TJwwStream& File, int32_t Version) {
     put(h.GridSpacingY);
     put(h.GridOriginX);
     put(h.GridOriginY);
-    for (size_t i = 0; i < 256; ++i) WriteString(File, CleanName(Row(Layers, i).Name));
-    for (size_t i = 0; i < 16; ++i) WriteString(File, CleanName(Row(LayerGroups, i).Name));
+    for (size_t i = 0; i < 256; ++i) WriteCleanString(File, Row(Layers, i).Name);
+    for (size_t i = 0; i < 16; ++i) WriteCleanString(File, Row(LayerGroups, i).Name);
     put(h.ShadowLevel);
     put(h.ShadowLatitude);
     put(h.ShadowTimeRange);
@@ -390,12 +398,12 @@ void TJwwData::WriteHeader(TJwwStream& File, int32_t Version) {
     for (const double s : h.MultiLineSpacing) put(s);
     put(h.BothSidesLineEnd);
     for (size_t i = 0; i < 10; ++i) {
-        const auto pen = Row(Pens, i);
+        const auto& pen = Row(Pens, i);
         put(Rgb(pen.ScreenColor));
         put(Clamp(pen.ScreenWidth, 1, 16));
     }
     for (size_t i = 0; i < 10; ++i) {
-        const auto pen = Row(Pens, i);
+        const auto& pen = Row(Pens, i);
         put(i == 0 ? kMaxRgb : Rgb(pen.PrinterColor));
         put(Clamp(pen.PrinterWidth, 1, 500));
         double radius = pen.PrinterPointRadius;
@@ -404,14 +412,14 @@ void TJwwData::WriteHeader(TJwwStream& File, int32_t Version) {
         put(radius);
     }
     for (size_t i = 0; i < 8; ++i) {
-        const auto t = Row(LineTypes, i);
+        const auto& t = Row(LineTypes, i);
         put(t.Pattern);
         put(t.UnitDots);
         put(t.Pitch);
         put(t.PrinterPitch);
     }
     for (size_t i = 0; i < 5; ++i) {
-        const auto r = Row(RandomLines, i);
+        const auto& r = Row(RandomLines, i);
         put(r.Pattern);
         put(r.Amplitude);
         put(r.Pitch);
@@ -419,7 +427,7 @@ void TJwwData::WriteHeader(TJwwStream& File, int32_t Version) {
         put(r.PrinterPitch);
     }
     for (size_t i = 0; i < 4; ++i) {
-        const auto t = Row(DoubleLineTypes, i);
+        const auto& t = Row(DoubleLineTypes, i);
         put(t.Pattern);
         put(t.UnitDots);
         put(t.Pitch);
@@ -471,14 +479,14 @@ void TJwwData::WriteHeader(TJwwStream& File, int32_t Version) {
             put(c.ScreenWidth);
         }
         for (size_t i = 0; i < 257; ++i) {
-            const auto c = Row(ColorsEx, i);
-            WriteString(File, NameOr(c.Name, "Color_", static_cast<int>(i)));
+            const auto& c = Row(ColorsEx, i);
+            WriteName(*this, File, c.Name, "Color_", static_cast<int>(i));
             put(i <= 16 ? c.PrinterColor : c.ScreenColor);
             put(c.PrinterWidth);
             put(c.PrinterPointRadius);
         }
         for (size_t i = 0; i < 33; ++i) {
-            const auto t = Row(LineTypesEx, i);
+            const auto& t = Row(LineTypesEx, i);
             if (i > 16 && !IsRegularSegmentCount(t.SegmentCount)) {
                 put(static_cast<int32_t>(0xC3C3C3C3u));
                 put(int32_t{8});
@@ -492,7 +500,7 @@ void TJwwData::WriteHeader(TJwwStream& File, int32_t Version) {
             }
         }
         for (size_t i = 0; i < 33; ++i) {
-            const auto t = Row(LineTypesEx, i);
+            const auto& t = Row(LineTypesEx, i);
             if (i > 16 && !IsRegularSegmentCount(t.SegmentCount)) {
                 WriteString(File, "LType_" + std::to_string(i));
                 put(int32_t{2});
@@ -500,14 +508,14 @@ void TJwwData::WriteHeader(TJwwStream& File, int32_t Version) {
                 put(1.0);
                 for (int k = 0; k < 8; ++k) put(0.0);
             } else {
-                WriteString(File, NameOr(t.Name, "LType_", static_cast<int>(i)));
+                WriteName(*this, File, t.Name, "LType_", static_cast<int>(i));
                 put(t.SegmentCount);
                 for (const double p : t.SegmentPitch) put(p);
             }
         }
     }
     for (size_t i = 0; i < 10; ++i) {
-        const auto k = Row(TextKinds, i);
+        const auto& k = Row(TextKinds, i);
         put(k.Width);
         put(k.Height);
         put(k.Spacing);

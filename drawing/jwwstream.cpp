@@ -5,6 +5,7 @@
 TJwwStream::TJwwStream(const std::filesystem::path& path, Mode mode)
     : buffer_(new char[kBufferSize]), mode_(mode) {
     in_ = out_ = buffer_.get();
+    capacity_ = kBufferSize;
     // Unbuffered filebuf: this class does its own buffering.
     file_.pubsetbuf(nullptr, 0);
     const auto how = mode == Mode::Read ? std::ios::in | std::ios::binary
@@ -32,9 +33,22 @@ TJwwStream::TJwwStream(const void* data, size_t size)
       mode_(Mode::Read),
       open_(true) {}
 
+// The sink's own bytes are the buffer: written values go straight into it,
+// and it grows by doubling.
 TJwwStream::TJwwStream(std::string& sink)
-    : sink_(&sink), buffer_(new char[kBufferSize]), mode_(Mode::Write), open_(true) {
-    out_ = buffer_.get();
+    : sink_(&sink), sinkBase_(sink.size()), mode_(Mode::Write), open_(true) {
+    GrowSink(kFirstSinkSize);
+}
+
+void TJwwStream::GrowSink(size_t atLeast) {
+    const size_t capacity = std::max(atLeast, 2 * capacity_);
+    try {
+        sink_->resize(sinkBase_ + capacity);
+    } catch (const std::exception& e) {
+        Fail(std::string("write failed: ") + e.what());
+    }
+    out_ = sink_->data() + sinkBase_;
+    capacity_ = capacity;
 }
 
 TJwwStream::~TJwwStream() { Abandon(); }
@@ -68,14 +82,6 @@ std::streamsize TJwwStream::ReadFile(char* dst, size_t n) {
 }
 
 void TJwwStream::WriteFile(const char* src, size_t n) {
-    if (sink_) {
-        try {
-            sink_->append(src, n);
-        } catch (const std::exception& e) {
-            Fail(std::string("write failed: ") + e.what());
-        }
-        return;
-    }
     std::streamsize put = 0;
     try {
         put = file_.sputn(src, static_cast<std::streamsize>(n));
@@ -126,7 +132,7 @@ void TJwwStream::Require(uint64_t n) const {
 }
 
 void TJwwStream::FlushBuffer() {
-    if (end_ == 0) return;
+    if (end_ == 0 || sink_) return;  // a sink holds its bytes already
     const size_t pending = end_;
     end_ = 0;
     WriteFile(out_, pending);
@@ -134,6 +140,13 @@ void TJwwStream::FlushBuffer() {
 
 void TJwwStream::WriteSlow(const void* src, size_t n) {
     const auto* in = static_cast<const char*>(src);
+    if (sink_) {
+        GrowSink(end_ + n);
+        std::memcpy(out_ + end_, in, n);
+        end_ += n;
+        position_ += n;
+        return;
+    }
     FlushBuffer();
     if (n >= kBufferSize) {
         WriteFile(in, n);
@@ -164,6 +177,7 @@ void TJwwStream::Close() {
         }
     }
     open_ = false;
+    if (sink_) sink_->resize(sinkBase_ + end_);
     if (!file_open_) return;
     file_open_ = false;
     if (!file_.close()) Fail("cannot close file");
@@ -172,6 +186,7 @@ void TJwwStream::Close() {
 void TJwwStream::Abandon() noexcept {
     if (!open_) return;
     open_ = false;
+    if (sink_) sink_->resize(sinkBase_ + end_);  // what was written stays
     begin_ = end_ = 0;
     if (!file_open_) return;
     file_open_ = false;

@@ -39,7 +39,8 @@ public:
     TJwwStream(const std::filesystem::path& path, Mode mode);
     // Bytes in memory, read in place; they must outlive the stream.
     TJwwStream(const void* data, size_t size);
-    // Writes into sink, after what it already holds.
+    // Writes into sink, after what it already holds; the sink is not to be
+    // touched until the stream is closed.
     explicit TJwwStream(std::string& sink);
     ~TJwwStream();
     TJwwStream(const TJwwStream&) = delete;
@@ -60,7 +61,7 @@ public:
     // Reads up to n bytes; returns how many were read (fewer only at the end).
     size_t ReadSome(void* dst, size_t n);
     void Write(const void* src, size_t n) {
-        if (n <= kBufferSize - end_) {
+        if (n <= capacity_ - end_) {
             std::memcpy(out_ + end_, src, n);
             end_ += n;
             position_ += n;
@@ -69,17 +70,30 @@ public:
         WriteSlow(src, n);
     }
 
+    // One value, with the buffer case inline (a copy of a known size).
     template <class T>
     T ReadValue() {
         static_assert(std::is_trivially_copyable_v<T>);
         T v;
-        Read(&v, sizeof v);
+        if (sizeof v <= end_ - begin_) {
+            std::memcpy(&v, in_ + begin_, sizeof v);
+            begin_ += sizeof v;
+            position_ += sizeof v;
+        } else {
+            ReadSlow(&v, sizeof v);
+        }
         return v;
     }
     template <class T>
     void WriteValue(const T& v) {
         static_assert(std::is_trivially_copyable_v<T>);
-        Write(&v, sizeof v);
+        if (sizeof v <= capacity_ - end_) {
+            std::memcpy(out_ + end_, &v, sizeof v);
+            end_ += sizeof v;
+            position_ += sizeof v;
+        } else {
+            WriteSlow(&v, sizeof v);
+        }
     }
     void WriteZeros(size_t n);
 
@@ -125,18 +139,22 @@ private:
     void ReadSlow(void* dst, size_t n);
     void WriteSlow(const void* src, size_t n);
     void FlushBuffer();
+    void GrowSink(size_t atLeast);
     size_t Fill();
     std::streamsize ReadFile(char* dst, size_t n);
     void WriteFile(const char* src, size_t n);
 
     static constexpr size_t kBufferSize = 64 * 1024;
+    static constexpr size_t kFirstSinkSize = 16 * 1024;
     std::filebuf file_;
-    std::string* sink_ = nullptr;       // memory sink, or none
-    std::unique_ptr<char[]> buffer_;    // a file's buffer, or the sink's
-    const char* in_ = nullptr;          // read: the buffer, or the bytes in memory
-    char* out_ = nullptr;               // write: the buffer
+    std::string* sink_ = nullptr;     // memory sink, or none
+    size_t sinkBase_ = 0;             // where this stream's bytes begin in the sink
+    std::unique_ptr<char[]> buffer_;  // a file's buffer
+    const char* in_ = nullptr;        // read: the buffer, or the bytes in memory
+    char* out_ = nullptr;             // write: the buffer, or the sink's bytes
+    size_t capacity_ = 0;             // write: room at out_
     size_t begin_ = 0;  // read: next unread byte in in_
-    size_t end_ = 0;    // read: bytes in in_; write: bytes pending in out_
+    size_t end_ = 0;    // read: bytes in in_; write: bytes at out_ (pending for a file)
     uint64_t position_ = 0;
     uint64_t size_ = 0;
     uint64_t valueStart_ = 0;          // where the value being read began

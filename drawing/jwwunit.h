@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "drawing/jwwtype.h"
@@ -79,7 +80,13 @@ constexpr int32_t kMinReadableVersion = 220;
 // entries beyond the drawing's own placed blocks. Which definitions are in use
 // does not depend on them.
 constexpr int32_t kMaxBlockDepth = 64;
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+// The fuzz build stops the tree sooner: the same limit is reached by the same
+// code, at a size that costs milliseconds, not a second, under the sanitizers.
+constexpr int32_t kMaxNestedBlockEntries = 1 << 12;
+#else
 constexpr int32_t kMaxNestedBlockEntries = 1 << 18;
+#endif
 
 // Where a load stopped: the first value that could not be read.
 struct TJwwLoadFailure {
@@ -134,7 +141,9 @@ public:
 
     std::string ReadRawString(TJwwStream& File);
     std::string ReadString(TJwwStream& File);
-    void WriteString(TJwwStream& File, const std::string& S);
+    void WriteString(TJwwStream& File, std::string_view S);
+    // The writing filter (CleanName), then WriteString.
+    void WriteCleanString(TJwwStream& File, const std::string& S);
 
     void ReadEntitySection(TJwwStream& File);
     // Reads the common attributes in the layout of Header.Version.
