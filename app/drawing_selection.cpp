@@ -8,6 +8,7 @@
 #include "app/texts.h"
 #include "common/number_text.h"
 #include "common/text_filters.h"
+#include "render/sheet_line.h"
 
 namespace {
 constexpr char kExchangeFile[] = "JWC_TEMP.TXT";
@@ -47,7 +48,7 @@ void MainWindow::DeletePrintCopies() {
     if (ProgramFolder.empty()) return;
     for (int i = 0; i < SheetList.Count(); ++i) {
         const std::string& line = SheetList.Item(i);
-        const std::string key = line.substr(0, line.find(':') == std::string::npos ? 0 : line.find(':'));
+        const std::string key = SheetKeyOf(line);
         if (HoldsPathCharacter(key)) continue;
         const std::string name = PrintCopyName(key);
         // The loaded drawing itself may carry a copy's name; it is never deleted.

@@ -9,6 +9,7 @@
 #include "app/texts.h"
 #include "common/number_text.h"
 #include "common/text_filters.h"
+#include "render/sheet_line.h"
 
 namespace {
 
@@ -20,9 +21,6 @@ constexpr int32_t kCentredOriginVersion = 300;
 bool HoldsForbiddenChar(const std::string& text) {
     return text.find_first_of(kForbiddenNameChars) != std::string::npos;
 }
-
-// Text between position from and the first blank after it.
-std::string_view UpToBlank(std::string_view s) { return s.substr(0, s.find(' ')); }
 
 }  // namespace
 
@@ -108,36 +106,21 @@ void MainWindow::PrintSelectedSheets() {
 }
 
 bool MainWindow::PrintSheet(int index, const TPrintRun& run) {
-    std::string line = SheetList.Item(index);
-    if (line.compare(0, Texts::FullWidthBlank.size(), Texts::FullWidthBlank) == 0)
-        line.erase(0, Texts::FullWidthBlank.size());
-    const size_t colon = line.find(':');
-    const std::string key = colon == std::string::npos ? std::string() : line.substr(0, colon);
+    const std::string& line = SheetList.Item(index);
+    const std::string key = SheetKeyOf(line);
     auto fail = [&](std::string_view why) {
         SetStatus(std::string(why) + key);
         Services.Application.ProcessMessages();
         return false;
     };
     if (HoldsPathCharacter(key)) return fail(Texts::SheetKeyNotAName);
-
-    const size_t a = line.find(Texts::ScaleWord);
-    const size_t b = line.find('%');
-    if (b == std::string::npos) return true;  // not a sheet line: passed over
-    double scale = 0.0;
-    if (a != std::string::npos && b >= a + Texts::ScaleWord.size())
-        scale = TextToFloat(std::string_view(line).substr(a + Texts::ScaleWord.size(),
-                                                          b - a - Texts::ScaleWord.size()));
-    // A key holding "倍率" or "%" can make the scale read as 0: print at 100 %
-    // rather than divide by it.
-    if (scale == 0.0) scale = 100.0;
-    const int rot = line.find(Texts::RotateMinus90Key) != std::string::npos ? 2
-                    : line.find(Texts::RotateWord) != std::string::npos   ? 1
-                                                                          : 0;
-    std::string_view rest = line;
-    if (const size_t x = rest.find('X'); x != std::string_view::npos) rest.remove_prefix(x + 1);
-    double x = TextToFloat(UpToBlank(rest));
-    if (const size_t y = rest.find('Y'); y != std::string_view::npos) rest.remove_prefix(y + 1);
-    double y = TextToFloat(UpToBlank(rest));
+    const auto sheet = ParseSheetLine(line);
+    if (!sheet) return true;  // not a sheet line: passed over
+    // A scale that does not read as a number prints at 100 % rather than
+    // dividing by 0.
+    const double scale = sheet->Scale == 0.0 ? 100.0 : sheet->Scale;
+    const int rot = sheet->Rotation;
+    double x = sheet->X, y = sheet->Y;
 
     auto& h = Drawing->Header;
     if (h.Version >= kCentredOriginVersion) {

@@ -11,6 +11,7 @@
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "common/sjis.h"
+#include "render/sheet_line.h"
 
 namespace {
 
@@ -62,8 +63,6 @@ std::string ToSjis(const std::string& option, const std::string& utf8) {
     return *sjis;
 }
 
-std::string KeyOf(const std::string& line) { return line.substr(0, line.find(':')); }
-
 int RunPrint(const std::vector<std::string>& Args) {
     const ParsedArgs Parsed = ParseArgs(Args, kPrintOptions);
     if (Parsed.Help) {
@@ -101,7 +100,7 @@ int RunPrint(const std::vector<std::string>& Args) {
         for (const auto& Key : SplitCommas(*Sheets)) Wanted.insert(ToSjis("sheets", Key));
         std::set<std::string> Found;
         for (int i = 0; i < Form.SheetList.Count(); ++i) {
-            const std::string Key = KeyOf(Form.SheetList.Item(i));
+            const std::string Key = SheetKeyOf(Form.SheetList.Item(i));
             const bool Selected = Wanted.count(Key) > 0;
             Form.SheetList.SetSelected(i, Selected);
             if (Selected) Found.insert(Key);

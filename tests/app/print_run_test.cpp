@@ -227,12 +227,22 @@ TEST(PrintRun, CopyNamedLikeTheLoadedDrawing) {
     EXPECT_FALSE(std::filesystem::exists(app / "ZTEMP2.JWW"));
 }
 
-TEST(PrintRun, ScaleThatWouldReadAsZeroPrintsAt100) {
-    DrawingSpec plan;
-    plan.marks = {{"【印刷原点】50% N:5%x"}};  // the key's "%" comes first in the line
-    Loaded run(plan);
-    run.app.PrintAll();
-    EXPECT_EQ(run.Copy("ZTEMP5%x.JWW")->Header.PrintScale, 1.0);
+TEST(PrintRun, KeysNeverMoveTheSheet) {
+    // Second bytes "X" (店, ス) and "Y" (ズ), a "%" and the scale word in the
+    // key: the copy carries the same origin, scale and rotation as for "1".
+    for (const char* key : {"1", "店舗1F", "スケッチ", "ズ", "5%x", "倍率"}) {
+        SCOPED_TRACE(key);
+        DrawingSpec plan;
+        plan.version = 230;  // the mark itself is the origin
+        plan.marks = {{std::string("【印刷原点】50% 回転 N:") + key, 100, 200}};
+        Loaded run(plan);
+        run.app.PrintAll();
+        const auto copy = run.Copy(std::string("ZTEMP") + key + ".JWW");
+        EXPECT_EQ(copy->Header.PrintOriginX, 100.0);
+        EXPECT_EQ(copy->Header.PrintOriginY, 200.0);
+        EXPECT_EQ(copy->Header.PrintScale, 0.5);
+        EXPECT_EQ(copy->Header.PrintSettings, 1);
+    }
 }
 
 TEST(PrintRun, RegisteredOpenCommand) {
