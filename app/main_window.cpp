@@ -91,6 +91,13 @@ MainWindow::MainWindow(TServices services) : TForm(services) {
     CloseButton.OnClick = [this] { CloseWindow(); };
     SelectAllButton.OnClick = [this] { SelectAllSheets(); };
     SelectNoneButton.OnClick = [this] { SelectNoSheets(); };
+
+    InOrderCheck.Parent = &ControlPanel;
+    InOrderCheck.SetCaption(Text(Texts::InOrderCheckCaption));
+    ReprintFailedButton.Parent = &ControlPanel;
+    ReprintFailedButton.SetCaption(Text(Texts::ReprintFailedButtonCaption));
+    ReprintFailedButton.SetEnabled(false);
+    ReprintFailedButton.OnClick = [this] { ReprintFailedSheets(); };
 }
 
 MainWindow::~MainWindow() = default;

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "app/run_log.h"
 #include "drawing/jwwunit.h"
 #include "toolkit/form.h"
 #include "toolkit/services.h"
@@ -43,6 +44,8 @@ public:
     TLabel PrinterLabel{"PrinterLabel"};
     TLabel PaperLabel{"PaperLabel"};
     TOpenDialog OpenDialog;
+    TCheckBox InOrderCheck{"InOrderCheck"};
+    TButton ReprintFailedButton{"ReprintFailedButton"};
 
     // State (texts are Shift_JIS)
     std::string ProgramFolder;
@@ -50,6 +53,9 @@ public:
     std::string DrawingFolder;
     double PaperWidth = 0.0;
     double PaperHeight = 0.0;
+    // Printing in order: how long to wait for one Jw_cad before going on.
+    static constexpr int kDefaultWaitLimitSeconds = 120;
+    int WaitLimitSeconds = kDefaultWaitLimitSeconds;
     // Jw_cad's recent-file entries 1..10 in the registry's own form; element
     // n - 1 holds entry n, nullopt when it was missing.
     std::array<std::optional<TRegistryValue>, 10> RecentFiles;
@@ -67,6 +73,9 @@ public:
     void CloseWindow();
     void SelectAllSheets();
     void SelectNoSheets();
+    // Selects exactly the sheets of the last run that did not print, and
+    // prints them again.
+    void ReprintFailedSheets();
 
     // Steps
     void OpenDrawing(const std::string& FileName);
@@ -83,6 +92,11 @@ public:
     bool Printing() const { return printing_; }
     // Sheets of the last print run that could not be written or started.
     int LastRunFailures() const { return lastRunFailures_; }
+    // Keys of the sheets of the last run that did not print (not written,
+    // not started, or stopped before their turn).
+    const std::set<std::string>& LastRunFailedKeys() const { return lastRunFailedKeys_; }
+    // Where the runs are logged: Mulsheet.log in the program's folder.
+    std::string RunLogName() const;
     // How the last click of the print button ended.
     enum class TPrintOutcome { NotRun, Refused, Cancelled, Stopped, Finished };
     TPrintOutcome LastRunOutcome() const { return lastRunOutcome_; }
@@ -100,13 +114,16 @@ private:
     bool IsLoadedDrawing(const std::string& fileName) const;
     void SetStatus(std::string_view text);
     void SetPrintControls(bool enabled);
-    // One sheet of the print run; false when it could not be printed.
-    bool PrintSheet(int index, const struct TPrintRun& run);
+    // One sheet of the print run, logged.
+    void PrintSheet(int index, struct TPrintRun& run);
+    void LogSheet(const struct TPrintRun& run, int index, const std::string& copy, TSheetOutcome outcome,
+                  double secondsWaited);
 
     bool printing_ = false;
     // Copies this run of the program wrote and has not deleted yet: the only
     // files DeletePrintCopies removes.
     std::set<std::string> writtenCopies_;
     int lastRunFailures_ = 0;
+    std::set<std::string> lastRunFailedKeys_;
     TPrintOutcome lastRunOutcome_ = TPrintOutcome::NotRun;
 };

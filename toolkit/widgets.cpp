@@ -35,6 +35,20 @@ void TButton::Click() {
     if (Enabled() && OnClick) OnClick();
 }
 
+void TCheckBox::SetCaption(std::string caption) {
+    caption_ = std::move(caption);
+    Changed();
+}
+
+void TCheckBox::SetChecked(bool checked) {
+    checked_ = checked;
+    Changed();
+}
+
+void TCheckBox::Click() {
+    if (Enabled()) SetChecked(!checked_);
+}
+
 void TEdit::SetText(std::string text) {
     text_ = std::move(text);
     Changed();

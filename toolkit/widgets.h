@@ -95,6 +95,22 @@ private:
     std::string caption_;
 };
 
+// A box that is ticked or not, with its caption beside it.
+class TCheckBox : public TWidget {
+public:
+    using TWidget::TWidget;
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string caption);
+    bool Checked() const { return checked_; }
+    void SetChecked(bool checked);
+    // A click as the user makes it: the box turns over, unless disabled.
+    void Click();
+
+private:
+    std::string caption_;
+    bool checked_ = false;
+};
+
 class TEdit : public TWidget {
 public:
     using TWidget::TWidget;

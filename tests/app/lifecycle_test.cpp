@@ -18,15 +18,6 @@ DrawingSpec OneSheet(const char* key = "1") {
     return plan;
 }
 
-void WriteText(const std::filesystem::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
-
-std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(Texts, AreShiftJisBytes) {
     struct Case {
         std::string_view bytes;
@@ -202,7 +193,12 @@ TEST(Settings, FileLines) {
         std::string file;
         TBounds bounds;
         std::string folder, prefix, suffix;
+        bool inOrder = false;
+        int waitLimit = 120;
     } cases[] = {
+        {"nine lines", "10\r\n20\r\n300\r\n400\r\nF\r\nP\r\nS\r\n1\r\n30\r\n", {10, 20, 300, 400}, "F", "P", "S",
+         true, 30},
+        {"no wait limit", "1\r\n2\r\n3\r\n4\r\nF\r\nP\r\nS\r\n0\r\n-5\r\n", {1, 2, 3, 4}, "F", "P", "S"},
         {"seven lines", "10\r\n20\r\n300\r\n400\r\nC:\\d\\\r\nP \r\n S\r\n", {10, 20, 300, 400}, "C:\\d\\", "P ", " S"},
         {"six lines", "1\r\n2\r\n3\r\n4\r\nF\r\nP\r\n", {1, 2, 3, 4}, "F", "P", ""},
         {"five lines", "1\r\n2\r\n3\r\n4\r\nF\r\n", {1, 2, 3, 4}, "F", "ZTEMP", ""},
@@ -218,13 +214,16 @@ TEST(Settings, FileLines) {
         EXPECT_EQ(app.form.DrawingFolder, c.folder);
         EXPECT_EQ(app.form.PrefixEdit.Text(), c.prefix);
         EXPECT_EQ(app.form.SuffixEdit.Text(), c.suffix);
+        EXPECT_EQ(app.form.InOrderCheck.Checked(), c.inOrder);
+        EXPECT_EQ(app.form.WaitLimitSeconds, c.waitLimit);
         app.Close();
         // Written back as read (a missing line comes back as an empty one).
         const std::string expected = std::to_string(c.bounds.Left) + "\r\n" +
                                      std::to_string(c.bounds.Top) + "\r\n" +
                                      std::to_string(c.bounds.Width) + "\r\n" +
                                      std::to_string(c.bounds.Height) + "\r\n" + c.folder + "\r\n" +
-                                     c.prefix + "\r\n" + c.suffix + "\r\n";
+                                     c.prefix + "\r\n" + c.suffix + "\r\n" + (c.inOrder ? "1" : "0") +
+                                     "\r\n" + std::to_string(c.waitLimit) + "\r\n";
         EXPECT_EQ(ReadText(work / "mulsheet.dat"), expected);
     }
 }
