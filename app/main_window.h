@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/run_log.h"
+#include "app/texts.h"
 #include "drawing/jwwunit.h"
 #include "toolkit/form.h"
 #include "toolkit/services.h"
@@ -26,26 +27,48 @@ public:
     explicit MainWindow(TServices services);
     ~MainWindow() override;
 
-    // Components
-    TStatusBar StatusBar{"StatusBar"};
-    TPanel DrawingPanel{"DrawingPanel"};
-    TButton OpenButton{"OpenButton"};
-    TLabel DrawingNameLabel{"DrawingNameLabel"};
-    TListBox SheetList{"SheetList"};
-    TPanel ControlPanel{"ControlPanel"};
-    TLabel PrefixLabel{"PrefixLabel"};
-    TEdit PrefixEdit{"PrefixEdit"};
-    TLabel SuffixLabel{"SuffixLabel"};
-    TEdit SuffixEdit{"SuffixEdit"};
-    TButton SelectAllButton{"SelectAllButton"};
-    TButton SelectNoneButton{"SelectNoneButton"};
-    TButton PrintButton{"PrintButton"};
-    TButton CloseButton{"CloseButton"};
-    TLabel PrinterLabel{"PrinterLabel"};
-    TLabel PaperLabel{"PaperLabel"};
+    // Components, each declared once: parent, designed bounds (96 dpi),
+    // alignment, tab order, hint, caption and handler. The order is the
+    // creation order (see toolkit/widgets.h): the status bar takes the
+    // bottom edge before the control panel, the list fills what is left.
+    TStatusBar StatusBar{*this, "StatusBar", {.Bounds = {0, 0, 0, 19}, .Align = TAlign::Bottom}};
+    TPanel DrawingPanel{*this, "DrawingPanel", {.Bounds = {0, 0, 0, 25}, .Align = TAlign::Top, .TabOrder = 0}};
+    TButton OpenButton{*this, "OpenButton", {.Parent = &DrawingPanel, .Bounds = {0, 0, 129, 25}, .TabOrder = 0},
+                       Texts::OpenButtonCaption, [this] { OpenChosenDrawing(); }};
+    TLabel DrawingNameLabel{*this, "DrawingNameLabel", {.Parent = &DrawingPanel, .Bounds = {136, 6, 0, 0}},
+                            Texts::DrawingNameLabelCaption};
+    TPanel ControlPanel{*this, "ControlPanel", {.Bounds = {0, 0, 0, 88}, .Align = TAlign::Bottom, .TabOrder = 1}};
+    TLabel PrefixLabel{*this, "PrefixLabel", {.Parent = &ControlPanel, .Bounds = {8, 8, 0, 0}},
+                       Texts::PrefixLabelCaption};
+    TEdit PrefixEdit{*this, "PrefixEdit", {.Parent = &ControlPanel, .Bounds = {56, 4, 65, 20}, .TabOrder = 0}};
+    TLabel SuffixLabel{*this, "SuffixLabel", {.Parent = &ControlPanel, .Bounds = {128, 8, 0, 0}},
+                       Texts::SuffixLabelCaption};
+    TEdit SuffixEdit{*this, "SuffixEdit", {.Parent = &ControlPanel, .Bounds = {176, 4, 65, 20}, .TabOrder = 1}};
+    TButton SelectAllButton{*this, "SelectAllButton",
+                            {.Parent = &ControlPanel, .Bounds = {248, 4, 57, 20}, .TabOrder = 2},
+                            Texts::SelectAllButtonCaption, [this] { SelectAllSheets(); }};
+    TButton SelectNoneButton{*this, "SelectNoneButton",
+                             {.Parent = &ControlPanel, .Bounds = {312, 4, 57, 20}, .TabOrder = 3},
+                             Texts::SelectNoneButtonCaption, [this] { SelectNoSheets(); }};
+    TButton PrintButton{*this, "PrintButton",
+                        {.Parent = &ControlPanel, .Bounds = {8, 28, 97, 25}, .TabOrder = 4, .Hint = Texts::ListHint},
+                        Texts::PrintButtonCaption, [this] { PrintSelectedSheets(); }};
+    TButton CloseButton{*this, "CloseButton", {.Parent = &ControlPanel, .Bounds = {112, 28, 65, 25}, .TabOrder = 5},
+                        Texts::CloseButtonCaption, [this] { CloseWindow(); }};
+    TLabel PrinterLabel{*this, "PrinterLabel", {.Parent = &ControlPanel, .Bounds = {184, 28, 0, 0}},
+                        Texts::PrinterLabelCaption};
+    TLabel PaperLabel{*this, "PaperLabel", {.Parent = &ControlPanel, .Bounds = {184, 44, 0, 0}},
+                      Texts::PaperLabelCaption};
+    // Multiple selection (Shift and Ctrl clicks), item height 12: the list's own defaults.
+    TListBox SheetList{*this, "SheetList", {.Align = TAlign::Client, .TabOrder = 2, .Hint = Texts::ListHint}};
     TOpenDialog OpenDialog;
-    TCheckBox InOrderCheck{"InOrderCheck"};
-    TButton ReprintFailedButton{"ReprintFailedButton"};
+    // Printing in order and the retry of the last run's failed sheets.
+    TCheckBox InOrderCheck{*this, "InOrderCheck",
+                           {.Parent = &ControlPanel, .Bounds = {8, 60, 97, 20}, .TabOrder = 6},
+                           Texts::InOrderCheckCaption};
+    TButton ReprintFailedButton{*this, "ReprintFailedButton",
+                                {.Parent = &ControlPanel, .Bounds = {112, 58, 121, 25}, .TabOrder = 7},
+                                Texts::ReprintFailedButtonCaption, [this] { ReprintFailedSheets(); }};
 
     // State (texts are Shift_JIS)
     std::string ProgramFolder;
@@ -60,8 +83,6 @@ public:
     // n - 1 holds entry n, nullopt when it was missing.
     std::array<std::optional<TRegistryValue>, 10> RecentFiles;
     std::unique_ptr<TJwwData> Drawing;
-
-    std::vector<TWidget*> Widgets() override;
 
     // Events
     void StartUp() override;

@@ -2,11 +2,13 @@
 // recent-file list, the image folder and the close sequence.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "app/texts.h"
 #include "common/sjis.h"
 #include "tests/app/app_harness.h"
+#include "toolkit/layout.h"
 
 namespace {
 
@@ -37,6 +39,47 @@ TEST(Texts, AreShiftJisBytes) {
     for (const auto& c : cases) EXPECT_EQ(SjisToUtf8(c.bytes), std::string(c.utf8));
     EXPECT_EQ(Texts::PrintOriginMark, "\x81\x79\x88\xf3\x8d\xfc\x8c\xb4\x93\x5f\x81\x7a");
     EXPECT_EQ(Texts::PrintOriginMark.size(), 12u);
+}
+
+// The designed window: where each control lands at the designed size (the
+// client area of the 438 x 334 window) and in a larger window, and its tab
+// order; a backend only moves its controls there.
+TEST(Window, DesignedPlacesAndTabOrder) {
+    App app;
+    MainWindow& f = app.form;
+    struct Case {
+        const TWidget& widget;
+        TBounds designed, grown;  // client 422 x 296, then 800 x 600
+        int tabOrder;
+    } cases[] = {
+        {f.DrawingPanel, {0, 0, 422, 25}, {0, 0, 800, 25}, 0},
+        {f.OpenButton, {0, 0, 129, 25}, {0, 0, 129, 25}, 0},
+        {f.SheetList, {0, 25, 422, 164}, {0, 25, 800, 468}, 2},
+        {f.ControlPanel, {0, 189, 422, 88}, {0, 493, 800, 88}, 1},
+        {f.PrefixEdit, {56, 4, 65, 20}, {56, 4, 65, 20}, 0},
+        {f.SuffixEdit, {176, 4, 65, 20}, {176, 4, 65, 20}, 1},
+        {f.SelectAllButton, {248, 4, 57, 20}, {248, 4, 57, 20}, 2},
+        {f.SelectNoneButton, {312, 4, 57, 20}, {312, 4, 57, 20}, 3},
+        {f.PrintButton, {8, 28, 97, 25}, {8, 28, 97, 25}, 4},
+        {f.CloseButton, {112, 28, 65, 25}, {112, 28, 65, 25}, 5},
+        {f.StatusBar, {0, 277, 422, 19}, {0, 581, 800, 19}, -1},
+        {f.InOrderCheck, {8, 60, 97, 20}, {8, 60, 97, 20}, 6},
+        {f.ReprintFailedButton, {112, 58, 121, 25}, {112, 58, 121, 25}, 7},
+        {f.PaperLabel, {184, 44, 0, 0}, {184, 44, 0, 0}, -1},
+    };
+    const auto designed = ArrangeWidgets(f.Widgets(), {422, 296});
+    const auto grown = ArrangeWidgets(f.Widgets(), {800, 600});
+    ASSERT_EQ(designed.size(), 18u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widget.Name);
+        const auto at = std::find(f.Widgets().begin(), f.Widgets().end(), &c.widget) - f.Widgets().begin();
+        EXPECT_EQ(designed[at].Bounds, c.designed);
+        EXPECT_EQ(grown[at].Bounds, c.grown);
+        EXPECT_EQ(c.widget.TabOrder, c.tabOrder);
+    }
+    EXPECT_EQ(f.PrintButton.Hint, f.SheetList.Hint);
+    EXPECT_TRUE(f.PrintButton.ShowHint && f.SheetList.ShowHint);
+    EXPECT_FALSE(f.OpenButton.ShowHint);
 }
 
 TEST(StartUp, NothingToOpen) {
@@ -231,7 +274,7 @@ TEST(Settings, FileLines) {
 TEST(Settings, DefaultsAndFailedWrite) {
     App app;
     app.Show();
-    EXPECT_EQ(app.form.Bounds(), (TBounds{192, 107, 438, 308}));
+    EXPECT_EQ(app.form.Bounds(), (TBounds{192, 107, 438, 334}));
     std::filesystem::create_directory(app / "mulsheet.dat");  // cannot be replaced
     app.Close();
     EXPECT_TRUE(std::filesystem::is_directory(app / "mulsheet.dat"));
