@@ -133,12 +133,14 @@ void MainWindow::StartUp() {
     Drawing = std::make_unique<TJwwData>();
 
     auto& printer = services.Printer;
-    if (printer.HasPrinter()) {
+    // A printer whose sizes cannot be measured is shown by name only.
+    const bool usable = PrinterUsable(printer);
+    if (usable) {
         PaperWidth = RoundDigits(PaperWidthMM(printer), 0);
         PaperHeight = RoundDigits(PaperHeightMM(printer), 0);
     }
     PrinterLabel.SetCaption(Text(Texts::PrinterLabel) + GetPrinterName(printer));
-    if (printer.HasPrinter()) {
+    if (usable) {
         PaperLabel.SetCaption(Text(Texts::PaperSizeLabel) + WholeNumber(PaperWidth) +
                           Text(Texts::PaperSizeMiddle) + WholeNumber(PaperHeight) +
                           Text(Texts::PaperSizeEnd));

@@ -6,12 +6,19 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "drawing/jwwunit.h"
 #include "toolkit/form.h"
 #include "toolkit/services.h"
 #include "toolkit/widgets.h"
+
+// The copy a line of the sheet list is printed from.
+struct TPrintCopy {
+    std::optional<std::string> Name;  // full path (Shift_JIS); nullopt: the key names no file
+    bool Renamed = false;             // "_2", "_3", ... put after the key: another line has its name
+};
 
 class MainWindow : public TForm {
 public:
@@ -80,8 +87,13 @@ public:
     enum class TPrintOutcome { NotRun, Refused, Cancelled, Stopped, Finished };
     TPrintOutcome LastRunOutcome() const { return lastRunOutcome_; }
 
-    // Names every selected sheet's copy would get (prefix + key + suffix).
-    std::string PrintCopyName(const std::string& key) const;
+    // The copy of every line of the list, in list order: program folder +
+    // prefix + key + suffix + ".JWW". No two lines get the same name, also
+    // where names differ only in letter case (the file system may not tell
+    // them apart): a later line gets "_2", "_3", ... after its key.
+    std::vector<TPrintCopy> PrintCopies(const std::string& prefix, const std::string& suffix) const;
+    // The copies written so far stay when the program closes.
+    void KeepPrintCopies() { writtenCopies_.clear(); }
 
 private:
     void OpenStartupDrawing();
@@ -92,6 +104,9 @@ private:
     bool PrintSheet(int index, const struct TPrintRun& run);
 
     bool printing_ = false;
+    // Copies this run of the program wrote and has not deleted yet: the only
+    // files DeletePrintCopies removes.
+    std::set<std::string> writtenCopies_;
     int lastRunFailures_ = 0;
     TPrintOutcome lastRunOutcome_ = TPrintOutcome::NotRun;
 };

@@ -6,6 +6,7 @@
 #include "app/printer_facts.h"
 #include "app/main_window.h"
 #include "app/file_names.h"
+#include "app/open_command.h"
 #include "app/texts.h"
 #include "common/number_text.h"
 #include "common/text_filters.h"
@@ -18,10 +19,6 @@ constexpr std::string_view kForbiddenNameChars = ".:|\"<>*?,;\\/";
 constexpr int kShowNormal = 5;  // SW_SHOW
 constexpr int32_t kCentredOriginVersion = 300;
 
-bool HoldsForbiddenChar(const std::string& text) {
-    return text.find_first_of(kForbiddenNameChars) != std::string::npos;
-}
-
 }  // namespace
 
 // Values fixed once per run.
@@ -30,23 +27,28 @@ struct TPrintRun {
     double offX = 0, offY = 0, marginR = 0, marginB = 0;
     std::string exe;     // quoted program path
     std::string folder;  // the program's folder
+    std::vector<TPrintCopy> copies;  // one per line of the list
 };
 
 void MainWindow::SetPrintControls(bool enabled) {
     OpenButton.SetEnabled(enabled);
     PrintButton.SetEnabled(enabled);
     CloseButton.SetEnabled(enabled);
+    // The copies' names are fixed when the run starts.
+    PrefixEdit.SetEnabled(enabled);
+    SuffixEdit.SetEnabled(enabled);
 }
 
 void MainWindow::PrintSelectedSheets() {
     if (printing_) return;
     lastRunOutcome_ = TPrintOutcome::Refused;
-    if (HoldsForbiddenChar(PrefixEdit.Text())) {
+    const std::string prefix = PrefixEdit.Text(), suffix = SuffixEdit.Text();
+    if (HoldsAnyCharacterOf(prefix, kForbiddenNameChars)) {
         SetStatus(Texts::BadPrefix);
         PrefixEdit.SetFocus();
         return;
     }
-    if (HoldsForbiddenChar(SuffixEdit.Text())) {
+    if (HoldsAnyCharacterOf(suffix, kForbiddenNameChars)) {
         SetStatus(Texts::BadSuffix);
         SuffixEdit.SetFocus();
         return;
@@ -55,8 +57,14 @@ void MainWindow::PrintSelectedSheets() {
         SetStatus(Texts::NoSheets);
         return;
     }
+    // Without a Shift_JIS name for the program's folder the copies would
+    // land in the current folder under names Jw_cad cannot be given.
+    if (ProgramFolder.empty()) {
+        SetStatus(Texts::ProgramFolderNotShiftJis);
+        return;
+    }
     auto& printer = Services.Printer;
-    if (!printer.HasPrinter()) {
+    if (!PrinterUsable(printer)) {
         SetStatus(Texts::NoPrinter);
         return;
     }
@@ -77,9 +85,11 @@ void MainWindow::PrintSelectedSheets() {
     std::string command;
     GetJwCadOpenCommand(command);
     const std::string program =
-        command.empty() ? std::string(Texts::DefaultJwCadPath) : command.substr(0, command.find(' '));
+        command.empty() ? std::string(Texts::DefaultJwCadPath)
+                        : ProgramOfCommand(command, [](const std::string& name) { return FileExists(name); });
     run.exe = "\"" + program + "\"";
     run.folder = ExtractFilePath(program);
+    run.copies = PrintCopies(prefix, suffix);
 
     printing_ = true;
     lastRunFailures_ = 0;
@@ -113,7 +123,7 @@ bool MainWindow::PrintSheet(int index, const TPrintRun& run) {
         Services.Application.ProcessMessages();
         return false;
     };
-    if (HoldsPathCharacter(key)) return fail(Texts::SheetKeyNotAName);
+    if (!run.copies[index].Name) return fail(Texts::SheetKeyNotAName);
     const auto sheet = ParseSheetLine(line);
     if (!sheet) return true;  // not a sheet line: passed over
     // A scale that does not read as a number prints at 100 % rather than
@@ -153,11 +163,13 @@ bool MainWindow::PrintSheet(int index, const TPrintRun& run) {
     h.PrintOriginX = x;
     h.PrintOriginY = y;
 
-    const std::string fileName = PrintCopyName(key);
+    const std::string& fileName = *run.copies[index].Name;
     // A copy named like the loaded drawing would overwrite it.
     if (IsLoadedDrawing(fileName)) return fail(Texts::SheetIsLoadedDrawing);
     const auto path = ToPath(fileName);
     if (!path || !Drawing->SaveToFile(*path, h.Version)) return fail(Texts::SheetNotWritten);
+    writtenCopies_.insert(fileName);
+    if (run.copies[index].Renamed) SetStatus(std::string(Texts::CopyRenamed) + ExtractFileName(fileName));
     const std::string parameters = "/p \"" + fileName + "\"";
     if (!Services.Shell.Execute(this, "OPEN", run.exe, parameters, run.folder, kShowNormal))
         return fail(Texts::JwCadNotStarted);

@@ -9,6 +9,11 @@ std::string GetPrinterName(IPrinter& printer) {
     return printer.PrinterName();
 }
 
+bool PrinterUsable(IPrinter& p) {
+    return p.HasPrinter() && PrinterDpiX(p) > 0 && PrinterDpiY(p) > 0 && PaperWidthDots(p) > 0 &&
+           PaperHeightDots(p) > 0;
+}
+
 int PrinterDpiX(IPrinter& p) { return p.DeviceCaps(CapLogPixelsX); }
 int PrinterDpiY(IPrinter& p) { return p.DeviceCaps(CapLogPixelsY); }
 int PaperWidthDots(IPrinter& p) { return p.DeviceCaps(CapPhysicalWidth); }

@@ -7,6 +7,9 @@
 #include "toolkit/services.h"
 
 std::string GetPrinterName(IPrinter& printer);
+// A printer whose sizes can be measured: one is installed and its device
+// context answers with a resolution and a paper size.
+bool PrinterUsable(IPrinter& printer);
 int PrinterDpiX(IPrinter& printer);
 int PrinterDpiY(IPrinter& printer);
 int PaperWidthDots(IPrinter& printer);

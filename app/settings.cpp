@@ -65,6 +65,9 @@ void MainWindow::GetJwCadOpenCommand(std::string& Command) {
     if (!key) return;
     if (const auto value = key->Read({}, {})) {
         if (const auto text = value->AsSjis()) Command = *text;
+        // An expandable text (%ProgramFiles%\...) is used as Windows would.
+        else if (const auto expandable = value->AsExpandableSjis())
+            Command = Services.Shell.ExpandEnvironment(*expandable);
     }
 }
 

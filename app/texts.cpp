@@ -42,6 +42,8 @@ const std::string_view JwCadNotStarted = "[エラー] Jw_cadを起動できま�
 const std::string_view SheetsFailedBegin = "[完了] 印刷できなかった図面が ";
 const std::string_view SheetsFailedEnd = " 枚あります";
 const std::string_view FileNameNotShiftJis = "ファイル名に使用できない文字があるため開けません";
+const std::string_view ProgramFolderNotShiftJis = "プログラムのフォルダ名に使用できない文字があるため印刷は出来ません";
+const std::string_view CopyRenamed = "[注意] 印刷用図面ファイル名が他の図面と重なるため名前を変えました：";
 
 
 const std::string_view DefaultPrinterName = "<標準プリンタ>";

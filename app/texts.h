@@ -44,6 +44,8 @@ extern const std::string_view JwCadNotStarted;
 extern const std::string_view SheetsFailedBegin;
 extern const std::string_view SheetsFailedEnd;
 extern const std::string_view FileNameNotShiftJis;
+extern const std::string_view ProgramFolderNotShiftJis;
+extern const std::string_view CopyRenamed;
 
 // Printer labels
 extern const std::string_view DefaultPrinterName;

@@ -79,12 +79,9 @@ int RunPrint(const std::vector<std::string>& Args) {
         Options.Printer->Name = *Name;
     }
     if (const auto* Program = Parsed.Get("jwcad")) {
-        // The registered command is cut at its first blank: a path with a
-        // blank cannot be given this way.
+        // Quoted, as an open command with a blank in its path is registered.
         const auto absolute = std::filesystem::absolute(ArgPath(*Program)).string();
-        if (absolute.find(' ') != std::string::npos)
-            throw CliError(kExitError, "--jwcad: the program's path must not hold a blank");
-        Options.OpenCommand = ToSjis("jwcad", absolute);
+        Options.OpenCommand = "\"" + ToSjis("jwcad", absolute) + "\" \"%1\"";
     }
     std::optional<std::string> Prefix, Suffix;
     if (const auto* Text = Parsed.Get("prefix")) Prefix = ToSjis("prefix", *Text);
@@ -93,6 +90,9 @@ int RunPrint(const std::vector<std::string>& Args) {
     AppSession Session(Options);
     if (!Session.Start()) throw CliError(kExitError, File + ": not opened");
     MainWindow& Form = Session.Form();
+    // --prefix and --suffix hold for this run only: the saved ones are put
+    // back before the settings are written at close.
+    const std::string SavedPrefix = Form.PrefixEdit.Text(), SavedSuffix = Form.SuffixEdit.Text();
     if (Prefix) Form.PrefixEdit.SetText(*Prefix);
     if (Suffix) Form.SuffixEdit.SetText(*Suffix);
     if (const auto* Sheets = Parsed.Get("sheets")) {
@@ -118,9 +118,9 @@ int RunPrint(const std::vector<std::string>& Args) {
     const bool Ended = Backend.Shell.WaitAll();
     const bool Complete = Form.LastRunOutcome() == MainWindow::TPrintOutcome::Finished &&
                           Form.LastRunFailures() == 0;
-    // The copies are deleted at close as far as the list names them: an
-    // emptied list keeps them.
-    if (Parsed.Has("keep-copies")) Form.SheetList.Clear();
+    if (Parsed.Has("keep-copies")) Form.KeepPrintCopies();
+    Form.PrefixEdit.SetText(SavedPrefix);
+    Form.SuffixEdit.SetText(SavedSuffix);
     Session.Close();
     if (!Ended) std::fputs("mulsheet: a started program ended with an error\n", stderr);
     return Complete && Ended ? kExitOk : kExitPartial;
@@ -136,10 +136,12 @@ const CliCommand PrintCommand{
     "print sheets of a drawing through Jw_cad as the window does",
     "  --sheets KEYS    the sheets to print, by the key before the ':' of their line\n"
     "                   (default: all)\n"
-    "  --prefix TEXT    prefix of the copies' names (default: the saved one, ZTEMP)\n"
-    "  --suffix TEXT    suffix of the copies' names (default: the saved one)\n"
+    "  --prefix TEXT    prefix of the copies' names for this run (default: the saved\n"
+    "                   one, ZTEMP; the saved one is kept)\n"
+    "  --suffix TEXT    suffix of the copies' names for this run (default: the saved one)\n"
     "  --yes            do not ask before printing\n"
-    "  --keep-copies    leave the copies in the work folder\n"
+    "  --keep-copies    leave this run's copies in the work folder (later runs never\n"
+    "                   delete copies they did not write)\n"
     "  --jwcad PROGRAM  Jw_cad for this run (default: the open command in registry.reg,\n"
     "                   else C:\\JWW\\Jw_win.exe through wine)\n"
     "  --printer-name NAME, --printer-caps ...  the printer (default: the CUPS default\n"

@@ -246,23 +246,40 @@ TEST(PrintRun, KeysNeverMoveTheSheet) {
 }
 
 TEST(PrintRun, RegisteredOpenCommand) {
+    // An unquoted path is cut at the first blank before which it names a
+    // file: make one with a blank and a Japanese name.
+    TempDir dir;
+    const auto jw = dir.path() / "Jw cad 図面" / "jw win";
+    std::filesystem::create_directories(jw.parent_path());
+    WriteBytes(jw, {});
+    const std::string jwPath = jw.string();
+    setenv("MULSHEET_TEST_JW", "D:\\図面 cad", 1);
     struct Case {
-        const char* command;
-        const char* file;
+        std::string command;
+        std::string file;
+        bool expandable = false;
     } cases[] = {
         {"C:\\JW\\Jw_win.exe \"%1\"", "\"C:\\JW\\Jw_win.exe\""},
         {"C:\\Program Files\\Jw_win.exe %1", "\"C:\\Program\""},
+        {"\"C:\\Program Files\\Jw_cad\\Jw_win.exe\" \"%1\"", "\"C:\\Program Files\\Jw_cad\\Jw_win.exe\""},
+        {jwPath + " \"%1\"", "\"" + jwPath + "\""},
+        {"%MULSHEET_TEST_JW%\\Jw_win.exe \"%1\"", "\"D:\\図面\"", true},
+        {"\"%MULSHEET_TEST_JW%\\Jw_win.exe\" \"%1\"", "\"D:\\図面 cad\\Jw_win.exe\"", true},
+        {"\"%NOT_SET_HERE%\\Jw_win.exe\" %1", "\"%NOT_SET_HERE%\\Jw_win.exe\"", true},
         {"", "\"C:\\JWW\\Jw_win.exe\""},
     };
     for (const auto& c : cases) {
         Loaded run(TwoSheets());
         auto key = run.app.backend.Registry.OpenKey(TRegistryRoot::ClassesRoot,
                                                     "Jwwin.Document\\shell\\open\\command", true);
-        key->Write({}, {}, TRegistryValue::FromSjis(c.command));
+        auto value = TRegistryValue::FromSjis(S(c.command));
+        if (c.expandable) value.Type = TRegistryValue::TypeExpandString;
+        key->Write({}, {}, value);
         run.app.PrintAll();
         ASSERT_FALSE(run.app.backend.Shell.Launches.empty());
-        EXPECT_EQ(run.app.backend.Shell.Launches[0].File, c.file) << c.command;
+        EXPECT_EQ(run.app.backend.Shell.Launches[0].File, S(c.file)) << c.command;
     }
+    unsetenv("MULSHEET_TEST_JW");
 }
 
 TEST(PrintRun, NothingElseTakesEffectWhileItRuns) {
@@ -282,6 +299,9 @@ TEST(PrintRun, NothingElseTakesEffectWhileItRuns) {
     app.backend.Application.OnProcessMessages = [&] {
         EXPECT_FALSE(app.form.OpenButton.Enabled());
         EXPECT_FALSE(app.form.PrintButton.Enabled());
+        // The copies' names are fixed for the run.
+        EXPECT_FALSE(app.form.PrefixEdit.Enabled());
+        EXPECT_FALSE(app.form.SuffixEdit.Enabled());
         app.form.OpenChosenDrawing();
         app.form.PrintSelectedSheets();
         app.form.Close();
@@ -307,6 +327,62 @@ TEST(PrintRun, NoPrinter) {
     none.PrintAll();
     EXPECT_EQ(none.Status(), "プリンタがありませんので印刷は出来ません");
     EXPECT_TRUE(none.backend.Shell.Launches.empty());
+
+    // A printer whose device context cannot be made answers 0 to everything:
+    // no printer either, rather than sheets printed half a page off.
+    HeadlessPrinterCaps dead;
+    dead.Name = "offline";
+    Loaded zero(TwoSheets(), dead);
+    EXPECT_EQ(U(zero.app.form.PaperLabel.Caption()), "印刷可能範囲：");
+    zero.app.PrintAll();
+    EXPECT_EQ(zero.app.Status(), "プリンタがありませんので印刷は出来ません");
+    EXPECT_TRUE(zero.app.backend.Shell.Launches.empty());
+}
+
+TEST(PrintRun, ProgramFolderWithoutShiftJisName) {
+    // "é" has no Shift_JIS form: the copies would have no name to be given.
+    TempDir dir;
+    const auto folder = dir.path() / "café";
+    std::filesystem::create_directory(folder);
+    App app(folder);
+    app.Show();
+    WriteDrawing(folder / "d.jww", TwoSheets());
+    app.form.OpenDrawing(S((dir.path() / "d.jww").string()));
+    WriteDrawing(dir.path() / "d.jww", TwoSheets());
+    app.form.OpenDrawing(S((dir.path() / "d.jww").string()));
+    ASSERT_EQ(app.form.SheetList.Count(), 2);
+    app.PrintAll();
+    EXPECT_EQ(app.Status(), "プログラムのフォルダ名に使用できない文字があるため印刷は出来ません");
+    EXPECT_TRUE(app.backend.Shell.Launches.empty());
+    EXPECT_TRUE(ImageFolder.empty());
+    app.Close();
+    EXPECT_FALSE(std::filesystem::exists(folder / "TEMP"));
+}
+
+TEST(PrintRun, NoTwoSheetsShareACopy) {
+    // Keys differing only in letter case, a number padded to "01" beside a
+    // written "01", and a key behind a full-width blank.
+    DrawingSpec plan;
+    plan.marks = {{"【印刷原点】N:A"}, {"【印刷原点】N:a"}, {"【印刷原点】N:01"}, {"【印刷原点】N:1"},
+                  {"【印刷原点】N:10"}, {"【印刷原点】N:　表"}};
+    Loaded run(plan);
+    run.app.PrintAll();
+    std::vector<std::string> files;
+    for (const auto& launch : run.app.backend.Shell.Launches) files.push_back(U(launch.Parameters));
+    const std::string folder = run.app.folder.string() + "/";
+    EXPECT_EQ(files, (std::vector<std::string>{
+                         "/p \"" + folder + "ZTEMP01.JWW\"", "/p \"" + folder + "ZTEMP01_2.JWW\"",
+                         "/p \"" + folder + "ZTEMP10.JWW\"", "/p \"" + folder + "ZTEMPA.JWW\"",
+                         "/p \"" + folder + "ZTEMPa_2.JWW\"", "/p \"" + folder + "ZTEMP表.JWW\""}));
+    const auto statuses = run.app.Statuses();
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(),
+                        "[注意] 印刷用図面ファイル名が他の図面と重なるため名前を変えました：ZTEMPa_2.JWW"),
+              statuses.end());
+    EXPECT_EQ(run.app.form.LastRunFailures(), 0);
+    // Every copy written goes at close, the one behind the blank too.
+    run.app.Close();
+    for (const char* name : {"ZTEMP01.JWW", "ZTEMP01_2.JWW", "ZTEMPA.JWW", "ZTEMPa_2.JWW", "ZTEMP表.JWW"})
+        EXPECT_FALSE(std::filesystem::exists(run.app / name)) << name;
 }
 
 }  // namespace

@@ -138,9 +138,33 @@ class AppCommands(unittest.TestCase):
         self.assertEqual((header["PrintOriginX"], header["PrintOriginY"], header["PrintScale"]),
                          (100 + 297, 200 + 210, 0.5))
         self.assertIn("[完了] Jw_cadが起動され印刷されるのをお待ち下さい", r.stderr.decode())
-        # The prefix and suffix given are kept in the settings file.
+        # The prefix and suffix given hold for that run only.
         with open(os.path.join(self.work, "mulsheet.dat"), "rb") as f:
-            self.assertEqual(f.read().split(b"\r\n")[5:7], [b"P", b"_s"])
+            self.assertEqual(f.read().split(b"\r\n")[5:7], [b"ZTEMP", b""])
+        # Kept copies stay when a later command closes: it deletes only what
+        # it wrote itself.
+        r = self.run_tool("list", d, "--work-dir", self.work)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(sorted(f for f in os.listdir(self.work) if f.endswith(".JWW")),
+                         ["P2_s.JWW", "P3_s.JWW"])
+
+    def test_japanese_prefix_and_suffix(self):
+        # The second bytes of 表 and 構 are "\\" and "|" in Shift_JIS.
+        d = drawing(os.path.join(self.dir, "d.jww"), [("【印刷原点】N:1", 0, 0)])
+        r = self.run_tool("print", d, "--prefix", "表紙", "--suffix", "構造", "--yes",
+                          "--keep-copies", "--jwcad", self.jwcad, "--work-dir", self.work)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertTrue(os.path.isfile(os.path.join(self.work, "表紙1構造.JWW")))
+        r = self.run_tool("print", d, "--prefix", "表.", "--yes", "--jwcad", self.jwcad,
+                          "--work-dir", self.work)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("前文字にファイル名使用不可文字があります", r.stderr.decode())
+
+    def test_version(self):
+        for flag in ("--version", "-V"):
+            r = self.run_tool(flag)
+            self.assertEqual(r.returncode, 0)
+            self.assertRegex(r.stdout.decode(), r"^mulsheet \d+\.\d+\.\d+\n$")
 
     def test_print_asks_and_cleans_up(self):
         d = drawing(os.path.join(self.dir, "d.jww"), [("【印刷原点】N:1", 0, 0)])
@@ -168,13 +192,37 @@ class AppCommands(unittest.TestCase):
 
     def test_registered_open_command(self):
         d = drawing(os.path.join(self.dir, "d.jww"), [("【印刷原点】N:1", 0, 0)])
-        os.makedirs(self.work)
-        with open(os.path.join(self.work, "registry.reg"), "w") as f:
-            f.write('REGEDIT4\n\n[HKEY_CLASSES_ROOT\\Jwwin.Document\\shell\\open\\command]\n'
-                    '@="%s \\"%%1\\""\n' % self.jwcad)
-        r = self.run_tool("print", d, "--yes", "--work-dir", self.work)
-        self.assertEqual(r.returncode, 0, r.stderr)
-        self.assertEqual(len(self.launches()), 1)
+        # Jw_cad in a folder with a blank and a Japanese name.
+        folder = os.path.join(self.dir, "Jw cad 図面")
+        os.makedirs(folder)
+        program = os.path.join(folder, "jw_win")
+        os.rename(self.jwcad, program)
+        self.jwcad = program
+
+        def quoted(text):
+            return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+        def expandable(text):
+            data = (text + "\0").encode("utf-16-le")
+            return "hex(2):" + ",".join("%02x" % b for b in data)
+
+        cases = [
+            ("plain", quoted(program + ' "%1"')),
+            ("quoted", quoted('"%s" "%%1"' % program)),
+            ("expandable", expandable('%MULSHEET_TEST_JW%/jw_win "%1"')),
+        ]
+        self.env["MULSHEET_TEST_JW"] = folder
+        for what, value in cases:
+            with self.subTest(what):
+                if os.path.exists(program + ".log"):
+                    os.remove(program + ".log")
+                os.makedirs(self.work, exist_ok=True)
+                with open(os.path.join(self.work, "registry.reg"), "w", encoding="utf-8") as f:
+                    f.write('REGEDIT4\n\n[HKEY_CLASSES_ROOT\\Jwwin.Document\\shell\\open\\command]\n'
+                            '@=%s\n' % value)
+                r = self.run_tool("print", d, "--yes", "--work-dir", self.work)
+                self.assertEqual(r.returncode, 0, r.stderr.decode())
+                self.assertEqual(len(self.launches()), 1)
 
 
 if __name__ == "__main__":

@@ -157,3 +157,29 @@ bool HeadlessShell::WaitAll() {
     children_.clear();
     return all;
 }
+
+std::string HeadlessShell::ExpandEnvironment(const std::string& text) {
+    std::string out;
+    size_t from = 0;
+    for (;;) {
+        const size_t open = text.find('%', from);
+        if (open == std::string::npos) break;
+        const size_t close = text.find('%', open + 1);
+        if (close == std::string::npos) break;
+        out.append(text, from, open - from);
+        const std::string name = text.substr(open + 1, close - open - 1);
+        const auto utf8Name = SjisToUtf8(name);
+        const char* value = !name.empty() && utf8Name ? std::getenv(utf8Name->c_str()) : nullptr;
+        const auto sjisValue = value ? Utf8ToSjis(value) : std::nullopt;
+        if (sjisValue) {
+            out += *sjisValue;
+            from = close + 1;
+        } else {
+            // Not a variable: the first "%" stays, the second may open one.
+            out += '%';
+            from = open + 1;
+        }
+    }
+    out.append(text, from, std::string::npos);
+    return out;
+}

@@ -52,6 +52,11 @@ public:
     // Forgets them afterwards. Children are not waited for otherwise.
     bool WaitAll();
 
+    // %NAME% from this process's environment (values converted to
+    // Shift_JIS); names that are not set, or whose value has no Shift_JIS
+    // form, stay as written.
+    std::string ExpandEnvironment(const std::string& text) override;
+
     // Every call of Execute, in order.
     std::vector<HeadlessLaunch> Launches;
     // The wine program; nullopt: Windows programs cannot be started.

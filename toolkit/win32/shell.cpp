@@ -15,3 +15,20 @@ bool Win32Shell::Execute(const TForm* owner, const std::string& verb, const std:
                                            wideFolder->empty() ? nullptr : wideFolder->c_str(), showCommand);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
+
+std::string Win32Shell::ExpandEnvironment(const std::string& text) {
+    const auto wide = SjisToWide(text);
+    if (!wide) return text;
+    std::wstring expanded(wide->size() + 1, L'\0');
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const DWORD needed = ExpandEnvironmentStringsW(wide->c_str(), expanded.data(),
+                                                       static_cast<DWORD>(expanded.size()));
+        if (needed == 0) return text;
+        if (needed <= expanded.size()) {
+            expanded.resize(needed - 1);  // without the terminating zero
+            return WideToSjis(expanded).value_or(text);
+        }
+        expanded.assign(needed, L'\0');
+    }
+    return text;
+}
