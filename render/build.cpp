@@ -18,6 +18,10 @@ constexpr std::string_view kPrintOriginWord = "\x88\xF3\x8D\xFC\x8C\xB4\x93\x5F"
 // An image whose reference gives no size is drawn this much taller than a
 // text of the same record would be, so that its name stays readable.
 constexpr double kUnsizedImageHeights = 4.0;
+// Solids of this line type are filled circles and arcs, not quadrilaterals.
+constexpr uint8_t kArcSolidStyle = 101;
+constexpr double kSectorMode = 100.0;
+constexpr int kSolidArcSegments = 72;  // per full turn
 
 bool Finite(const Box& b) {
     return std::isfinite(b.x1) && std::isfinite(b.y1) && std::isfinite(b.x2) && std::isfinite(b.y2);
@@ -179,8 +183,41 @@ private:
     }
 
     void Solid(const TEntJwwSolid& s) {
+        if (s.Attr.PenStyle == kArcSolidStyle) return ArcSolid(s);
         Path(ItemKind::FilledPolygon, styles_.Fill(s),
              {{s.X1, s.Y1}, {s.X2, s.Y2}, {s.X3, s.Y3}, {s.X4, s.Y4}}, true);
+    }
+
+    // A solid of line type 101 is a filled circle or arc: centre (X1, Y1),
+    // radius X2, flatness Y2, start angle X3, tilt Y3, swept angle X4. A mode
+    // Y4 of 100 fills the sector from the centre (a whole disc when the arc
+    // goes all round); any other mode the segment between arc and chord.
+    void ArcSolid(const TEntJwwSolid& s) {
+        const double r = s.X2;
+        double k = s.Y2;
+        if (!(r > 0.0) || !std::isfinite(r)) return;
+        if (!(k > 0.0) || !std::isfinite(k)) k = 1.0;
+        const double sweep = std::clamp(s.X4, -kTurn, kTurn);
+        if (sweep == 0.0 || !std::isfinite(sweep) || !std::isfinite(s.X3) || !std::isfinite(s.Y3)) return;
+        const double c = std::cos(s.Y3), n = std::sin(s.Y3);
+        const EllipseArc e{{s.X1, s.Y1}, {r * c, r * n}, {-r * k * n, r * k * c}, std::fmod(s.X3, kTurn), sweep};
+        const bool sector = s.Y4 == kSectorMode && std::abs(sweep) < kTurn;
+        const int segments = std::max(8, static_cast<int>(std::abs(sweep) / kTurn * kSolidArcSegments));
+        const auto first = static_cast<uint32_t>(list_.points.size());
+        Box b;
+        auto add = [&](Point p) {
+            const Point q = map_.Map(p);
+            list_.points.push_back(q);
+            b.Include(q);
+        };
+        if (sector) add(e.centre);
+        for (int i = 0; i <= segments; ++i) add(ArcPoint(e, e.start + e.sweep * i / segments));
+        const auto data = static_cast<uint32_t>(list_.paths.size());
+        list_.paths.push_back({first, static_cast<uint32_t>(list_.points.size() - first), true});
+        if (!Add(ItemKind::FilledPolygon, styles_.Fill(s), data, b)) {
+            list_.paths.pop_back();
+            list_.points.resize(first);
+        }
     }
 
     void Arc(const TEntJwwArc& a) {
