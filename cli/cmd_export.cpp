@@ -56,6 +56,40 @@ render::View PageView(const render::SheetFrame& frame) {
     return view;
 }
 
+// A drawing without marks: all of it fitted into the printable area of one
+// page, turned to lie across when the drawing is wider than high.
+int ExportWhole(const DrawingSheets& d, const std::filesystem::path& out) {
+    double w = d.paper.paperWidthMM, h = d.paper.paperHeightMM;
+    render::Box printable{d.paper.offsetXMM, d.paper.offsetYMM, d.paper.offsetXMM + d.paper.pageWidthMM,
+                          d.paper.offsetYMM + d.paper.pageHeightMM};
+    const bool across = d.list.bounds.Width() > d.list.bounds.Height();
+    if (across != (w > h)) {
+        std::swap(w, h);
+        printable = {printable.y1, printable.x1, printable.y2, printable.x2};
+    }
+    if (printable.Empty()) printable = {0, 0, w, h};
+    printable = render::Box{printable.x1 * kPointsPerMM, printable.y1 * kPointsPerMM, printable.x2 * kPointsPerMM,
+                            printable.y2 * kPointsPerMM};
+    render::View view;
+    const render::Affine fit = render::FitInto(d.list.bounds, printable.Width(), printable.Height());
+    view.map = render::Affine{1, 0, 0, 1, printable.x1, printable.y1}.After(fit);
+    view.viewport = render::Box{0, 0, w * kPointsPerMM, h * kPointsPerMM};
+    view.devicePerPaperMM = kPointsPerMM;
+    view.minDotRadius = 0.25;
+    render::PdfDocument pdf(out);
+    Progress shown("exporting");
+    const bool drawn = pdf.AddPage(std::min(view.viewport.x2, kMaxPagePoints), std::min(view.viewport.y2, kMaxPagePoints),
+                                   [&](cairo_t* cr) {
+                                       render::CairoBackend backend(cr, CarriedImageFile);
+                                       render::ReplayOptions options;
+                                       options.progress = [&](double share) { return shown(share); };
+                                       render::Replay(d.list, backend, view, options);
+                                   });
+    std::string error;
+    if (!pdf.Close(error)) throw CliError(kExitPartial, out.string() + ": cannot be written: " + error);
+    return d.whole && drawn ? kExitOk : kExitPartial;
+}
+
 int RunExport(const std::vector<std::string>& Args) {
     const ParsedArgs Parsed = ParseArgs(Args, kExportOptions);
     if (Parsed.Help) {
@@ -74,7 +108,11 @@ int RunExport(const std::vector<std::string>& Args) {
     if (!(D.paper.paperWidthMM > 0) || !(D.paper.paperHeightMM > 0))
         throw CliError(kExitError, "the printer gives no paper size");
     const std::vector<size_t> Chosen = Selected(Parsed, D.scan);
-    if (Chosen.empty()) throw CliError(kExitError, Parsed.Positional[0] + ": no sheet to export");
+    if (Chosen.empty()) {
+        std::fprintf(stderr, "mulsheet: %s: no print-origin marks; the whole drawing goes on one page\n",
+                     Parsed.Positional[0].c_str());
+        return ExportWhole(D, ArgPath(*Out));
+    }
 
     render::PdfDocument Pdf(ArgPath(*Out));
     int Failed = 0;
@@ -117,7 +155,8 @@ const CliCommand ExportCommand{
     "                       default printer, else A4 portrait at 600 dpi, no margins)\n"
     "Each page is the printer's paper in the sheet's orientation, the sheet's frame on\n"
     "it at the sheet's scale, cut at the printable area. A proof of the sheets, not\n"
-    "Jw_cad's own print; texts stay text.\n"
+    "Jw_cad's own print; texts stay text. A drawing without print-origin marks gives\n"
+    "one page with the whole drawing fitted on the paper.\n"
     "Exit status: 0 every page drawn, 1 the drawing was read in part or a page failed,\n"
     "2 no drawing or bad arguments.\n",
     RunExport,
