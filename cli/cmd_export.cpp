@@ -10,13 +10,14 @@
 #include "cli/printer_options.h"
 #include "common/sjis.h"
 #include "render/cairo/cairo_output.h"
+#include "render/sheet_page.h"
 
 namespace {
 
 constexpr OptionDef kExportOptions[] = {
     {"output", true}, {"o", true}, {"sheets", true}, {"printer-name", true}, {"printer-caps", true},
 };
-constexpr double kPointsPerMM = 72.0 / 25.4;
+using render::kPointsPerMM;
 constexpr double kMaxPagePoints = 14400.0;  // the largest page PDF readers take (200 inches)
 
 // The sheets to export, in list order.
@@ -42,18 +43,6 @@ std::vector<size_t> Selected(const ParsedArgs& parsed, const render::SheetScan& 
     for (const auto& key : wanted)
         if (!found.count(key)) throw CliError(kExitError, "--sheets: no sheet " + SjisToUtf8Lossy(key));
     return chosen;
-}
-
-// Drawing coordinates to the page, in points: the paper outline onto the
-// whole page, at the sheet's scale, upright.
-render::View PageView(const render::SheetFrame& frame) {
-    const double s = frame.scalePercent / 100.0 * kPointsPerMM;
-    render::View view;
-    view.map = render::Affine{s, 0, 0, -s, -frame.paper.x1 * s, frame.paper.y2 * s};
-    view.viewport = render::Box{0, 0, frame.sheetPaperWidthMM * kPointsPerMM, frame.sheetPaperHeightMM * kPointsPerMM};
-    view.devicePerPaperMM = kPointsPerMM;
-    view.minDotRadius = 0.25;
-    return view;
 }
 
 // A drawing without marks: all of it fitted into the printable area of one
@@ -119,7 +108,7 @@ int RunExport(const std::vector<std::string>& Args) {
     Progress Shown("exporting");
     for (size_t n = 0; n < Chosen.size(); ++n) {
         const auto& Frame = D.frames[Chosen[n]];
-        const render::View View = PageView(Frame);
+        const render::View View = render::SheetPageView(Frame);
         const double W = std::min(View.viewport.x2, kMaxPagePoints), H = std::min(View.viewport.y2, kMaxPagePoints);
         const bool Drawn = Pdf.AddPage(W, H, [&](cairo_t* Cr) {
             render::CairoBackend Backend(Cr, CarriedImageFile);

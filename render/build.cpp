@@ -47,6 +47,7 @@ public:
     void Run() {
         const auto& order = d_.EntityOrder;
         GroupTreeByRoot();
+        Reserve();
         for (size_t i = 0; i < order.size(); ++i) {
             source_ = static_cast<uint32_t>(i);
             Entity(d_, order[i], /*topLevel=*/true);
@@ -99,6 +100,35 @@ private:
         if (g > 15 || l > 15) return true;
         if (g >= d_.LayerGroups.size() || g * 16 + l >= d_.Layers.size()) return true;
         return d_.LayerGroups[g].State != 0 && d_.Layers[g * 16 + l].State != 0;
+    }
+
+    // Room for what the entities will add, so that the arrays grow once:
+    // a large drawing's list is built in the time a few copies of it take.
+    void Reserve() {
+        auto ofList = [](const TEntJwwEntityList& l, size_t times) {
+            struct {
+                size_t items, points, texts;
+            } n{};
+            n.items = times * (l.Lines.size() + l.Arcs.size() + l.Points.size() + l.Texts.size() +
+                               8 * l.Dimensions.size() + l.Solids.size());
+            n.points = times * (2 * l.Lines.size() + 4 * l.Solids.size() + 6 * l.Dimensions.size());
+            n.texts = times * (l.Texts.size() + l.Dimensions.size());
+            return n;
+        };
+        auto total = ofList(d_, 1);
+        size_t fromBlocks = 0;
+        for (const auto& entry : d_.BlockTree) {
+            if (entry.DefIndex < 0 || static_cast<size_t>(entry.DefIndex) >= d_.BlockDefs.size()) continue;
+            const auto n = ofList(d_.BlockDefs[entry.DefIndex], 1);
+            if (fromBlocks + n.items > options_.maxBlockItems) break;
+            fromBlocks += n.items;
+            total.items += n.items, total.points += n.points, total.texts += n.texts;
+        }
+        list_.items.reserve(total.items);
+        list_.paths.reserve(total.items);
+        list_.points.reserve(total.points);
+        list_.texts.reserve(total.texts);
+        list_.pool.reserve(total.texts * 16);
     }
 
     // ---- placed blocks ----
@@ -370,7 +400,6 @@ Box ArcBounds(const EllipseArc& a) {
 
 DisplayList BuildDisplayList(const TJwwData& drawing, const BuildOptions& options) {
     DisplayList list;
-    list.items.reserve(drawing.EntityOrder.size());
     Builder(drawing, options, list).Run();
     return list;
 }
