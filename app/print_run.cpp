@@ -11,6 +11,7 @@
 #include "app/texts.h"
 #include "common/number_text.h"
 #include "common/text_filters.h"
+#include "render/sheet_frame.h"
 #include "render/sheet_line.h"
 
 namespace {
@@ -18,14 +19,12 @@ namespace {
 // Characters a prefix or suffix may not hold: they have meaning in paths.
 constexpr std::string_view kForbiddenNameChars = ".:|\"<>*?,;\\/";
 constexpr int kShowNormal = 5;  // SW_SHOW
-constexpr int32_t kCentredOriginVersion = 300;
 
 }  // namespace
 
 // Values fixed once per run.
 struct TPrintRun {
-    int ref = 0;
-    double offX = 0, offY = 0, marginR = 0, marginB = 0;
+    render::PaperFacts paper;
     std::string exe;     // quoted program path
     std::string folder;  // the program's folder
     std::vector<TPrintCopy> copies;  // one per line of the list
@@ -85,13 +84,9 @@ void MainWindow::PrintSelectedSheets() {
     }
 
     TPrintRun run;
-    PaperWidth = RoundDigits(PaperWidthMM(printer), 0);
-    PaperHeight = RoundDigits(PaperHeightMM(printer), 0);
-    run.ref = (Drawing->Header.PrintSettings / 10) % 10;
-    run.offX = OffsetXMM(printer);
-    run.offY = OffsetYMM(printer);
-    run.marginR = std::max(0.0, PaperWidth - PageWidthMM(printer) - run.offX);
-    run.marginB = std::max(0.0, PaperHeight - PageHeightMM(printer) - run.offY);
+    run.paper = PaperFactsOf(printer);
+    PaperWidth = run.paper.paperWidthMM;
+    PaperHeight = run.paper.paperHeightMM;
     std::string command;
     GetJwCadOpenCommand(command);
     const std::string program =
@@ -165,42 +160,13 @@ void MainWindow::PrintSheet(int index, TPrintRun& run) {
     if (!run.copies[index].Name) return fail(Texts::SheetKeyNotAName, TSheetOutcome::NotWritten, {});
     const auto sheet = ParseSheetLine(line);
     if (!sheet) return;  // not a sheet line: passed over
-    // A scale that does not read as a number prints at 100 % rather than
-    // dividing by 0.
-    const double scale = sheet->Scale == 0.0 ? 100.0 : sheet->Scale;
-    const int rot = sheet->Rotation;
-    double x = sheet->X, y = sheet->Y;
-
+    // The sheet's frame on the paper gives the header values of its copy.
     auto& h = Drawing->Header;
-    if (h.Version >= kCentredOriginVersion) {
-        // The mark is one of nine points of a paper-sized frame; the origin
-        // written is the frame's centre, moved by the printable area's offset.
-        const double f = scale / 100.0;
-        double hw = PaperWidth / 2, hh = PaperHeight / 2;
-        if (rot > 0) std::swap(hw, hh);
-        hw /= f;
-        hh /= f;
-        switch (run.ref) {
-            case 0: x += hw; y += hh; break;
-            case 1: y += hh; break;
-            case 2: x -= hw; y += hh; break;
-            case 3: x += hw; break;
-            case 5: x -= hw; break;
-            case 6: x += hw; y -= hh; break;
-            case 7: y -= hh; break;
-            case 8: x -= hw; y -= hh; break;
-            default: break;
-        }
-        double cx = -(run.marginR - run.offX) / 2, cy = -(run.marginB - run.offY) / 2;
-        if (rot > 0) std::swap(cx, cy);
-        x += cx / f;
-        y += cy / f;
-    }
-    h.PrintScale = scale / 100.0;
-    h.PrintSettings = (h.PrintSettings / 100) * 100 + rot +
-                      (h.Version >= kCentredOriginVersion ? run.ref * 10 : 0);
-    h.PrintOriginX = x;
-    h.PrintOriginY = y;
+    const render::SheetFrame frame = render::FrameSheet(*sheet, h.Version, h.PrintSettings, run.paper);
+    h.PrintScale = frame.printScale;
+    h.PrintSettings = frame.printSettings;
+    h.PrintOriginX = frame.printOriginX;
+    h.PrintOriginY = frame.printOriginY;
 
     const std::string& fileName = *run.copies[index].Name;
     // A copy named like the loaded drawing would overwrite it.

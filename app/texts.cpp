@@ -48,20 +48,6 @@ const std::string_view ProgramFolderNotShiftJis = "プログラムのフォル�
 const std::string_view JwCadStillRunning = "[注意] Jw_cadが時間内に終了しないため次へ進みます：";
 const std::string_view CopyRenamed = "[注意] 印刷用図面ファイル名が他の図面と重なるため名前を変えました：";
 
-const std::string_view PrintOriginMark = "【印刷原点】";
-const std::string_view Percent = "%";
-const std::string_view FullWidthPercent = "％";
-const std::string_view ScaleWord = "倍率";
-const std::string_view PercentBlank = "% ";
-const std::string_view Rotate90 = "[90°回転] ";
-const std::string_view RotateMinus90 = "[-90°回転] ";
-const std::string_view RotateMinus90Key = "-90°回転";
-const std::string_view RotateWord = "回転";
-const std::string_view ReverseRotateWords[5] = {"逆回転", "反回転", "負回転", "－回転", "逆転"};
-const std::string_view SheetNumberTags[4] = {"N=", "n=", "N:", "n:"};
-const std::string_view FullWidthSheetNumberTags[4] = {"Ｎ＝", "ｎ＝", "Ｎ：", "ｎ："};
-const std::string_view FullWidthBlank = "　";
-const std::string_view GeneratedKeyMarker = "\xFC\x4B";
 
 const std::string_view DefaultPrinterName = "<標準プリンタ>";
 const std::string_view PrinterLabel = "プリンタ：";

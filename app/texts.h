@@ -50,22 +50,6 @@ extern const std::string_view ProgramFolderNotShiftJis;
 extern const std::string_view CopyRenamed;
 extern const std::string_view JwCadStillRunning;
 
-// Sheet marks and list lines
-extern const std::string_view PrintOriginMark;
-extern const std::string_view Percent;
-extern const std::string_view FullWidthPercent;
-extern const std::string_view ScaleWord;
-extern const std::string_view PercentBlank;
-extern const std::string_view Rotate90;
-extern const std::string_view RotateMinus90;
-extern const std::string_view RotateMinus90Key;
-extern const std::string_view RotateWord;
-extern const std::string_view ReverseRotateWords[5];
-extern const std::string_view SheetNumberTags[4];
-extern const std::string_view FullWidthSheetNumberTags[4];
-extern const std::string_view FullWidthBlank;
-extern const std::string_view GeneratedKeyMarker;
-
 // Printer labels
 extern const std::string_view DefaultPrinterName;
 extern const std::string_view PrinterLabel;

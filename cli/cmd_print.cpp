@@ -11,6 +11,7 @@
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "app/run_log.h"
+#include "cli/printer_options.h"
 #include "common/sjis.h"
 #include "render/sheet_line.h"
 
@@ -22,42 +23,6 @@ constexpr OptionDef kPrintOptions[] = {
     {"printer-name", true}, {"printer-caps", true}, {"work-dir", true},
     {"in-order", false},    {"wait-limit", true},   {"failed-only", false},
 };
-
-std::vector<std::string> SplitCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (;;) {
-        const size_t comma = text.find(',', from);
-        parts.push_back(text.substr(from, comma - from));
-        if (comma == std::string::npos) return parts;
-        from = comma + 1;
-    }
-}
-
-HeadlessPrinterCaps ParseCaps(const std::string& text) {
-    const auto parts = SplitCommas(text);
-    int values[7] = {};
-    bool ok = parts.size() == 7;
-    for (size_t i = 0; ok && i < parts.size(); ++i) {
-        const auto& p = parts[i];
-        const auto [end, error] = std::from_chars(p.data(), p.data() + p.size(), values[i]);
-        ok = !p.empty() && error == std::errc() && end == p.data() + p.size() && values[i] >= 0;
-    }
-    if (!ok || values[0] == 0)
-        throw CliError(kExitError,
-                       "--printer-caps: seven whole numbers DPI,PAPERW,PAPERH,OFFX,OFFY,PAGEW,PAGEH "
-                       "in dots (DPI above 0)");
-    HeadlessPrinterCaps caps;
-    caps.DpiX = caps.DpiY = values[0];
-    caps.PaperWidth = values[1];
-    caps.PaperHeight = values[2];
-    caps.OffsetX = values[3];
-    caps.OffsetY = values[4];
-    caps.PageWidth = values[5];
-    caps.PageHeight = values[6];
-    caps.Name = "mulsheet printer";
-    return caps;
-}
 
 std::string ToSjis(const std::string& option, const std::string& utf8) {
     const auto sjis = Utf8ToSjis(utf8);
@@ -88,12 +53,7 @@ int RunPrint(const std::vector<std::string>& Args) {
         WaitLimit = Seconds;
     }
     Options.Dialogs = Parsed.Has("yes") ? HeadlessDialogMode::AlwaysYes : HeadlessDialogMode::Terminal;
-    if (const auto* Caps = Parsed.Get("printer-caps")) Options.Printer = ParseCaps(*Caps);
-    if (const auto* Name = Parsed.Get("printer-name")) {
-        if (!Options.Printer)
-            Options.Printer = QueryCupsDefaultPrinter().value_or(DefaultPrinterCaps());
-        Options.Printer->Name = *Name;
-    }
+    Options.Printer = PrinterFromOptions(Parsed);
     if (const auto* Program = Parsed.Get("jwcad")) {
         // Quoted, as an open command with a blank in its path is registered.
         const auto absolute = std::filesystem::absolute(ArgPath(*Program)).string();

@@ -18,12 +18,15 @@ const CliCommand* const kCommands[] = {
     &SaveCommand,
     &ListCommand,
     &PrintCommand,
+    &PreviewCommand,
+    &CheckCommand,
+    &ExportCommand,
 };
 
 void PrintUsage(std::FILE* Out) {
     std::fputs("usage: mulsheet COMMAND [ARGUMENTS]\n\ncommands:\n", Out);
     for (const CliCommand* Command : kCommands)
-        std::fprintf(Out, "  %-6.*s %.*s\n", static_cast<int>(Command->Name.size()),
+        std::fprintf(Out, "  %-7.*s %.*s\n", static_cast<int>(Command->Name.size()),
                      Command->Name.data(), static_cast<int>(Command->Summary.size()),
                      Command->Summary.data());
     std::fputs("\n'mulsheet COMMAND --help' describes a command; 'mulsheet --version' tells\n"

@@ -1,5 +1,7 @@
 #include "common/text_filters.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace {
@@ -137,3 +139,10 @@ std::string MapLetters(std::string_view S, char from, char to) {
 std::string UpperCaseSjis(std::string_view S) { return MapLetters(S, 'a', 'A'); }
 
 std::string LowerCaseSjis(std::string_view S) { return MapLetters(S, 'A', 'a'); }
+
+bool ListOrderLess(std::string_view A, std::string_view B) {
+    const std::string FA = UpperCaseSjis(A), FB = UpperCaseSjis(B);
+    return std::lexicographical_compare(FA.begin(), FA.end(), FB.begin(), FB.end(), [](char X, char Y) {
+        return static_cast<unsigned char>(X) < static_cast<unsigned char>(Y);
+    });
+}

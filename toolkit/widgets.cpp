@@ -93,15 +93,7 @@ void TStatusBar::Update() {
     if (Peer) Peer->Repaint(*this);
 }
 
-// Case-insensitive for letters, otherwise by the bytes' values: digits come
-// before letters, letters before Japanese characters, and characters with
-// the highest codes (such as 0xFC 0x4B) after all of them.
-bool TListBox::SortLess(const std::string& a, const std::string& b) {
-    const std::string fa = UpperCaseSjis(a), fb = UpperCaseSjis(b);
-    return std::lexicographical_compare(
-        fa.begin(), fa.end(), fb.begin(), fb.end(),
-        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
-}
+bool TListBox::SortLess(const std::string& a, const std::string& b) { return ListOrderLess(a, b); }
 
 void TListBox::SetItem(int index, std::string text) {
     items_.at(index) = std::move(text);

@@ -27,9 +27,6 @@ TEST(Texts, AreShiftJisBytes) {
     } cases[] = {
         {Texts::FormCaption, "Mulsheet Ver.1.09　-- Sheetrun"},
         {Texts::FontName, "ＭＳ Ｐゴシック"},
-        {Texts::PrintOriginMark, "【印刷原点】"},
-        {Texts::Rotate90, "[90°回転] "},
-        {Texts::ReverseRotateWords[3], "－回転"},
         {Texts::LoadedInPart, "図面ファイルはエラー／欠落していましたが読み込みました"},
         {Texts::PrintStopped, "[ESC]印刷を中断しました。中断するまでの Jw_cad起動＆印刷されるのをお待ち下さい"},
         {Texts::PaperSizeMiddle, "mm，縦"},
@@ -37,8 +34,6 @@ TEST(Texts, AreShiftJisBytes) {
          "図面ファイル選択後、印刷する項目を選択して［印刷開始］をクリックして下さい（SHIFT/CTRLを押しながらマウスクリックで複数選択）"},
     };
     for (const auto& c : cases) EXPECT_EQ(SjisToUtf8(c.bytes), std::string(c.utf8));
-    EXPECT_EQ(Texts::PrintOriginMark, "\x81\x79\x88\xf3\x8d\xfc\x8c\xb4\x93\x5f\x81\x7a");
-    EXPECT_EQ(Texts::PrintOriginMark.size(), 12u);
 }
 
 // The designed window: where each control lands at the designed size (the
