@@ -8,6 +8,7 @@
 #include "app/texts.h"
 #include "common/number_text.h"
 #include "common/text_filters.h"
+#include "render/sheet_line.h"
 
 namespace {
 constexpr char kExchangeFile[] = "JWC_TEMP.TXT";
@@ -32,6 +33,9 @@ void MainWindow::OpenDrawing(const std::string& FileName) {
     if (!path || !Drawing) return;
     DeleteBoundImageFiles();
     Drawing->ClearAll();
+    // A retry belongs to the drawing whose run failed.
+    lastRunFailedKeys_.clear();
+    ReprintFailedButton.SetEnabled(false);
     DrawingNameLabel.SetCaption(FileName);
     DrawingFolder = ExtractFilePath(FileName);
     const bool ok = Drawing->LoadFromFile(*path);
@@ -39,17 +43,25 @@ void MainWindow::OpenDrawing(const std::string& FileName) {
     BuildSheetList();
 }
 
-std::string MainWindow::PrintCopyName(const std::string& key) const {
-    return ProgramFolder + PrefixEdit.Text() + key + SuffixEdit.Text() + ".JWW";
+std::vector<TPrintCopy> MainWindow::PrintCopies(const std::string& prefix, const std::string& suffix) const {
+    std::vector<TPrintCopy> copies;
+    std::set<std::string> taken;  // names upper-cased
+    for (int i = 0; i < SheetList.Count(); ++i) {
+        TPrintCopy& copy = copies.emplace_back();
+        const std::string key = SheetKeyOf(SheetList.Item(i));
+        if (HoldsPathCharacter(key)) continue;
+        std::string name = prefix + key + suffix;
+        for (int n = 2; !taken.insert(UpperCaseSjis(name)).second; ++n) {
+            name = prefix + key + "_" + std::to_string(n) + suffix;
+            copy.Renamed = true;
+        }
+        copy.Name = ProgramFolder + name + ".JWW";
+    }
+    return copies;
 }
 
 void MainWindow::DeletePrintCopies() {
-    if (ProgramFolder.empty()) return;
-    for (int i = 0; i < SheetList.Count(); ++i) {
-        const std::string& line = SheetList.Item(i);
-        const std::string key = line.substr(0, line.find(':') == std::string::npos ? 0 : line.find(':'));
-        if (HoldsPathCharacter(key)) continue;
-        const std::string name = PrintCopyName(key);
+    for (const std::string& name : writtenCopies_) {
         // The loaded drawing itself may carry a copy's name; it is never deleted.
         if (IsLoadedDrawing(name)) continue;
         if (const auto path = ToPath(name)) {
@@ -57,6 +69,7 @@ void MainWindow::DeletePrintCopies() {
             if (std::filesystem::is_regular_file(*path, ignored)) std::filesystem::remove(*path, ignored);
         }
     }
+    writtenCopies_.clear();
 }
 
 bool MainWindow::ReadExchangeFile(std::string& FileName) {

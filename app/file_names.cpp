@@ -43,14 +43,16 @@ std::string ExtractFileExt(const std::string& name) {
     return dot == std::string::npos ? std::string() : file.substr(dot);
 }
 
-bool HoldsPathCharacter(const std::string& text) {
+bool HoldsAnyCharacterOf(std::string_view text, std::string_view characters) {
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (LeadByte(c)) ++i;
-        else if (c == '\\' || c == '/' || c == '"') return true;
+        else if (characters.find(static_cast<char>(c)) != std::string_view::npos) return true;
     }
     return false;
 }
+
+bool HoldsPathCharacter(const std::string& text) { return HoldsAnyCharacterOf(text, "\\/\""); }
 
 char PathSeparator() { return static_cast<char>(std::filesystem::path::preferred_separator); }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // Folder part with its trailing separator; empty when there is none.
 std::string ExtractFilePath(const std::string& name);
@@ -13,6 +14,9 @@ std::string ExtractFilePath(const std::string& name);
 std::string ExtractFileName(const std::string& name);
 // Extension with its dot, as written; empty when there is none.
 std::string ExtractFileExt(const std::string& name);
+// True when the text holds one of these characters, looked for by Shift_JIS
+// characters (the second byte of a double-byte character is never one).
+bool HoldsAnyCharacterOf(std::string_view text, std::string_view characters);
 // True when the text holds "\", "/" or a double quote.
 bool HoldsPathCharacter(const std::string& text);
 // The separator this system writes after a folder.

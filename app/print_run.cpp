@@ -1,54 +1,63 @@
 // The print run: for each selected sheet, a copy of the drawing carrying the
 // sheet's print settings, and Jw_cad started on it with "/p".
 #include <algorithm>
+#include <chrono>
 #include <string_view>
 
 #include "app/printer_facts.h"
 #include "app/main_window.h"
 #include "app/file_names.h"
+#include "app/open_command.h"
 #include "app/texts.h"
 #include "common/number_text.h"
 #include "common/text_filters.h"
+#include "render/sheet_frame.h"
+#include "render/sheet_line.h"
 
 namespace {
 
 // Characters a prefix or suffix may not hold: they have meaning in paths.
 constexpr std::string_view kForbiddenNameChars = ".:|\"<>*?,;\\/";
 constexpr int kShowNormal = 5;  // SW_SHOW
-constexpr int32_t kCentredOriginVersion = 300;
-
-bool HoldsForbiddenChar(const std::string& text) {
-    return text.find_first_of(kForbiddenNameChars) != std::string::npos;
-}
-
-// Text between position from and the first blank after it.
-std::string_view UpToBlank(std::string_view s) { return s.substr(0, s.find(' ')); }
 
 }  // namespace
 
 // Values fixed once per run.
 struct TPrintRun {
-    int ref = 0;
-    double offX = 0, offY = 0, marginR = 0, marginB = 0;
+    render::PaperFacts paper;
     std::string exe;     // quoted program path
     std::string folder;  // the program's folder
+    std::vector<TPrintCopy> copies;  // one per line of the list
+    bool inOrder = false;            // wait for each Jw_cad to end before the next
+    std::string runTime;             // when the run started, for the log
+    bool stopped = false;            // ESC while waiting: no further sheet
 };
+
+namespace {
+constexpr int kWaitSliceMs = 100;
+}
 
 void MainWindow::SetPrintControls(bool enabled) {
     OpenButton.SetEnabled(enabled);
     PrintButton.SetEnabled(enabled);
     CloseButton.SetEnabled(enabled);
+    InOrderCheck.SetEnabled(enabled);
+    ReprintFailedButton.SetEnabled(enabled && !lastRunFailedKeys_.empty());
+    // The copies' names are fixed when the run starts.
+    PrefixEdit.SetEnabled(enabled);
+    SuffixEdit.SetEnabled(enabled);
 }
 
 void MainWindow::PrintSelectedSheets() {
     if (printing_) return;
     lastRunOutcome_ = TPrintOutcome::Refused;
-    if (HoldsForbiddenChar(PrefixEdit.Text())) {
+    const std::string prefix = PrefixEdit.Text(), suffix = SuffixEdit.Text();
+    if (HoldsAnyCharacterOf(prefix, kForbiddenNameChars)) {
         SetStatus(Texts::BadPrefix);
         PrefixEdit.SetFocus();
         return;
     }
-    if (HoldsForbiddenChar(SuffixEdit.Text())) {
+    if (HoldsAnyCharacterOf(suffix, kForbiddenNameChars)) {
         SetStatus(Texts::BadSuffix);
         SuffixEdit.SetFocus();
         return;
@@ -57,8 +66,14 @@ void MainWindow::PrintSelectedSheets() {
         SetStatus(Texts::NoSheets);
         return;
     }
+    // Without a Shift_JIS name for the program's folder the copies would
+    // land in the current folder under names Jw_cad cannot be given.
+    if (ProgramFolder.empty()) {
+        SetStatus(Texts::ProgramFolderNotShiftJis);
+        return;
+    }
     auto& printer = Services.Printer;
-    if (!printer.HasPrinter()) {
+    if (!PrinterUsable(printer)) {
         SetStatus(Texts::NoPrinter);
         return;
     }
@@ -69,35 +84,42 @@ void MainWindow::PrintSelectedSheets() {
     }
 
     TPrintRun run;
-    PaperWidth = RoundDigits(PaperWidthMM(printer), 0);
-    PaperHeight = RoundDigits(PaperHeightMM(printer), 0);
-    run.ref = (Drawing->Header.PrintSettings / 10) % 10;
-    run.offX = OffsetXMM(printer);
-    run.offY = OffsetYMM(printer);
-    run.marginR = std::max(0.0, PaperWidth - PageWidthMM(printer) - run.offX);
-    run.marginB = std::max(0.0, PaperHeight - PageHeightMM(printer) - run.offY);
+    run.paper = PaperFactsOf(printer);
+    PaperWidth = run.paper.paperWidthMM;
+    PaperHeight = run.paper.paperHeightMM;
     std::string command;
     GetJwCadOpenCommand(command);
     const std::string program =
-        command.empty() ? std::string(Texts::DefaultJwCadPath) : command.substr(0, command.find(' '));
+        command.empty() ? std::string(Texts::DefaultJwCadPath)
+                        : ProgramOfCommand(command, [](const std::string& name) { return FileExists(name); });
     run.exe = "\"" + program + "\"";
     run.folder = ExtractFilePath(program);
+    run.copies = PrintCopies(prefix, suffix);
+    run.inOrder = InOrderCheck.Checked();
+    run.runTime = RunTimeNow();
 
     printing_ = true;
     lastRunFailures_ = 0;
+    lastRunFailedKeys_.clear();
     lastRunOutcome_ = TPrintOutcome::Finished;
     SetPrintControls(false);
     const int count = SheetList.Count();
     for (int i = 0; i < count && i < SheetList.Count(); ++i) {
         if (!SheetList.Selected(i)) continue;
+        if (lastRunOutcome_ == TPrintOutcome::Stopped) {
+            // Every sheet the run did not reach is logged, so it can be retried.
+            LogSheet(run, i, {}, TSheetOutcome::Stopped, 0);
+            continue;
+        }
         SetStatus(std::to_string(i + 1) + "/" + std::to_string(SheetList.Count()) + " " + SheetList.Item(i));
         StatusBar.Update();
-        if (Services.Keyboard.EscapeHeld()) {
+        if (run.stopped || Services.Keyboard.EscapeHeld()) {
             SetStatus(Texts::PrintStopped);
             lastRunOutcome_ = TPrintOutcome::Stopped;
-            break;
+            LogSheet(run, i, {}, TSheetOutcome::Stopped, 0);
+            continue;
         }
-        if (!PrintSheet(i, run)) ++lastRunFailures_;
+        PrintSheet(i, run);
     }
     SetPrintControls(true);
     printing_ = false;
@@ -107,78 +129,85 @@ void MainWindow::PrintSelectedSheets() {
     }
 }
 
-bool MainWindow::PrintSheet(int index, const TPrintRun& run) {
-    std::string line = SheetList.Item(index);
-    if (line.compare(0, Texts::FullWidthBlank.size(), Texts::FullWidthBlank) == 0)
-        line.erase(0, Texts::FullWidthBlank.size());
-    const size_t colon = line.find(':');
-    const std::string key = colon == std::string::npos ? std::string() : line.substr(0, colon);
-    auto fail = [&](std::string_view why) {
-        SetStatus(std::string(why) + key);
-        Services.Application.ProcessMessages();
-        return false;
-    };
-    if (HoldsPathCharacter(key)) return fail(Texts::SheetKeyNotAName);
+std::string MainWindow::RunLogName() const { return ProgramFolder.empty() ? std::string() : ProgramFolder + "Mulsheet.log"; }
 
-    const size_t a = line.find(Texts::ScaleWord);
-    const size_t b = line.find('%');
-    if (b == std::string::npos) return true;  // not a sheet line: passed over
-    double scale = 0.0;
-    if (a != std::string::npos && b >= a + Texts::ScaleWord.size())
-        scale = TextToFloat(std::string_view(line).substr(a + Texts::ScaleWord.size(),
-                                                          b - a - Texts::ScaleWord.size()));
-    // A key holding "倍率" or "%" can make the scale read as 0: print at 100 %
-    // rather than divide by it.
-    if (scale == 0.0) scale = 100.0;
-    const int rot = line.find(Texts::RotateMinus90Key) != std::string::npos ? 2
-                    : line.find(Texts::RotateWord) != std::string::npos   ? 1
-                                                                          : 0;
-    std::string_view rest = line;
-    if (const size_t x = rest.find('X'); x != std::string_view::npos) rest.remove_prefix(x + 1);
-    double x = TextToFloat(UpToBlank(rest));
-    if (const size_t y = rest.find('Y'); y != std::string_view::npos) rest.remove_prefix(y + 1);
-    double y = TextToFloat(UpToBlank(rest));
-
-    auto& h = Drawing->Header;
-    if (h.Version >= kCentredOriginVersion) {
-        // The mark is one of nine points of a paper-sized frame; the origin
-        // written is the frame's centre, moved by the printable area's offset.
-        const double f = scale / 100.0;
-        double hw = PaperWidth / 2, hh = PaperHeight / 2;
-        if (rot > 0) std::swap(hw, hh);
-        hw /= f;
-        hh /= f;
-        switch (run.ref) {
-            case 0: x += hw; y += hh; break;
-            case 1: y += hh; break;
-            case 2: x -= hw; y += hh; break;
-            case 3: x += hw; break;
-            case 5: x -= hw; break;
-            case 6: x += hw; y -= hh; break;
-            case 7: y -= hh; break;
-            case 8: x -= hw; y -= hh; break;
-            default: break;
-        }
-        double cx = -(run.marginR - run.offX) / 2, cy = -(run.marginB - run.offY) / 2;
-        if (rot > 0) std::swap(cx, cy);
-        x += cx / f;
-        y += cy / f;
+void MainWindow::LogSheet(const TPrintRun& run, int index, const std::string& copy, TSheetOutcome outcome,
+                          double secondsWaited) {
+    const std::string key = SheetKeyOf(SheetList.Item(index));
+    if (OutcomeFailed(outcome)) lastRunFailedKeys_.insert(key);
+    if (const auto log = ToPath(RunLogName())) {
+        AppendRunLog(*log, {run.runTime, DrawingNameLabel.Caption(), key, ExtractFileName(copy), outcome,
+                            secondsWaited});
     }
-    h.PrintScale = scale / 100.0;
-    h.PrintSettings = (h.PrintSettings / 100) * 100 + rot +
-                      (h.Version >= kCentredOriginVersion ? run.ref * 10 : 0);
-    h.PrintOriginX = x;
-    h.PrintOriginY = y;
+}
 
-    const std::string fileName = PrintCopyName(key);
+void MainWindow::ReprintFailedSheets() {
+    if (printing_ || lastRunFailedKeys_.empty()) return;
+    for (int i = 0; i < SheetList.Count(); ++i)
+        SheetList.SetSelected(i, lastRunFailedKeys_.count(SheetKeyOf(SheetList.Item(i))) > 0);
+    PrintSelectedSheets();
+}
+
+void MainWindow::PrintSheet(int index, TPrintRun& run) {
+    const std::string& line = SheetList.Item(index);
+    const std::string key = SheetKeyOf(line);
+    auto fail = [&](std::string_view why, TSheetOutcome outcome, const std::string& copy) {
+        SetStatus(std::string(why) + key);
+        ++lastRunFailures_;
+        LogSheet(run, index, copy, outcome, 0);
+        Services.Application.ProcessMessages();
+    };
+    if (!run.copies[index].Name) return fail(Texts::SheetKeyNotAName, TSheetOutcome::NotWritten, {});
+    const auto sheet = ParseSheetLine(line);
+    if (!sheet) return;  // not a sheet line: passed over
+    // The sheet's frame on the paper gives the header values of its copy.
+    auto& h = Drawing->Header;
+    const render::SheetFrame frame = render::FrameSheet(*sheet, h.Version, h.PrintSettings, run.paper);
+    h.PrintScale = frame.printScale;
+    h.PrintSettings = frame.printSettings;
+    h.PrintOriginX = frame.printOriginX;
+    h.PrintOriginY = frame.printOriginY;
+
+    const std::string& fileName = *run.copies[index].Name;
     // A copy named like the loaded drawing would overwrite it.
-    if (IsLoadedDrawing(fileName)) return fail(Texts::SheetIsLoadedDrawing);
+    if (IsLoadedDrawing(fileName)) return fail(Texts::SheetIsLoadedDrawing, TSheetOutcome::NotWritten, fileName);
     const auto path = ToPath(fileName);
-    if (!path || !Drawing->SaveToFile(*path, h.Version)) return fail(Texts::SheetNotWritten);
+    if (!path || !Drawing->SaveToFile(*path, h.Version))
+        return fail(Texts::SheetNotWritten, TSheetOutcome::NotWritten, fileName);
+    writtenCopies_.insert(fileName);
+    if (run.copies[index].Renamed) SetStatus(std::string(Texts::CopyRenamed) + ExtractFileName(fileName));
     const std::string parameters = "/p \"" + fileName + "\"";
-    if (!Services.Shell.Execute(this, "OPEN", run.exe, parameters, run.folder, kShowNormal))
-        return fail(Texts::JwCadNotStarted);
+    if (!run.inOrder) {
+        if (!Services.Shell.Execute(this, "OPEN", run.exe, parameters, run.folder, kShowNormal))
+            return fail(Texts::JwCadNotStarted, TSheetOutcome::NotStarted, fileName);
+        if (index == SheetList.Count() - 1) SetStatus(Texts::PrintDone);
+        LogSheet(run, index, fileName, TSheetOutcome::Started, 0);
+        Services.Application.ProcessMessages();
+        return;
+    }
+
+    // In order: this Jw_cad must end before the next starts, so the sheets
+    // leave the printer in list order. The window stays responsive, and ESC
+    // stops the run before the next sheet.
+    const auto program = Services.Shell.Start(this, "OPEN", run.exe, parameters, run.folder, kShowNormal);
+    if (!program) return fail(Texts::JwCadNotStarted, TSheetOutcome::NotStarted, fileName);
     if (index == SheetList.Count() - 1) SetStatus(Texts::PrintDone);
+    const auto begin = std::chrono::steady_clock::now();
+    auto waited = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(); };
+    TSheetOutcome outcome = TSheetOutcome::Started;
+    for (;;) {
+        if (program->WaitForEnd(kWaitSliceMs)) break;
+        Services.Application.ProcessMessages();
+        if (Services.Keyboard.EscapeHeld()) {
+            run.stopped = true;
+            break;
+        }
+        if (waited() >= WaitLimitSeconds) {
+            outcome = TSheetOutcome::TimedOut;
+            SetStatus(std::string(Texts::JwCadStillRunning) + key);
+            break;
+        }
+    }
+    LogSheet(run, index, fileName, outcome, waited());
     Services.Application.ProcessMessages();
-    return true;
 }

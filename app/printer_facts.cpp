@@ -3,10 +3,16 @@
 #include <cmath>
 
 #include "app/texts.h"
+#include "common/number_text.h"
 
 std::string GetPrinterName(IPrinter& printer) {
     if (!printer.HasPrinter()) return std::string(Texts::DefaultPrinterName);
     return printer.PrinterName();
+}
+
+bool PrinterUsable(IPrinter& p) {
+    return p.HasPrinter() && PrinterDpiX(p) > 0 && PrinterDpiY(p) > 0 && PaperWidthDots(p) > 0 &&
+           PaperHeightDots(p) > 0;
 }
 
 int PrinterDpiX(IPrinter& p) { return p.DeviceCaps(CapLogPixelsX); }
@@ -48,4 +54,15 @@ double PageWidthMM(IPrinter& p) {
 double PageHeightMM(IPrinter& p) {
     const int d = PageHeightDots(p);
     return DotsToMM(d, PrinterDpiY(p));
+}
+
+render::PaperFacts PaperFactsOf(IPrinter& p) {
+    render::PaperFacts facts;
+    facts.paperWidthMM = RoundDigits(PaperWidthMM(p), 0);
+    facts.paperHeightMM = RoundDigits(PaperHeightMM(p), 0);
+    facts.offsetXMM = OffsetXMM(p);
+    facts.offsetYMM = OffsetYMM(p);
+    facts.pageWidthMM = PageWidthMM(p);
+    facts.pageHeightMM = PageHeightMM(p);
+    return facts;
 }

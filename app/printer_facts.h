@@ -4,9 +4,13 @@
 
 #include <string>
 
+#include "render/sheet_frame.h"
 #include "toolkit/services.h"
 
 std::string GetPrinterName(IPrinter& printer);
+// A printer whose sizes can be measured: one is installed and its device
+// context answers with a resolution and a paper size.
+bool PrinterUsable(IPrinter& printer);
 int PrinterDpiX(IPrinter& printer);
 int PrinterDpiY(IPrinter& printer);
 int PaperWidthDots(IPrinter& printer);
@@ -23,3 +27,7 @@ double PageWidthMM(IPrinter& printer);
 double PageHeightMM(IPrinter& printer);
 // Millimetres of d dots at r dots per inch, to hundredths; 0 when r is 0.
 double DotsToMM(int dots, int dotsPerInch);
+// What the print run takes from the printer, once per run, asked in the
+// order PaperWidthMM, PaperHeightMM, OffsetXMM, OffsetYMM, PageWidthMM,
+// PageHeightMM; the paper rounded to whole millimetres.
+render::PaperFacts PaperFactsOf(IPrinter& printer);

@@ -18,6 +18,8 @@ extern const std::string_view PrinterLabelCaption;
 extern const std::string_view PaperLabelCaption;
 extern const std::string_view PrefixLabelCaption;
 extern const std::string_view SuffixLabelCaption;
+extern const std::string_view InOrderCheckCaption;
+extern const std::string_view ReprintFailedButtonCaption;
 extern const std::string_view ListHint;
 extern const std::string_view OpenFilter;
 extern const std::string_view DefaultPrefix;
@@ -44,22 +46,9 @@ extern const std::string_view JwCadNotStarted;
 extern const std::string_view SheetsFailedBegin;
 extern const std::string_view SheetsFailedEnd;
 extern const std::string_view FileNameNotShiftJis;
-
-// Sheet marks and list lines
-extern const std::string_view PrintOriginMark;
-extern const std::string_view Percent;
-extern const std::string_view FullWidthPercent;
-extern const std::string_view ScaleWord;
-extern const std::string_view PercentBlank;
-extern const std::string_view Rotate90;
-extern const std::string_view RotateMinus90;
-extern const std::string_view RotateMinus90Key;
-extern const std::string_view RotateWord;
-extern const std::string_view ReverseRotateWords[5];
-extern const std::string_view SheetNumberTags[4];
-extern const std::string_view FullWidthSheetNumberTags[4];
-extern const std::string_view FullWidthBlank;
-extern const std::string_view GeneratedKeyMarker;
+extern const std::string_view ProgramFolderNotShiftJis;
+extern const std::string_view CopyRenamed;
+extern const std::string_view JwCadStillRunning;
 
 // Printer labels
 extern const std::string_view DefaultPrinterName;

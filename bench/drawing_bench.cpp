@@ -27,6 +27,12 @@
 
 #include "drawing/jwwtype.h"
 #include "drawing/jwwunit.h"
+#include "render/build.h"
+#include "render/cairo/cairo_output.h"
+#include "render/check.h"
+#include "render/sheet_line.h"
+#include "render/sheet_page.h"
+#include "render/sheet_scan.h"
 
 namespace fs = std::filesystem;
 
@@ -127,6 +133,9 @@ const std::string kRoom = "\x95\x94\x89\xae";
 const std::string kDimension = "\x90\xa1\x96\x40";
 const std::string kGridLine = "\x92\xca\x82\xe8\x90\x63";
 const std::string kFont = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
+// "【印刷原点】"
+const std::string kPrintOriginMark = "\x81\x79\x88\xF3\x8D\xFC\x8C\xB4\x93\x5F\x81\x7A";
+constexpr int kSheets = 10;
 
 std::string ImageName(size_t i) { return "bench_" + std::to_string(i) + ".bmp"; }
 
@@ -223,6 +232,14 @@ public:
         }
         for (const auto& name : imageNames)
             AddText(d_, "^@BM%temp%" + name + ",100,100,0,0,1,0");
+        // Ten sheets at 1 %: A4 frames of 21 x 29.7 m in two rows.
+        for (int k = 0; k < kSheets; ++k) {
+            TEntJwwText mark = Text(kPrintOriginMark + "1% N:" + std::to_string(k + 1));
+            mark.Attr.PenColor = 9;
+            mark.StartX = -50000.0 + (k % 5) * 21000.0;
+            mark.StartY = k < 5 ? 0.0 : -29700.0;
+            Append(d_, d_.Texts, d_.TextCount, KindText, std::move(mark));
+        }
     }
 
     // Definitions 1..kBlockDefs; the last places the first, and nothing
@@ -452,6 +469,8 @@ void BuildFiles() {
     }
     // Loads extract into a folder of their own; saves embed from there.
     ImageFolder = scratch->extracted;
+    // MULSHEET_BENCH_KEEP=FILE keeps a copy of the large drawing to look at.
+    if (const char* keep = std::getenv("MULSHEET_BENCH_KEEP")) fs::copy_file(scratch->drawing, keep, fs::copy_options::overwrite_existing);
 }
 
 // A plain copy of the file in 64 KiB blocks.
@@ -495,6 +514,71 @@ void BM_Save(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(scratch->drawing)));
 }
 
+// ---- the drawing drawn and checked ----------------------------------------------------
+
+// A4 portrait without margins.
+const render::PaperFacts kPaper{210, 297, 0, 0, 210, 297};
+
+std::vector<render::SheetFrame> Frames(const TJwwData& d, const render::SheetScan& scan) {
+    std::vector<render::SheetFrame> frames;
+    for (const auto& sheet : scan.sheets)
+        frames.push_back(render::FrameSheet(ParseSheetLine(sheet.line).value_or(TSheetLine{}), d.Header.Version,
+                                            d.Header.PrintSettings, kPaper));
+    return frames;
+}
+
+// The display list built and the whole drawing drawn into a PNG 2000 pixels wide.
+void BM_OverviewPng(benchmark::State& state) {
+    TJwwData d;
+    if (!d.LoadFromFile(scratch->drawing)) state.SkipWithError("load failed");
+    for (auto _ : state) {
+        const render::DisplayList list = render::BuildDisplayList(d);
+        render::Picture picture;
+        picture.area = list.bounds;
+        picture.lists = {&list};
+        std::string error;
+        if (!render::WritePicture(picture, render::OutputFormat::Png, scratch->root / "overview.png", error))
+            state.SkipWithError(error.c_str());
+    }
+}
+
+// The check: display list, sheets, frames and findings.
+void BM_Check(benchmark::State& state) {
+    TJwwData d;
+    if (!d.LoadFromFile(scratch->drawing)) state.SkipWithError("load failed");
+    for (auto _ : state) {
+        const render::DisplayList list = render::BuildDisplayList(d);
+        const render::SheetScan scan = render::ScanSheets(d);
+        const auto frames = Frames(d, scan);
+        const auto findings = render::CheckSheets({d, list, scan, frames});
+        if (scan.sheets.size() != kSheets || findings.empty()) state.SkipWithError("the sheets were not found");
+        benchmark::DoNotOptimize(findings.data());
+    }
+}
+
+// The ten sheets exported to a PDF, display list included.
+void BM_Export(benchmark::State& state) {
+    TJwwData d;
+    if (!d.LoadFromFile(scratch->drawing)) state.SkipWithError("load failed");
+    for (auto _ : state) {
+        const render::DisplayList list = render::BuildDisplayList(d);
+        const render::SheetScan scan = render::ScanSheets(d);
+        const auto frames = Frames(d, scan);
+        render::PdfDocument pdf(scratch->root / "sheets.pdf");
+        for (const auto& frame : frames) {
+            pdf.AddPage(frame.sheetPaperWidthMM * render::kPointsPerMM, frame.sheetPaperHeightMM * render::kPointsPerMM,
+                        [&](cairo_t* cr) {
+                            render::CairoBackend backend(cr);
+                            render::ReplayOptions options;
+                            options.clip = frame.printable;
+                            render::Replay(list, backend, render::SheetPageView(frame), options);
+                        });
+        }
+        std::string error;
+        if (!pdf.Close(error)) state.SkipWithError(error.c_str());
+    }
+}
+
 // References that tell where load time goes: a new heap block of the size of
 // the loaded model with every page touched once (the kernel's share of a load
 // that gets its memory fresh), and the load once the allocator keeps and
@@ -531,6 +615,9 @@ void BM_LoadReusedHeap(benchmark::State& state) {
 MULSHEET_BENCHMARK(BM_Copy);
 MULSHEET_BENCHMARK(BM_Load);
 MULSHEET_BENCHMARK(BM_Save);
+MULSHEET_BENCHMARK(BM_OverviewPng);
+MULSHEET_BENCHMARK(BM_Check);
+MULSHEET_BENCHMARK(BM_Export);
 MULSHEET_BENCHMARK(BM_FreshHeap);
 MULSHEET_BENCHMARK(BM_LoadReusedHeap);
 
@@ -621,6 +708,16 @@ int main(int argc, char** argv) {
             std::printf("        reference: touching a fresh heap of the model's size takes %.2f x copy;\n"
                         "        load with freed memory reused takes %.2f x copy\n",
                         t.at("BM_FreshHeap") / t.at("BM_Copy"), t.at("BM_LoadReusedHeap") / t.at("BM_Copy"));
+    }
+    if (t.count("BM_Load") && t.count("BM_OverviewPng") && t.count("BM_Check") && t.count("BM_Export")) {
+        const double load = t.at("BM_Load");
+        const double png = t.at("BM_OverviewPng") / load, check = t.at("BM_Check") / load,
+                     pdf = t.at("BM_Export") / load;
+        std::printf("drawing display list + PNG 2000 px %.1f ms, check %.1f ms, export of %d sheets %.1f ms\n",
+                    t.at("BM_OverviewPng") * 1e3, t.at("BM_Check") * 1e3, kSheets, t.at("BM_Export") * 1e3);
+        std::printf("        overview / load  %5.2f  (target <= 2)  %s\n", png, Verdict(png <= 2.0));
+        std::printf("        check / load     %5.2f  (target <= 1)  %s\n", check, Verdict(check <= 1.0));
+        std::printf("        export / load    %5.2f  (target <= 3)  %s\n", pdf, Verdict(pdf <= 3.0));
     }
     const double loadRatio = static_cast<double>(large.loadPeak) / fileSize;
     const double saveRatio = static_cast<double>(large.model + large.savePeak) / fileSize;

@@ -32,9 +32,11 @@ ParsedArgs ParseArgs(const std::vector<std::string>& Args, std::span<const Optio
             std::string_view(Arg).substr(0, Equals).substr(Arg.starts_with("--") ? 2 : 1);
         const auto Def = std::find_if(Defs.begin(), Defs.end(),
                                        [&](const OptionDef& S) { return S.Name == Name; });
-        if (!Arg.starts_with("--") || Def == Defs.end())
+        // One-letter options take one dash ("-o"), all others two.
+        const bool Short = !Arg.starts_with("--");
+        if (Def == Defs.end() || Short != (Name.size() == 1))
             throw CliError(kExitError, "unknown option '" + Arg.substr(0, Equals) + "'");
-        const std::string Option = "--" + std::string(Name);
+        const std::string Option = (Short ? "-" : "--") + std::string(Name);
         if (!Def->TakesValue) {
             if (Equals != std::string::npos)
                 throw CliError(kExitError, "option " + Option + " takes no value");

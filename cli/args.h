@@ -42,7 +42,8 @@ struct ParsedArgs {
 };
 
 // Splits Args into positional arguments and the options of Defs, given as
-// "--name", "--name VALUE" or "--name=VALUE"; "--" ends the options.
+// "--name", "--name VALUE" or "--name=VALUE" ("-n" and "-n VALUE" for a
+// one-letter name); "--" ends the options.
 // Throws CliError (kExitError) for an unknown option or a missing value.
 ParsedArgs ParseArgs(const std::vector<std::string>& Args, std::span<const OptionDef> Defs);
 

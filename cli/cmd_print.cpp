@@ -10,7 +10,10 @@
 #include "cli/app_session.h"
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "app/run_log.h"
+#include "cli/printer_options.h"
 #include "common/sjis.h"
+#include "render/sheet_line.h"
 
 namespace {
 
@@ -18,51 +21,14 @@ constexpr OptionDef kPrintOptions[] = {
     {"sheets", true},       {"prefix", true},       {"suffix", true},
     {"yes", false},         {"keep-copies", false}, {"jwcad", true},
     {"printer-name", true}, {"printer-caps", true}, {"work-dir", true},
+    {"in-order", false},    {"wait-limit", true},   {"failed-only", false},
 };
-
-std::vector<std::string> SplitCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (;;) {
-        const size_t comma = text.find(',', from);
-        parts.push_back(text.substr(from, comma - from));
-        if (comma == std::string::npos) return parts;
-        from = comma + 1;
-    }
-}
-
-HeadlessPrinterCaps ParseCaps(const std::string& text) {
-    const auto parts = SplitCommas(text);
-    int values[7] = {};
-    bool ok = parts.size() == 7;
-    for (size_t i = 0; ok && i < parts.size(); ++i) {
-        const auto& p = parts[i];
-        const auto [end, error] = std::from_chars(p.data(), p.data() + p.size(), values[i]);
-        ok = !p.empty() && error == std::errc() && end == p.data() + p.size() && values[i] >= 0;
-    }
-    if (!ok || values[0] == 0)
-        throw CliError(kExitError,
-                       "--printer-caps: seven whole numbers DPI,PAPERW,PAPERH,OFFX,OFFY,PAGEW,PAGEH "
-                       "in dots (DPI above 0)");
-    HeadlessPrinterCaps caps;
-    caps.DpiX = caps.DpiY = values[0];
-    caps.PaperWidth = values[1];
-    caps.PaperHeight = values[2];
-    caps.OffsetX = values[3];
-    caps.OffsetY = values[4];
-    caps.PageWidth = values[5];
-    caps.PageHeight = values[6];
-    caps.Name = "mulsheet printer";
-    return caps;
-}
 
 std::string ToSjis(const std::string& option, const std::string& utf8) {
     const auto sjis = Utf8ToSjis(utf8);
     if (!sjis) throw CliError(kExitError, "--" + option + ": cannot be written in Shift_JIS");
     return *sjis;
 }
-
-std::string KeyOf(const std::string& line) { return line.substr(0, line.find(':')); }
 
 int RunPrint(const std::vector<std::string>& Args) {
     const ParsedArgs Parsed = ParseArgs(Args, kPrintOptions);
@@ -71,21 +37,27 @@ int RunPrint(const std::vector<std::string>& Args) {
         return kExitOk;
     }
     SessionOptions Options = SessionOptionsFrom(Parsed);
+    // The log names the drawing by its full path, so that --failed-only
+    // finds its runs from any folder.
+    Options.DrawingArg = std::filesystem::absolute(ArgPath(Options.DrawingArg)).string();
     const std::string& File = Options.DrawingArg;
-    Options.Dialogs = Parsed.Has("yes") ? HeadlessDialogMode::AlwaysYes : HeadlessDialogMode::Terminal;
-    if (const auto* Caps = Parsed.Get("printer-caps")) Options.Printer = ParseCaps(*Caps);
-    if (const auto* Name = Parsed.Get("printer-name")) {
-        if (!Options.Printer)
-            Options.Printer = QueryCupsDefaultPrinter().value_or(DefaultPrinterCaps());
-        Options.Printer->Name = *Name;
+    if (Parsed.Has("failed-only") && Parsed.Has("sheets"))
+        throw CliError(kExitError, "--failed-only and --sheets cannot be given together");
+    std::optional<int> WaitLimit;
+    if (const auto* Limit = Parsed.Get("wait-limit")) {
+        int Seconds = 0;
+        const auto [End, Error] = std::from_chars(Limit->data(), Limit->data() + Limit->size(), Seconds);
+        if (Limit->empty() || Error != std::errc() || End != Limit->data() + Limit->size() || Seconds <= 0)
+            throw CliError(kExitError, "--wait-limit: a whole number of seconds above 0");
+        if (!Parsed.Has("in-order")) throw CliError(kExitError, "--wait-limit needs --in-order");
+        WaitLimit = Seconds;
     }
+    Options.Dialogs = Parsed.Has("yes") ? HeadlessDialogMode::AlwaysYes : HeadlessDialogMode::Terminal;
+    Options.Printer = PrinterFromOptions(Parsed);
     if (const auto* Program = Parsed.Get("jwcad")) {
-        // The registered command is cut at its first blank: a path with a
-        // blank cannot be given this way.
+        // Quoted, as an open command with a blank in its path is registered.
         const auto absolute = std::filesystem::absolute(ArgPath(*Program)).string();
-        if (absolute.find(' ') != std::string::npos)
-            throw CliError(kExitError, "--jwcad: the program's path must not hold a blank");
-        Options.OpenCommand = ToSjis("jwcad", absolute);
+        Options.OpenCommand = "\"" + ToSjis("jwcad", absolute) + "\" \"%1\"";
     }
     std::optional<std::string> Prefix, Suffix;
     if (const auto* Text = Parsed.Get("prefix")) Prefix = ToSjis("prefix", *Text);
@@ -94,14 +66,40 @@ int RunPrint(const std::vector<std::string>& Args) {
     AppSession Session(Options);
     if (!Session.Start()) throw CliError(kExitError, File + ": not opened");
     MainWindow& Form = Session.Form();
+    // --prefix and --suffix hold for this run only: the saved ones are put
+    // back before the settings are written at close.
+    const std::string SavedPrefix = Form.PrefixEdit.Text(), SavedSuffix = Form.SuffixEdit.Text();
+    const bool SavedInOrder = Form.InOrderCheck.Checked();
+    const int SavedWaitLimit = Form.WaitLimitSeconds;
     if (Prefix) Form.PrefixEdit.SetText(*Prefix);
     if (Suffix) Form.SuffixEdit.SetText(*Suffix);
+    if (Parsed.Has("in-order")) Form.InOrderCheck.SetChecked(true);
+    if (WaitLimit) Form.WaitLimitSeconds = *WaitLimit;
+    auto PutBackSettings = [&] {
+        Form.PrefixEdit.SetText(SavedPrefix);
+        Form.SuffixEdit.SetText(SavedSuffix);
+        Form.InOrderCheck.SetChecked(SavedInOrder);
+        Form.WaitLimitSeconds = SavedWaitLimit;
+    };
+    if (Parsed.Has("failed-only")) {
+        const auto Log = SjisToPath(Form.RunLogName());
+        const auto Failed = Log ? FailedKeysOfLastRun(*Log, Form.DrawingNameLabel.Caption())
+                                : std::set<std::string>{};
+        if (Failed.empty()) {
+            std::fputs("mulsheet: the last logged run of this drawing left no sheet unprinted\n", stderr);
+            PutBackSettings();
+            Session.Close();
+            return kExitOk;
+        }
+        for (int i = 0; i < Form.SheetList.Count(); ++i)
+            Form.SheetList.SetSelected(i, Failed.count(SheetKeyOf(Form.SheetList.Item(i))) > 0);
+    }
     if (const auto* Sheets = Parsed.Get("sheets")) {
         std::set<std::string> Wanted;
         for (const auto& Key : SplitCommas(*Sheets)) Wanted.insert(ToSjis("sheets", Key));
         std::set<std::string> Found;
         for (int i = 0; i < Form.SheetList.Count(); ++i) {
-            const std::string Key = KeyOf(Form.SheetList.Item(i));
+            const std::string Key = SheetKeyOf(Form.SheetList.Item(i));
             const bool Selected = Wanted.count(Key) > 0;
             Form.SheetList.SetSelected(i, Selected);
             if (Selected) Found.insert(Key);
@@ -119,9 +117,8 @@ int RunPrint(const std::vector<std::string>& Args) {
     const bool Ended = Backend.Shell.WaitAll();
     const bool Complete = Form.LastRunOutcome() == MainWindow::TPrintOutcome::Finished &&
                           Form.LastRunFailures() == 0;
-    // The copies are deleted at close as far as the list names them: an
-    // emptied list keeps them.
-    if (Parsed.Has("keep-copies")) Form.SheetList.Clear();
+    if (Parsed.Has("keep-copies")) Form.KeepPrintCopies();
+    PutBackSettings();
     Session.Close();
     if (!Ended) std::fputs("mulsheet: a started program ended with an error\n", stderr);
     return Complete && Ended ? kExitOk : kExitPartial;
@@ -133,19 +130,29 @@ const CliCommand PrintCommand{
     "print",
     "FILE [--sheets KEY,KEY,...] [--prefix TEXT] [--suffix TEXT] [--yes] [--keep-copies]\n"
     "       [--jwcad PROGRAM] [--printer-name NAME]\n"
-    "       [--printer-caps DPI,PAPERW,PAPERH,OFFX,OFFY,PAGEW,PAGEH] [--work-dir DIR]",
+    "       [--printer-caps DPI,PAPERW,PAPERH,OFFX,OFFY,PAGEW,PAGEH] [--work-dir DIR]\n"
+    "       [--in-order [--wait-limit SECONDS]] [--failed-only]",
     "print sheets of a drawing through Jw_cad as the window does",
     "  --sheets KEYS    the sheets to print, by the key before the ':' of their line\n"
     "                   (default: all)\n"
-    "  --prefix TEXT    prefix of the copies' names (default: the saved one, ZTEMP)\n"
-    "  --suffix TEXT    suffix of the copies' names (default: the saved one)\n"
+    "  --prefix TEXT    prefix of the copies' names for this run (default: the saved\n"
+    "                   one, ZTEMP; the saved one is kept)\n"
+    "  --suffix TEXT    suffix of the copies' names for this run (default: the saved one)\n"
     "  --yes            do not ask before printing\n"
-    "  --keep-copies    leave the copies in the work folder\n"
+    "  --keep-copies    leave this run's copies in the work folder (later runs never\n"
+    "                   delete copies they did not write)\n"
     "  --jwcad PROGRAM  Jw_cad for this run (default: the open command in registry.reg,\n"
     "                   else C:\\JWW\\Jw_win.exe through wine)\n"
     "  --printer-name NAME, --printer-caps ...  the printer (default: the CUPS default\n"
     "                   printer, else A4 portrait at 600 dpi)\n"
     "  --work-dir DIR   the program's folder (see 'mulsheet list --help')\n"
+    "  --in-order       start Jw_cad for one sheet, wait until it has ended, then go\n"
+    "                   on: the sheets leave the printer in list order\n"
+    "  --wait-limit S   with --in-order: a Jw_cad still running after S seconds is\n"
+    "                   left running and the run goes on (default: the saved one, 120)\n"
+    "  --failed-only    print the sheets that did not print in the last run of this\n"
+    "                   drawing logged in the work folder's Mulsheet.log\n"
+    "Every run is logged in Mulsheet.log in the work folder.\n"
     "Ctrl+C during the run stops it before the next sheet, as ESC does.\n"
     "Exit status: 0 every selected sheet written and started, 1 otherwise, 2 nothing\n"
     "opened or bad arguments.\n",

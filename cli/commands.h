@@ -20,6 +20,9 @@ extern const CliCommand InfoCommand;
 extern const CliCommand SaveCommand;
 extern const CliCommand ListCommand;
 extern const CliCommand PrintCommand;
+extern const CliCommand PreviewCommand;
+extern const CliCommand CheckCommand;
+extern const CliCommand ExportCommand;
 
 // Prints "usage: mulsheet NAME USAGE" and the details to standard output.
 void PrintCommandHelp(const CliCommand& Command);

@@ -9,6 +9,7 @@
 
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "mulsheet_version.h"
 
 namespace {
 
@@ -17,15 +18,19 @@ const CliCommand* const kCommands[] = {
     &SaveCommand,
     &ListCommand,
     &PrintCommand,
+    &PreviewCommand,
+    &CheckCommand,
+    &ExportCommand,
 };
 
 void PrintUsage(std::FILE* Out) {
     std::fputs("usage: mulsheet COMMAND [ARGUMENTS]\n\ncommands:\n", Out);
     for (const CliCommand* Command : kCommands)
-        std::fprintf(Out, "  %-6.*s %.*s\n", static_cast<int>(Command->Name.size()),
+        std::fprintf(Out, "  %-7.*s %.*s\n", static_cast<int>(Command->Name.size()),
                      Command->Name.data(), static_cast<int>(Command->Summary.size()),
                      Command->Summary.data());
-    std::fputs("\n'mulsheet COMMAND --help' describes a command.\n", Out);
+    std::fputs("\n'mulsheet COMMAND --help' describes a command; 'mulsheet --version' tells\n"
+               "the version.\n", Out);
 }
 
 const CliCommand* FindCommand(const std::string& Name) {
@@ -52,6 +57,10 @@ int main(int argc, char** argv) {
     if (Args.empty()) {
         PrintUsage(stderr);
         return kExitError;
+    }
+    if (Args[0] == "--version" || Args[0] == "-V") {
+        std::puts("mulsheet " MULSHEET_VERSION_STRING);
+        return kExitOk;
     }
     if (Args[0] == "--help" || Args[0] == "-h") {
         PrintUsage(stdout);

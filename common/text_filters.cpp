@@ -1,5 +1,6 @@
 #include "common/text_filters.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -178,3 +179,10 @@ std::string MapLetters(std::string_view S, bool toUpper) {
 std::string UpperCaseSjis(std::string_view S) { return MapLetters(S, true); }
 
 std::string LowerCaseSjis(std::string_view S) { return MapLetters(S, false); }
+
+bool ListOrderLess(std::string_view A, std::string_view B) {
+    const std::string FA = UpperCaseSjis(A), FB = UpperCaseSjis(B);
+    return std::lexicographical_compare(FA.begin(), FA.end(), FB.begin(), FB.end(), [](char X, char Y) {
+        return static_cast<unsigned char>(X) < static_cast<unsigned char>(Y);
+    });
+}

@@ -35,5 +35,10 @@ void FillBuffer(char* Buffer, unsigned char Value, int N);
 std::string UpperCaseSjis(std::string_view S);
 std::string LowerCaseSjis(std::string_view S);
 
+// The order of the sheet list's lines: ASCII letters without regard to case,
+// otherwise by the bytes' values (digits before letters, letters before
+// Japanese characters, the highest codes such as 0xFC 0x4B last).
+bool ListOrderLess(std::string_view A, std::string_view B);
+
 // Text repeated Count times; empty when Count <= 0.
 std::string RepeatText(std::string_view Text, int Count);

@@ -4,8 +4,8 @@
 
 // Text values are held as UTF-16LE with a terminating zero, as the registry
 // stores them.
-std::optional<std::string> TRegistryValue::AsSjis() const {
-    if (Type != TypeString) return std::nullopt;
+namespace {
+std::optional<std::string> TextOf(const std::string& Data) {
     std::u16string text;
     for (size_t i = 0; i + 1 < Data.size(); i += 2) {
         const auto unit = static_cast<char16_t>(static_cast<unsigned char>(Data[i]) |
@@ -16,6 +16,17 @@ std::optional<std::string> TRegistryValue::AsSjis() const {
     const auto utf8 = Utf16ToUtf8(text);
     if (!utf8) return std::nullopt;
     return Utf8ToSjis(*utf8);
+}
+}  // namespace
+
+std::optional<std::string> TRegistryValue::AsSjis() const {
+    if (Type != TypeString) return std::nullopt;
+    return TextOf(Data);
+}
+
+std::optional<std::string> TRegistryValue::AsExpandableSjis() const {
+    if (Type != TypeExpandString) return std::nullopt;
+    return TextOf(Data);
 }
 
 TRegistryValue TRegistryValue::FromSjis(const std::string& text) {

@@ -51,7 +51,7 @@ public:
 
 // A registry value in the registry's own form, carried through unchanged.
 struct TRegistryValue {
-    enum : uint32_t { TypeString = 1 };
+    enum : uint32_t { TypeString = 1, TypeExpandString = 2 };
     uint32_t Type = TypeString;
     // The raw data as the registry holds it (UTF-16LE with its terminating
     // zero for a text value).
@@ -60,6 +60,9 @@ struct TRegistryValue {
 
     // A text value; nullopt when the value is no text or has no Shift_JIS form.
     std::optional<std::string> AsSjis() const;
+    // The same for a text that names environment variables as %NAME% and is
+    // to be used with them expanded (an expandable text of the registry).
+    std::optional<std::string> AsExpandableSjis() const;
     static TRegistryValue FromSjis(const std::string& text);
 };
 
@@ -83,13 +86,32 @@ public:
                                                   bool create) = 0;
 };
 
+// A program started through the shell, held until it ends.
+class IStartedProgram {
+public:
+    virtual ~IStartedProgram() = default;
+    // Waits at most this long for the program to end, returning early when
+    // window messages arrive; true once it has ended. A program whose
+    // process cannot be followed (the file went to one already running)
+    // counts as ended.
+    virtual bool WaitForEnd(int milliseconds) = 0;
+};
+
 class IShell {
 public:
     virtual ~IShell() = default;
+    // Starts a program as Execute does and keeps hold of it; nullptr when it
+    // was not started. Releasing the object leaves the program running.
+    virtual std::unique_ptr<IStartedProgram> Start(const TForm* owner, const std::string& verb,
+                                                   const std::string& file, const std::string& parameters,
+                                                   const std::string& folder, int showCommand) = 0;
     // Starts a program (file may be quoted); true when it was started.
     virtual bool Execute(const TForm* owner, const std::string& verb, const std::string& file,
                          const std::string& parameters, const std::string& folder,
                          int showCommand) = 0;
+    // The text with every %NAME% of a set environment variable replaced by
+    // its value; others stay as they are.
+    virtual std::string ExpandEnvironment(const std::string& text) = 0;
 };
 
 class IKeyboard {

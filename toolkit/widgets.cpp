@@ -5,6 +5,29 @@
 
 #include "common/number_text.h"
 #include "common/text_filters.h"
+#include "toolkit/form.h"
+
+TWidget::TWidget(TForm& form, std::string name, const TPlace& place)
+    : Name(std::move(name)),
+      Bounds(place.Bounds),
+      Align(place.Align),
+      Parent(place.Parent),
+      TabOrder(place.TabOrder),
+      Hint(place.Hint),
+      ShowHint(!place.Hint.empty()) {
+    form.Adopt(*this);
+}
+
+TLabel::TLabel(TForm& form, std::string name, const TPlace& place, std::string_view caption)
+    : TWidget(form, std::move(name), place), caption_(caption) {}
+
+TButton::TButton(TForm& form, std::string name, const TPlace& place, std::string_view caption,
+                 std::function<void()> onClick)
+    : TWidget(form, std::move(name), place), OnClick(std::move(onClick)), caption_(caption) {}
+
+TCheckBox::TCheckBox(TForm& form, std::string name, const TPlace& place, std::string_view caption,
+                     std::function<void()> onClick)
+    : TWidget(form, std::move(name), place), OnClick(std::move(onClick)), caption_(caption) {}
 
 void TWidget::Changed() {
     if (Peer) Peer->ModelChanged(*this);
@@ -35,6 +58,26 @@ void TButton::Click() {
     if (Enabled() && OnClick) OnClick();
 }
 
+void TCheckBox::SetCaption(std::string caption) {
+    caption_ = std::move(caption);
+    Changed();
+}
+
+void TCheckBox::SetChecked(bool checked) {
+    if (checked_ == checked) return;
+    checked_ = checked;
+    Changed();
+}
+
+void TCheckBox::Click() {
+    if (Enabled()) CheckedByUser(!checked_);
+}
+
+void TCheckBox::CheckedByUser(bool checked) {
+    SetChecked(checked);
+    if (OnClick) OnClick();
+}
+
 void TEdit::SetText(std::string text) {
     text_ = std::move(text);
     Changed();
@@ -50,15 +93,7 @@ void TStatusBar::Update() {
     if (Peer) Peer->Repaint(*this);
 }
 
-// Case-insensitive for letters, otherwise by the bytes' values: digits come
-// before letters, letters before Japanese characters, and characters with
-// the highest codes (such as 0xFC 0x4B) after all of them.
-bool TListBox::SortLess(const std::string& a, const std::string& b) {
-    const std::string fa = UpperCaseSjis(a), fb = UpperCaseSjis(b);
-    return std::lexicographical_compare(
-        fa.begin(), fa.end(), fb.begin(), fb.end(),
-        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
-}
+bool TListBox::SortLess(const std::string& a, const std::string& b) { return ListOrderLess(a, b); }
 
 void TListBox::SetItem(int index, std::string text) {
     items_.at(index) = std::move(text);

@@ -3,6 +3,9 @@
 
 #include "tests/app/app_harness.h"
 
+#include <regex>
+#include <sstream>
+
 namespace {
 
 // 10 dots per millimetre, so that every size below is exact.
@@ -227,32 +230,59 @@ TEST(PrintRun, CopyNamedLikeTheLoadedDrawing) {
     EXPECT_FALSE(std::filesystem::exists(app / "ZTEMP2.JWW"));
 }
 
-TEST(PrintRun, ScaleThatWouldReadAsZeroPrintsAt100) {
-    DrawingSpec plan;
-    plan.marks = {{"【印刷原点】50% N:5%x"}};  // the key's "%" comes first in the line
-    Loaded run(plan);
-    run.app.PrintAll();
-    EXPECT_EQ(run.Copy("ZTEMP5%x.JWW")->Header.PrintScale, 1.0);
+TEST(PrintRun, KeysNeverMoveTheSheet) {
+    // Second bytes "X" (店, ス) and "Y" (ズ), a "%" and the scale word in the
+    // key: the copy carries the same origin, scale and rotation as for "1".
+    for (const char* key : {"1", "店舗1F", "スケッチ", "ズ", "5%x", "倍率"}) {
+        SCOPED_TRACE(key);
+        DrawingSpec plan;
+        plan.version = 230;  // the mark itself is the origin
+        plan.marks = {{std::string("【印刷原点】50% 回転 N:") + key, 100, 200}};
+        Loaded run(plan);
+        run.app.PrintAll();
+        const auto copy = run.Copy(std::string("ZTEMP") + key + ".JWW");
+        EXPECT_EQ(copy->Header.PrintOriginX, 100.0);
+        EXPECT_EQ(copy->Header.PrintOriginY, 200.0);
+        EXPECT_EQ(copy->Header.PrintScale, 0.5);
+        EXPECT_EQ(copy->Header.PrintSettings, 1);
+    }
 }
 
 TEST(PrintRun, RegisteredOpenCommand) {
+    // An unquoted path is cut at the first blank before which it names a
+    // file: make one with a blank and a Japanese name.
+    TempDir dir;
+    const auto jw = dir.path() / "Jw cad 図面" / "jw win";
+    std::filesystem::create_directories(jw.parent_path());
+    WriteBytes(jw, {});
+    const std::string jwPath = jw.string();
+    setenv("MULSHEET_TEST_JW", "D:\\図面 cad", 1);
     struct Case {
-        const char* command;
-        const char* file;
+        std::string command;
+        std::string file;
+        bool expandable = false;
     } cases[] = {
         {"C:\\JW\\Jw_win.exe \"%1\"", "\"C:\\JW\\Jw_win.exe\""},
         {"C:\\Program Files\\Jw_win.exe %1", "\"C:\\Program\""},
+        {"\"C:\\Program Files\\Jw_cad\\Jw_win.exe\" \"%1\"", "\"C:\\Program Files\\Jw_cad\\Jw_win.exe\""},
+        {jwPath + " \"%1\"", "\"" + jwPath + "\""},
+        {"%MULSHEET_TEST_JW%\\Jw_win.exe \"%1\"", "\"D:\\図面\"", true},
+        {"\"%MULSHEET_TEST_JW%\\Jw_win.exe\" \"%1\"", "\"D:\\図面 cad\\Jw_win.exe\"", true},
+        {"\"%NOT_SET_HERE%\\Jw_win.exe\" %1", "\"%NOT_SET_HERE%\\Jw_win.exe\"", true},
         {"", "\"C:\\JWW\\Jw_win.exe\""},
     };
     for (const auto& c : cases) {
         Loaded run(TwoSheets());
         auto key = run.app.backend.Registry.OpenKey(TRegistryRoot::ClassesRoot,
                                                     "Jwwin.Document\\shell\\open\\command", true);
-        key->Write({}, {}, TRegistryValue::FromSjis(c.command));
+        auto value = TRegistryValue::FromSjis(S(c.command));
+        if (c.expandable) value.Type = TRegistryValue::TypeExpandString;
+        key->Write({}, {}, value);
         run.app.PrintAll();
         ASSERT_FALSE(run.app.backend.Shell.Launches.empty());
-        EXPECT_EQ(run.app.backend.Shell.Launches[0].File, c.file) << c.command;
+        EXPECT_EQ(run.app.backend.Shell.Launches[0].File, S(c.file)) << c.command;
     }
+    unsetenv("MULSHEET_TEST_JW");
 }
 
 TEST(PrintRun, NothingElseTakesEffectWhileItRuns) {
@@ -272,6 +302,9 @@ TEST(PrintRun, NothingElseTakesEffectWhileItRuns) {
     app.backend.Application.OnProcessMessages = [&] {
         EXPECT_FALSE(app.form.OpenButton.Enabled());
         EXPECT_FALSE(app.form.PrintButton.Enabled());
+        // The copies' names are fixed for the run.
+        EXPECT_FALSE(app.form.PrefixEdit.Enabled());
+        EXPECT_FALSE(app.form.SuffixEdit.Enabled());
         app.form.OpenChosenDrawing();
         app.form.PrintSelectedSheets();
         app.form.Close();
@@ -297,6 +330,203 @@ TEST(PrintRun, NoPrinter) {
     none.PrintAll();
     EXPECT_EQ(none.Status(), "プリンタがありませんので印刷は出来ません");
     EXPECT_TRUE(none.backend.Shell.Launches.empty());
+
+    // A printer whose device context cannot be made answers 0 to everything:
+    // no printer either, rather than sheets printed half a page off.
+    HeadlessPrinterCaps dead;
+    dead.Name = "offline";
+    Loaded zero(TwoSheets(), dead);
+    EXPECT_EQ(U(zero.app.form.PaperLabel.Caption()), "印刷可能範囲：");
+    zero.app.PrintAll();
+    EXPECT_EQ(zero.app.Status(), "プリンタがありませんので印刷は出来ません");
+    EXPECT_TRUE(zero.app.backend.Shell.Launches.empty());
+}
+
+TEST(PrintRun, ProgramFolderWithoutShiftJisName) {
+    // "é" has no Shift_JIS form: the copies would have no name to be given.
+    TempDir dir;
+    const auto folder = dir.path() / "café";
+    std::filesystem::create_directory(folder);
+    App app(folder);
+    app.Show();
+    WriteDrawing(folder / "d.jww", TwoSheets());
+    app.form.OpenDrawing(S((dir.path() / "d.jww").string()));
+    WriteDrawing(dir.path() / "d.jww", TwoSheets());
+    app.form.OpenDrawing(S((dir.path() / "d.jww").string()));
+    ASSERT_EQ(app.form.SheetList.Count(), 2);
+    app.PrintAll();
+    EXPECT_EQ(app.Status(), "プログラムのフォルダ名に使用できない文字があるため印刷は出来ません");
+    EXPECT_TRUE(app.backend.Shell.Launches.empty());
+    EXPECT_TRUE(ImageFolder.empty());
+    app.Close();
+    EXPECT_FALSE(std::filesystem::exists(folder / "TEMP"));
+}
+
+TEST(PrintRun, NoTwoSheetsShareACopy) {
+    // Keys differing only in letter case, a number padded to "01" beside a
+    // written "01", and a key behind a full-width blank.
+    DrawingSpec plan;
+    plan.marks = {{"【印刷原点】N:A"}, {"【印刷原点】N:a"}, {"【印刷原点】N:01"}, {"【印刷原点】N:1"},
+                  {"【印刷原点】N:10"}, {"【印刷原点】N:　表"}};
+    Loaded run(plan);
+    run.app.PrintAll();
+    std::vector<std::string> files;
+    for (const auto& launch : run.app.backend.Shell.Launches) files.push_back(U(launch.Parameters));
+    const std::string folder = run.app.folder.string() + "/";
+    EXPECT_EQ(files, (std::vector<std::string>{
+                         "/p \"" + folder + "ZTEMP01.JWW\"", "/p \"" + folder + "ZTEMP01_2.JWW\"",
+                         "/p \"" + folder + "ZTEMP10.JWW\"", "/p \"" + folder + "ZTEMPA.JWW\"",
+                         "/p \"" + folder + "ZTEMPa_2.JWW\"", "/p \"" + folder + "ZTEMP表.JWW\""}));
+    const auto statuses = run.app.Statuses();
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(),
+                        "[注意] 印刷用図面ファイル名が他の図面と重なるため名前を変えました：ZTEMPa_2.JWW"),
+              statuses.end());
+    EXPECT_EQ(run.app.form.LastRunFailures(), 0);
+    // Every copy written goes at close, the one behind the blank too.
+    run.app.Close();
+    for (const char* name : {"ZTEMP01.JWW", "ZTEMP01_2.JWW", "ZTEMPA.JWW", "ZTEMPa_2.JWW", "ZTEMP表.JWW"})
+        EXPECT_FALSE(std::filesystem::exists(run.app / name)) << name;
 }
 
 }  // namespace
+
+namespace {
+
+DrawingSpec ThreeSheets() {
+    DrawingSpec plan;
+    plan.marks = {{"【印刷原点】N:1"}, {"【印刷原点】N:2"}, {"【印刷原点】N:3"}};
+    return plan;
+}
+
+// The log's lines after its header, as fields (UTF-8).
+std::vector<std::vector<std::string>> LogRows(const App& app) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(ReadText(app / "Mulsheet.log"));
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "日時\t図面\tシート\t印刷用図面\t結果\t待ち時間(秒)");
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST(PrintInOrder, OneJwCadAtATimeInListOrder) {
+    Loaded run(ThreeSheets());
+    auto& shell = run.app.backend.Shell;
+    // Each stand-in ends after 300 ms of waiting; no other may start before.
+    std::vector<std::string> waitedFor;
+    shell.DryRunEnded = [&](const HeadlessLaunch& launch, int waitedMs) {
+        EXPECT_EQ(&launch, &shell.Launches.back());
+        waitedFor.push_back(launch.Parameters);
+        return waitedMs >= 300;
+    };
+    int messages = 0;
+    run.app.backend.Application.OnProcessMessages = [&] { ++messages; };
+    run.app.form.InOrderCheck.Click();
+    run.app.PrintAll();
+    ASSERT_EQ(shell.Launches.size(), 3u);
+    EXPECT_EQ(waitedFor.size(), 9u);
+    EXPECT_GE(messages, 6);  // the window is served while it waits
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NE(shell.Launches[k].Parameters.find("ZTEMP" + std::to_string(k + 1) + ".JWW"), std::string::npos);
+    EXPECT_EQ(run.app.Status(), "[完了] Jw_cadが起動され印刷されるのをお待ち下さい");
+    const auto rows = LogRows(run.app);
+    ASSERT_EQ(rows.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(rows[k].size(), 6u);
+        EXPECT_TRUE(std::regex_match(rows[k][0], std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})")));
+        EXPECT_EQ(rows[k][0], rows[0][0]);  // one run
+        EXPECT_EQ(rows[k][1], (run.app / "d.jww").string());
+        EXPECT_EQ(rows[k][2], std::to_string(k + 1));
+        EXPECT_EQ(rows[k][3], "ZTEMP" + std::to_string(k + 1) + ".JWW");
+        EXPECT_EQ(rows[k][4], "起動");
+    }
+}
+
+TEST(PrintInOrder, EscapeWhileWaitingAndTheWaitLimit) {
+    {
+        SCOPED_TRACE("ESC held while the first Jw_cad runs");
+        Loaded run(ThreeSheets());
+        auto& app = run.app;
+        app.backend.Shell.DryRunEnded = [](const HeadlessLaunch&, int) { return false; };
+        app.backend.Keyboard.OnEscapeHeld = [&] { return !app.backend.Shell.Launches.empty(); };
+        app.form.InOrderCheck.SetChecked(true);
+        app.PrintAll();
+        EXPECT_EQ(app.backend.Shell.Launches.size(), 1u);
+        EXPECT_EQ(app.Status(),
+                  "[ESC]印刷を中断しました。中断するまでの Jw_cad起動＆印刷されるのをお待ち下さい");
+        const auto rows = LogRows(app);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0][4], "起動");
+        EXPECT_EQ(rows[1][4], "中断");
+        EXPECT_EQ(rows[2][4], "中断");
+        EXPECT_EQ(app.form.LastRunFailedKeys(), (std::set<std::string>{"2", "3"}));
+    }
+    {
+        SCOPED_TRACE("a Jw_cad that never ends is left after the limit");
+        Loaded run(ThreeSheets());
+        auto& app = run.app;
+        app.backend.Shell.DryRunEnded = [](const HeadlessLaunch&, int) { return false; };
+        app.form.InOrderCheck.SetChecked(true);
+        app.form.WaitLimitSeconds = 0;
+        app.PrintAll();
+        EXPECT_EQ(app.backend.Shell.Launches.size(), 3u);
+        const auto statuses = app.Statuses();
+        EXPECT_NE(std::find(statuses.begin(), statuses.end(),
+                            "[注意] Jw_cadが時間内に終了しないため次へ進みます：1"),
+                  statuses.end());
+        for (const auto& row : LogRows(app)) EXPECT_EQ(row[4], "終了待ち時間切れ");
+        EXPECT_TRUE(app.form.LastRunFailedKeys().empty());
+        EXPECT_EQ(app.form.LastRunFailures(), 0);
+    }
+}
+
+TEST(PrintRun, ReprintSelectsExactlyTheFailedSheets) {
+    Loaded run(ThreeSheets());
+    auto& app = run.app;
+    std::filesystem::create_directory(app / "ZTEMP2.JWW");  // cannot be written
+    app.PrintAll();
+    EXPECT_EQ(app.form.LastRunFailedKeys(), (std::set<std::string>{"2"}));
+    EXPECT_TRUE(app.form.ReprintFailedButton.Enabled());
+    EXPECT_EQ(LogRows(app).at(1).at(4), "書込不可");
+
+    std::filesystem::remove(app / "ZTEMP2.JWW");
+    app.backend.Dialogs.OnConfirm = [](const std::string&) { return true; };
+    app.form.ReprintFailedButton.Click();
+    EXPECT_EQ(app.backend.Shell.Launches.size(), 3u);
+    EXPECT_NE(app.backend.Shell.Launches.back().Parameters.find("ZTEMP2.JWW"), std::string::npos);
+    EXPECT_EQ((std::vector<bool>{app.form.SheetList.Selected(0), app.form.SheetList.Selected(1),
+                                 app.form.SheetList.Selected(2)}),
+              (std::vector<bool>{false, true, false}));
+    EXPECT_TRUE(app.form.LastRunFailedKeys().empty());
+    EXPECT_FALSE(app.form.ReprintFailedButton.Enabled());
+}
+
+TEST(RunLog, CappedAndNeverInTheWay) {
+    TempDir dir;
+    const auto log = dir.path() / "Mulsheet.log";
+    TRunLogEntry entry{"2026-12-15 10:00:00.000", S("C:\\図面\\d.jww"), "1", "ZTEMP1.JWW",
+                       TSheetOutcome::Started, 0};
+    for (int n = 0; n < 200; ++n) {
+        entry.Key = std::to_string(n);
+        ASSERT_TRUE(AppendRunLog(log, entry, 4096));
+        ASSERT_LE(std::filesystem::file_size(log), 4096u);
+    }
+    const std::string text = ReadText(log);
+    EXPECT_EQ(text.rfind("日時\t", 0), 0u);                     // the header stays
+    EXPECT_NE(text.find("\t199\tZTEMP1.JWW\t"), std::string::npos);  // the newest stays
+    EXPECT_EQ(text.find("\t0\tZTEMP1.JWW\t"), std::string::npos);    // the oldest went
+
+    // A log that cannot be written does not stop a run.
+    Loaded run(ThreeSheets());
+    std::filesystem::create_directory(run.app / "Mulsheet.log");
+    run.app.PrintAll();
+    EXPECT_EQ(run.app.backend.Shell.Launches.size(), 3u);
+    EXPECT_EQ(run.app.Status(), "[完了] Jw_cadが起動され印刷されるのをお待ち下さい");
+}

@@ -1,0 +1,133 @@
+// mulsheet check FILE [--json] [printer options]
+// The pre-flight check of a drawing's sheets.
+
+#include <cstdio>
+
+#include "cli/args.h"
+#include "cli/commands.h"
+#include "cli/drawing_sheets.h"
+#include "cli/json_writer.h"
+#include "cli/printer_options.h"
+#include "common/number_text.h"
+#include "common/sjis.h"
+#include "render/check.h"
+
+namespace {
+
+constexpr OptionDef kCheckOptions[] = {
+    {"json", false},
+    {"printer-name", true},
+    {"printer-caps", true},
+};
+
+void BoxField(JsonWriter& w, std::string_view name, const render::Box& b) {
+    w.Key(name);
+    if (b.Empty()) {
+        w.Null();
+        return;
+    }
+    w.Value(std::array<double, 4>{b.x1, b.y1, b.x2, b.y2});
+}
+
+void WriteJson(const std::string& file, const HeadlessPrinterCaps& printer, const DrawingSheets& d,
+               const std::vector<render::Finding>& findings) {
+    JsonWriter w(stdout);
+    w.BeginObject();
+    w.StringField("file", file);
+    w.Field("loaded", d.whole);
+    w.Key("printer");
+    w.BeginObject();
+    w.StringField("name", printer.Name);
+    w.Field("dpi", printer.DpiX);
+    w.Field("paperWidthMM", d.paper.paperWidthMM);
+    w.Field("paperHeightMM", d.paper.paperHeightMM);
+    w.Field("offsetXMM", d.paper.offsetXMM);
+    w.Field("offsetYMM", d.paper.offsetYMM);
+    w.Field("pageWidthMM", d.paper.pageWidthMM);
+    w.Field("pageHeightMM", d.paper.pageHeightMM);
+    w.EndObject();
+    w.Key("sheets");
+    w.BeginArray();
+    for (size_t i = 0; i < d.scan.sheets.size(); ++i) {
+        const auto& sheet = d.scan.sheets[i];
+        const auto& frame = d.frames[i];
+        w.BeginObject();
+        w.StringField("key", SjisToUtf8Lossy(sheet.key));
+        w.StringField("line", SjisToUtf8Lossy(sheet.line));
+        w.Field("scale", frame.scalePercent);
+        w.Field("rotation", frame.rotation);
+        BoxField(w, "frame", frame.paper);
+        BoxField(w, "printable", frame.printable);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.Key("findings");
+    w.BeginArray();
+    for (const auto& f : findings) {
+        w.BeginObject();
+        w.StringField("kind", render::FindingName(f.kind));
+        w.Key("sheets");
+        w.BeginArray();
+        for (const auto& key : f.sheets) w.String(SjisToUtf8Lossy(key));
+        w.EndArray();
+        w.Field("count", f.count);
+        w.Field("at", std::array<double, 2>{f.at.x, f.at.y});
+        w.StringField("message", SjisToUtf8Lossy(f.message));
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+    if (!w.Flush()) throw CliError(kExitError, "cannot write to standard output");
+}
+
+void WritePlain(const std::vector<render::Finding>& findings) {
+    for (const auto& f : findings) {
+        std::printf("%.*s: %s (X%s Y%s)\n", static_cast<int>(render::FindingName(f.kind).size()),
+                    render::FindingName(f.kind).data(), SjisToUtf8Lossy(f.message).c_str(),
+                    FormatGeneral(f.at.x).c_str(), FormatGeneral(f.at.y).c_str());
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw CliError(kExitError, "cannot write to standard output");
+}
+
+int RunCheck(const std::vector<std::string>& Args) {
+    const ParsedArgs Parsed = ParseArgs(Args, kCheckOptions);
+    if (Parsed.Help) {
+        PrintCommandHelp(CheckCommand);
+        return kExitOk;
+    }
+    RequirePositional(Parsed, {"FILE"});
+    const HeadlessPrinterCaps Printer = SheetPrinter(Parsed);
+    const ImageFolderScope Images(std::nullopt);
+    const std::string& File = Parsed.Positional[0];
+    const DrawingSheets D = LoadDrawingSheets(File, Printer, Images);
+    const auto Findings = render::CheckSheets({*D.drawing, D.list, D.scan, D.frames});
+    if (Parsed.Has("json")) {
+        WriteJson(File, Printer, D, Findings);
+    } else {
+        WritePlain(Findings);
+        std::fprintf(stderr, "mulsheet: %zu sheet%s checked, %zu finding%s\n", D.scan.sheets.size(),
+                     D.scan.sheets.size() == 1 ? "" : "s", Findings.size(), Findings.size() == 1 ? "" : "s");
+    }
+    return Findings.empty() && D.whole ? kExitOk : kExitPartial;
+}
+
+}  // namespace
+
+const CliCommand CheckCommand{
+    "check",
+    "FILE [--json] [--printer-name NAME] [--printer-caps ...]",
+    "check a drawing's sheets before printing",
+    "  --json               one JSON object: the printer, every sheet with its frame\n"
+    "                       and printable area, and the findings\n"
+    "  --printer-name NAME, --printer-caps DPI,PAPERW,PAPERH,OFFX,OFFY,PAGEW,PAGEH\n"
+    "                       the printer, as for 'mulsheet print' (default: the CUPS\n"
+    "                       default printer, else A4 portrait at 600 dpi, no margins)\n"
+    "Findings: duplicate-key (a mark's number was taken and the list renumbered it),\n"
+    "mark-ignored (a print-origin text the list leaves out, and why),\n"
+    "copy-name-collision, frames-overlap, cut-by-frame (entities crossing a sheet's\n"
+    "printable edge), empty-sheet, outside-every-frame (entities no sheet prints).\n"
+    "Without --json, one line per finding on standard output.\n"
+    "Exit status: 0 nothing found, 1 something found or the drawing read in part,\n"
+    "2 no drawing or bad arguments.\n",
+    RunCheck,
+};

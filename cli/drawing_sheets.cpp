@@ -1,0 +1,46 @@
+#include "cli/drawing_sheets.h"
+
+#include <cstdio>
+
+#include "app/printer_facts.h"
+#include "cli/args.h"
+#include "cli/drawing_input.h"
+#include "render/build.h"
+#include "render/sheet_line.h"
+
+namespace {
+// Progress is shown for jobs that take longer than this.
+constexpr auto kMoment = std::chrono::milliseconds(1500);
+}  // namespace
+
+DrawingSheets LoadDrawingSheets(const std::string& arg, const HeadlessPrinterCaps& printer,
+                                const ImageFolderScope&) {
+    DrawingSheets d;
+    const std::filesystem::path file = ArgPath(arg);
+    RequireDrawingFile(*d.drawing, arg, file);
+    d.whole = d.drawing->LoadFromFile(file);
+    if (!d.whole) std::fprintf(stderr, "mulsheet: %s: read with errors; going on with what was read\n", arg.c_str());
+    d.list = render::BuildDisplayList(*d.drawing);
+    if (d.list.truncated)
+        std::fprintf(stderr, "mulsheet: %s: placed blocks hold more than can be drawn; some are left out\n", arg.c_str());
+    d.scan = render::ScanSheets(*d.drawing);
+    HeadlessPrinter device(printer);
+    d.paper = PaperFactsOf(device);
+    for (const auto& sheet : d.scan.sheets) {
+        const auto line = ParseSheetLine(sheet.line);
+        d.frames.push_back(render::FrameSheet(line.value_or(TSheetLine{}), d.drawing->Header.Version,
+                                              d.drawing->Header.PrintSettings, d.paper));
+    }
+    return d;
+}
+
+std::filesystem::path CarriedImageFile(std::string_view sjisName) { return ImageFilePath(std::string(sjisName)); }
+
+bool Progress::operator()(double share) {
+    const int tenth = static_cast<int>(share * 10);
+    if (tenth > shown_ && std::chrono::steady_clock::now() - start_ > kMoment) {
+        std::fprintf(stderr, "mulsheet: %s: %d%%\n", what_.c_str(), tenth * 10);
+        shown_ = tenth;
+    }
+    return true;
+}

@@ -1,0 +1,57 @@
+#include "cli/printer_options.h"
+
+#include <charconv>
+#include <vector>
+
+#include "cli/args.h"
+
+std::vector<std::string> SplitCommas(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (;;) {
+        const size_t comma = text.find(',', from);
+        parts.push_back(text.substr(from, comma - from));
+        if (comma == std::string::npos) return parts;
+        from = comma + 1;
+    }
+}
+
+HeadlessPrinterCaps ParseCaps(const std::string& text) {
+    const auto parts = SplitCommas(text);
+    int values[7] = {};
+    bool ok = parts.size() == 7;
+    for (size_t i = 0; ok && i < parts.size(); ++i) {
+        const auto& p = parts[i];
+        const auto [end, error] = std::from_chars(p.data(), p.data() + p.size(), values[i]);
+        ok = !p.empty() && error == std::errc() && end == p.data() + p.size() && values[i] >= 0;
+    }
+    if (!ok || values[0] == 0)
+        throw CliError(kExitError,
+                       "--printer-caps: seven whole numbers DPI,PAPERW,PAPERH,OFFX,OFFY,PAGEW,PAGEH "
+                       "in dots (DPI above 0)");
+    HeadlessPrinterCaps caps;
+    caps.DpiX = caps.DpiY = values[0];
+    caps.PaperWidth = values[1];
+    caps.PaperHeight = values[2];
+    caps.OffsetX = values[3];
+    caps.OffsetY = values[4];
+    caps.PageWidth = values[5];
+    caps.PageHeight = values[6];
+    caps.Name = "mulsheet printer";
+    return caps;
+}
+
+std::optional<HeadlessPrinterCaps> PrinterFromOptions(const ParsedArgs& parsed) {
+    std::optional<HeadlessPrinterCaps> printer;
+    if (const auto* caps = parsed.Get("printer-caps")) printer = ParseCaps(*caps);
+    if (const auto* name = parsed.Get("printer-name")) {
+        if (!printer) printer = QueryCupsDefaultPrinter().value_or(DefaultPrinterCaps());
+        printer->Name = *name;
+    }
+    return printer;
+}
+
+HeadlessPrinterCaps SheetPrinter(const ParsedArgs& parsed) {
+    if (auto printer = PrinterFromOptions(parsed)) return *printer;
+    return QueryCupsDefaultPrinter().value_or(DefaultPrinterCaps());
+}

@@ -1,0 +1,44 @@
+// What a drawing backend implements: Cairo for files, GDI for the window's
+// pane, a recorder in the tests. Replay (replay.h) hands it only what lies
+// in view, already in DEVICE units (pixels or points, y down), with styles
+// resolved to device widths and dash lengths; the backend only draws.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "render/display_list.h"
+
+namespace render {
+
+struct DeviceStyle {
+    uint32_t rgb = 0;           // 0xRRGGBB
+    double width = 1.0;         // line width, device units (never below the view's minimum)
+    std::vector<double> dash;   // on, off, ... in device units; empty: solid
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    // A line through the points; `closed` joins the last to the first.
+    virtual void StrokePolyline(std::span<const Point> points, bool closed, const DeviceStyle& style) = 0;
+    // A polygon filled with the style's colour (no outline).
+    virtual void FillPolygon(std::span<const Point> points, const DeviceStyle& style) = 0;
+    // p(t) = centre + u cos t + v sin t for t from start to start + sweep.
+    virtual void StrokeEllipseArc(const EllipseArc& arc, const DeviceStyle& style) = 0;
+    // Shift_JIS text fitted into the run's parallelogram (display_list.h);
+    // `font` is the font name the drawing stores.
+    virtual void DrawText(const TextRun& run, std::string_view sjis, std::string_view font,
+                          const DeviceStyle& style) = 0;
+    // A filled dot.
+    virtual void FillDot(Point at, double radius, const DeviceStyle& style) = 0;
+    // An image's box: outline, name and, when `box.picture`, the picture.
+    virtual void DrawImageBox(const ImageBox& box, std::string_view name, const DeviceStyle& style) = 0;
+    // Everything drawn until the matching PopClip is cut at the box.
+    virtual void PushClip(const Box& box) = 0;
+    virtual void PopClip() = 0;
+};
+
+}  // namespace render

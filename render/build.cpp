@@ -1,0 +1,407 @@
+// The display list of a loaded drawing: every entity the print shows, at its
+// final place, with its resolved style.
+#include "render/build.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "drawing/jwwunit.h"
+#include "render/image_reference.h"
+#include "render/style_table.h"
+
+namespace render {
+
+namespace {
+
+constexpr double kTurn = 2 * std::numbers::pi;
+constexpr std::string_view kPrintOriginWord = "\x88\xF3\x8D\xFC\x8C\xB4\x93\x5F";  // "印刷原点"
+// An image whose reference gives no size is drawn this much taller than a
+// text of the same record would be, so that its name stays readable.
+constexpr double kUnsizedImageHeights = 4.0;
+// Solids of this line type are filled circles and arcs, not quadrilaterals.
+constexpr uint8_t kArcSolidStyle = 101;
+constexpr double kSectorMode = 100.0;
+constexpr int kSolidArcSegments = 72;  // per full turn
+
+bool Finite(const Box& b) {
+    return std::isfinite(b.x1) && std::isfinite(b.y1) && std::isfinite(b.x2) && std::isfinite(b.y2);
+}
+
+double Length(Point v) { return std::hypot(v.x, v.y); }
+
+// A parallelogram's box.
+Box ParallelogramBounds(Point origin, Point u, Point v) {
+    Box b;
+    b.Include(origin);
+    b.Include(origin + u);
+    b.Include(origin + v);
+    b.Include(origin + u + v);
+    return b;
+}
+
+class Builder {
+public:
+    Builder(const TJwwData& d, const BuildOptions& o, DisplayList& list)
+        : d_(d), options_(o), list_(list), styles_(d) {}
+
+    void Run() {
+        const auto& order = d_.EntityOrder;
+        GroupTreeByRoot();
+        Reserve();
+        for (size_t i = 0; i < order.size(); ++i) {
+            source_ = static_cast<uint32_t>(i);
+            Entity(d_, order[i], /*topLevel=*/true);
+        }
+        list_.styles = styles_.TakeStyles();
+        if (list_.styles.empty()) list_.styles.push_back({});
+    }
+
+private:
+    // ---- the drawing's list and the definitions' lists ----
+
+    void Entity(const TEntJwwEntityList& l, const TEntJwwOrderItem& item, bool topLevel) {
+        if (item.Index < 0) return;
+        const auto at = static_cast<size_t>(item.Index);
+        switch (item.Kind) {
+            case KindLine:
+                if (at < l.Lines.size() && Shown(l.Lines[at].Attr)) Line(l.Lines[at]);
+                break;
+            case KindArc:
+                if (at < l.Arcs.size() && Shown(l.Arcs[at].Attr)) Arc(l.Arcs[at]);
+                break;
+            case KindPoint:
+                if (at < l.Points.size() && Shown(l.Points[at].Attr)) PointEntity(l.Points[at]);
+                break;
+            case KindText:
+                if (at < l.Texts.size() && Shown(l.Texts[at].Attr)) Text(l.Texts[at]);
+                break;
+            case KindDimension:
+                if (at < l.Dimensions.size() && Shown(l.Dimensions[at].Attr)) Dimension(l.Dimensions[at]);
+                break;
+            case KindSolid:
+                if (at < l.Solids.size() && Shown(l.Solids[at].Attr)) Solid(l.Solids[at]);
+                break;
+            case KindBlockInsert:
+                // Placements inside definitions are entries of the block tree
+                // of their own; only the drawing's own are expanded here.
+                if (topLevel && at < l.BlockInserts.size() && Shown(l.BlockInserts[at].Attr)) Block(at);
+                break;
+            default:
+                break;
+        }
+    }
+
+    // Hidden groups and layers are not printed. A placed block shows or
+    // hides as a whole, by its own layer; what its definition holds keeps
+    // its pens but not its own layers' states.
+    bool Shown(const TEntJwwAttr& a) const {
+        if (inBlock_) return true;
+        const unsigned g = a.LayerGroup, l = a.Layer;
+        if (g > 15 || l > 15) return true;
+        if (g >= d_.LayerGroups.size() || g * 16 + l >= d_.Layers.size()) return true;
+        return d_.LayerGroups[g].State != 0 && d_.Layers[g * 16 + l].State != 0;
+    }
+
+    // Room for what the entities will add, so that the arrays grow once:
+    // a large drawing's list is built in the time a few copies of it take.
+    void Reserve() {
+        auto ofList = [](const TEntJwwEntityList& l, size_t times) {
+            struct {
+                size_t items, points, texts;
+            } n{};
+            n.items = times * (l.Lines.size() + l.Arcs.size() + l.Points.size() + l.Texts.size() +
+                               8 * l.Dimensions.size() + l.Solids.size());
+            n.points = times * (2 * l.Lines.size() + 4 * l.Solids.size() + 6 * l.Dimensions.size());
+            n.texts = times * (l.Texts.size() + l.Dimensions.size());
+            return n;
+        };
+        auto total = ofList(d_, 1);
+        size_t fromBlocks = 0;
+        for (const auto& entry : d_.BlockTree) {
+            if (entry.DefIndex < 0 || static_cast<size_t>(entry.DefIndex) >= d_.BlockDefs.size()) continue;
+            const auto n = ofList(d_.BlockDefs[entry.DefIndex], 1);
+            if (fromBlocks + n.items > options_.maxBlockItems) break;
+            fromBlocks += n.items;
+            total.items += n.items, total.points += n.points, total.texts += n.texts;
+        }
+        list_.items.reserve(total.items);
+        list_.paths.reserve(total.items);
+        list_.points.reserve(total.points);
+        list_.texts.reserve(total.texts);
+        list_.pool.reserve(total.texts * 16);
+    }
+
+    // ---- placed blocks ----
+
+    // Tree entries by the drawing's placed block they descend from, in tree
+    // order (level by level).
+    void GroupTreeByRoot() {
+        const auto& tree = d_.BlockTree;
+        const size_t roots = d_.BlockInserts.size();
+        std::vector<uint32_t> root(tree.size());
+        rootStart_.assign(roots + 1, 0);
+        for (size_t k = 0; k < tree.size(); ++k) {
+            const int32_t parent = tree[k].Parent;
+            root[k] = parent < 0 || static_cast<size_t>(parent) >= k ? static_cast<uint32_t>(k) : root[parent];
+            if (root[k] < roots) ++rootStart_[root[k] + 1];
+        }
+        for (size_t r = 0; r < roots; ++r) rootStart_[r + 1] += rootStart_[r];
+        byRoot_.resize(rootStart_[roots]);
+        std::vector<uint32_t> next(rootStart_.begin(), rootStart_.end() - 1);
+        for (size_t k = 0; k < tree.size(); ++k)
+            if (root[k] < roots) byRoot_[next[root[k]]++] = static_cast<uint32_t>(k);
+    }
+
+    void Block(size_t insert) {
+        if (insert + 1 >= rootStart_.size()) return;
+        inBlock_ = true;
+        for (uint32_t n = rootStart_[insert]; n < rootStart_[insert + 1] && !list_.truncated; ++n) {
+            const auto& entry = d_.BlockTree[byRoot_[n]];
+            if (entry.DefIndex < 0 || static_cast<size_t>(entry.DefIndex) >= d_.BlockDefs.size()) continue;
+            const auto& def = d_.BlockDefs[entry.DefIndex];
+            map_ = Affine{entry.M11, entry.M21, entry.M12, entry.M22, entry.OriginX, entry.OriginY};
+            for (const auto& item : def.EntityOrder) {
+                if (list_.truncated) break;
+                Entity(def, item, /*topLevel=*/false);
+            }
+        }
+        map_ = Affine{};
+        inBlock_ = false;
+    }
+
+    // ---- items ----
+
+    bool Add(ItemKind kind, uint16_t style, uint32_t data, const Box& bounds, uint8_t flags = 0) {
+        if (!Finite(bounds) || bounds.Empty()) return false;
+        if (inBlock_) {
+            if (blockItems_ >= options_.maxBlockItems) {
+                list_.truncated = true;
+                return false;
+            }
+            ++blockItems_;
+            flags |= kFromBlock;
+        }
+        list_.items.push_back({kind, flags, style, source_, data, bounds});
+        list_.bounds.Include(bounds);
+        return true;
+    }
+
+    uint32_t Pool(std::string_view bytes) {
+        const auto at = static_cast<uint32_t>(list_.pool.size());
+        list_.pool.append(bytes);
+        return at;
+    }
+
+    void Path(ItemKind kind, uint16_t style, std::initializer_list<Point> points, bool closed) {
+        const auto first = static_cast<uint32_t>(list_.points.size());
+        Box b;
+        for (const Point p : points) {
+            const Point q = map_.Map(p);
+            list_.points.push_back(q);
+            b.Include(q);
+        }
+        const auto data = static_cast<uint32_t>(list_.paths.size());
+        list_.paths.push_back({first, static_cast<uint32_t>(points.size()), closed});
+        if (!Add(kind, style, data, b)) {
+            list_.paths.pop_back();
+            list_.points.resize(first);
+        }
+    }
+
+    void Line(const TEntJwwLine& l) {
+        Path(ItemKind::Polyline, styles_.Stroke(l.Attr), {{l.StartX, l.StartY}, {l.EndX, l.EndY}}, false);
+    }
+
+    void Solid(const TEntJwwSolid& s) {
+        if (s.Attr.PenStyle == kArcSolidStyle) return ArcSolid(s);
+        Path(ItemKind::FilledPolygon, styles_.Fill(s),
+             {{s.X1, s.Y1}, {s.X2, s.Y2}, {s.X3, s.Y3}, {s.X4, s.Y4}}, true);
+    }
+
+    // A solid of line type 101 is a filled circle or arc: centre (X1, Y1),
+    // radius X2, flatness Y2, start angle X3, tilt Y3, swept angle X4. A mode
+    // Y4 of 100 fills the sector from the centre (a whole disc when the arc
+    // goes all round); any other mode the segment between arc and chord.
+    void ArcSolid(const TEntJwwSolid& s) {
+        const double r = s.X2;
+        double k = s.Y2;
+        if (!(r > 0.0) || !std::isfinite(r)) return;
+        if (!(k > 0.0) || !std::isfinite(k)) k = 1.0;
+        const double sweep = std::clamp(s.X4, -kTurn, kTurn);
+        if (sweep == 0.0 || !std::isfinite(sweep) || !std::isfinite(s.X3) || !std::isfinite(s.Y3)) return;
+        const double c = std::cos(s.Y3), n = std::sin(s.Y3);
+        const EllipseArc e{{s.X1, s.Y1}, {r * c, r * n}, {-r * k * n, r * k * c}, std::fmod(s.X3, kTurn), sweep};
+        const bool sector = s.Y4 == kSectorMode && std::abs(sweep) < kTurn;
+        const int segments = std::max(8, static_cast<int>(std::abs(sweep) / kTurn * kSolidArcSegments));
+        const auto first = static_cast<uint32_t>(list_.points.size());
+        Box b;
+        auto add = [&](Point p) {
+            const Point q = map_.Map(p);
+            list_.points.push_back(q);
+            b.Include(q);
+        };
+        if (sector) add(e.centre);
+        for (int i = 0; i <= segments; ++i) add(ArcPoint(e, e.start + e.sweep * i / segments));
+        const auto data = static_cast<uint32_t>(list_.paths.size());
+        list_.paths.push_back({first, static_cast<uint32_t>(list_.points.size() - first), true});
+        if (!Add(ItemKind::FilledPolygon, styles_.Fill(s), data, b)) {
+            list_.paths.pop_back();
+            list_.points.resize(first);
+        }
+    }
+
+    void Arc(const TEntJwwArc& a) {
+        const double r = a.Radius;
+        if (!(r > 0.0) || !std::isfinite(r)) return;
+        double k = a.Flatness;
+        if (!(k > 0.0) || !std::isfinite(k)) k = 1.0;
+        const double c = std::cos(a.TiltAngle), s = std::sin(a.TiltAngle);
+        EllipseArc e;
+        e.centre = map_.Map({a.CenterX, a.CenterY});
+        e.u = map_.MapVector({r * c, r * s});
+        e.v = map_.MapVector({-r * k * s, r * k * c});
+        if (a.FullCircle != 0) {
+            e.start = 0.0;
+            e.sweep = kTurn;
+        } else {
+            e.start = a.StartAngle;
+            e.sweep = std::clamp(a.ArcAngle, -kTurn, kTurn);
+            if (e.sweep == 0.0 || !std::isfinite(e.start) || !std::isfinite(e.sweep)) return;
+            e.start = std::fmod(e.start, kTurn);
+        }
+        const auto data = static_cast<uint32_t>(list_.arcs.size());
+        list_.arcs.push_back(e);
+        if (!Add(ItemKind::EllipseArc, styles_.Stroke(a.Attr), data, ArcBounds(e))) list_.arcs.pop_back();
+    }
+
+    void PointEntity(const TEntJwwPoint& p) {
+        if (p.Temporary != 0) return;  // construction points are not printed
+        Dot({p.X, p.Y}, p.Attr);
+    }
+
+    void Dot(Point at, const TEntJwwAttr& attr) {
+        const Point q = map_.Map(at);
+        const auto data = static_cast<uint32_t>(list_.marks.size());
+        list_.marks.push_back({q, styles_.PointRadiusMM(attr)});
+        Box b;
+        b.Include(q);
+        if (!Add(ItemKind::PointMark, styles_.Text(attr), data, b)) list_.marks.pop_back();
+    }
+
+    void Text(const TEntJwwText& t) {
+        const std::string_view text = t.Text;
+        if (text.empty()) return;
+        if (IsImageText(text)) return Image(t);
+        const double height = t.SizeY;
+        if (!(height > 0.0) || !std::isfinite(height)) return;
+        Point run{t.EndX - t.StartX, t.EndY - t.StartY};
+        double length = Length(run);
+        if (!(length > 0.0) || !std::isfinite(length)) {
+            // No end point: as long as the characters at their stored width.
+            const double angle = t.Angle * std::numbers::pi / 180.0;
+            length = text.size() * t.SizeX / 2 + t.Spacing * (text.size() / 2.0);
+            if (!(length > 0.0) || !std::isfinite(length)) length = text.size() * height / 2;
+            run = Point{std::cos(angle), std::sin(angle)} * length;
+        }
+        const Point up = Point{-run.y, run.x} * (height / length);
+        TextRun r;
+        r.base = map_.Map({t.StartX, t.StartY});
+        r.run = map_.MapVector(run);
+        r.up = map_.MapVector(up);
+        r.charWidth = t.SizeX;
+        r.spacing = t.Spacing;
+        r.text = Pool(text);
+        r.textSize = static_cast<uint32_t>(text.size());
+        r.font = Pool(t.FontName);
+        r.fontSize = static_cast<uint32_t>(t.FontName.size());
+        const uint8_t flags = text.find(kPrintOriginWord) != std::string_view::npos ? kPrintOriginMark : 0;
+        const auto data = static_cast<uint32_t>(list_.texts.size());
+        list_.texts.push_back(r);
+        if (!Add(ItemKind::TextRun, styles_.Text(t.Attr), data, ParallelogramBounds(r.base, r.run, r.up), flags)) {
+            list_.texts.pop_back();
+            list_.pool.resize(r.text);
+        }
+    }
+
+    // The box lies along the text's run; its height follows the picture's
+    // proportions when the reference gives them.
+    void Image(const TEntJwwText& t) {
+        const ImageReference ref = ReadImageReference(t.Text);
+        Point run{t.EndX - t.StartX, t.EndY - t.StartY};
+        double length = Length(run);
+        const double angle = t.Angle * std::numbers::pi / 180.0;
+        const Point along{std::cos(angle), std::sin(angle)};
+        if (!(length > 0.0) || !std::isfinite(length)) {
+            length = ref.sized ? ref.width : 0.0;
+            run = along * length;
+        }
+        if (!(length > 0.0) || !std::isfinite(length)) return;
+        double height = ref.sized ? length * ref.height / ref.width : t.SizeY * kUnsizedImageHeights;
+        if (!(height > 0.0) || !std::isfinite(height)) height = length * 0.75;
+        const Point up = Point{-run.y, run.x} * (height / length);
+        ImageBox box;
+        box.origin = map_.Map({t.StartX, t.StartY});
+        box.u = map_.MapVector(run);
+        box.v = map_.MapVector(up);
+        box.name = Pool(ref.name);
+        box.nameSize = static_cast<uint32_t>(ref.name.size());
+        box.picture = ref.carried && ref.sized;
+        const auto data = static_cast<uint32_t>(list_.images.size());
+        list_.images.push_back(box);
+        if (!Add(ItemKind::ImageBox, styles_.Stroke(t.Attr), data, ParallelogramBounds(box.origin, box.u, box.v))) {
+            list_.images.pop_back();
+            list_.pool.resize(box.name);
+        }
+    }
+
+    void Dimension(const TEntJwwDimension& dim) {
+        Line(dim.Line);
+        Text(dim.Label);
+        // The extended part (extension lines and end points) exists from
+        // version 420 on; a mode word of 0 leaves it empty.
+        if (dim.ExtFlag == 0) return;
+        for (const TEntJwwLine* l : {&dim.ExtLine1, &dim.ExtLine2})
+            if (l->StartX != l->EndX || l->StartY != l->EndY) Line(*l);
+        for (const TEntJwwPoint* p : {&dim.ExtPoint1, &dim.ExtPoint2, &dim.ExtPoint3, &dim.ExtPoint4})
+            if (p->Temporary == 0) Dot({p->X, p->Y}, p->Attr);
+    }
+
+    const TJwwData& d_;
+    const BuildOptions& options_;
+    DisplayList& list_;
+    StyleTable styles_;
+    uint32_t source_ = 0;
+    Affine map_;
+    bool inBlock_ = false;
+    size_t blockItems_ = 0;
+    std::vector<uint32_t> rootStart_, byRoot_;
+};
+
+}  // namespace
+
+Box ArcBounds(const EllipseArc& a) {
+    double start = a.start, sweep = a.sweep;
+    if (sweep < 0) {
+        start += sweep;
+        sweep = -sweep;
+    }
+    Box b;
+    b.Include(ArcPoint(a, start));
+    b.Include(ArcPoint(a, start + sweep));
+    // Extremes in x and in y: where the derivative of that coordinate is 0.
+    for (const double t0 : {std::atan2(a.v.x, a.u.x), std::atan2(a.v.y, a.u.y)}) {
+        for (int k = -3; k <= 3; ++k) {
+            const double t = t0 + k * std::numbers::pi;
+            if (t >= start && t <= start + sweep) b.Include(ArcPoint(a, t));
+        }
+    }
+    return b;
+}
+
+DisplayList BuildDisplayList(const TJwwData& drawing, const BuildOptions& options) {
+    DisplayList list;
+    Builder(drawing, options, list).Run();
+    return list;
+}
+
+}  // namespace render

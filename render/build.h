@@ -1,0 +1,29 @@
+// Building the display list of a loaded drawing.
+#pragma once
+
+#include <cstddef>
+
+#include "render/display_list.h"
+
+class TJwwData;
+
+namespace render {
+
+struct BuildOptions {
+    // Items that placed blocks may add in all. The block tree already stops
+    // at its depth and size limits; this bounds what the definitions it
+    // places add on top (a small definition placed a quarter of a million
+    // times is fine, a large one is not). Past it the list is `truncated`.
+    size_t maxBlockItems = size_t{1} << 22;
+};
+
+DisplayList BuildDisplayList(const TJwwData& drawing, const BuildOptions& options = {});
+
+// The box of an elliptic arc (exact, not of its whole ellipse).
+Box ArcBounds(const EllipseArc& arc);
+// The point of an arc at parameter t.
+inline Point ArcPoint(const EllipseArc& a, double t) {
+    return a.centre + a.u * std::cos(t) + a.v * std::sin(t);
+}
+
+}  // namespace render

@@ -1,0 +1,285 @@
+#include "render/cairo/cairo_backend.h"
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "common/sjis.h"
+#include "render/cairo/pictures.h"
+#include "render/font_table.h"
+
+namespace render {
+
+namespace {
+
+// A run of lines is stroked once it holds this many segments: Cairo's cost
+// per path grows faster than its length.
+constexpr size_t kSegmentsPerStroke = 4096;
+constexpr double kTinyDeterminant = 1e-12;
+constexpr int kFlatArcSegments = 64;
+// An image's name is written this high, as a share of the box's height.
+constexpr double kImageNameHeight = 0.12;
+
+void SetRgb(cairo_t* cr, uint32_t rgb) {
+    cairo_set_source_rgb(cr, (rgb >> 16 & 0xFF) / 255.0, (rgb >> 8 & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+}
+
+bool Usable(const cairo_matrix_t& m) {
+    const double det = m.xx * m.yy - m.xy * m.yx;
+    return std::isfinite(det) && std::abs(det) > kTinyDeterminant && std::isfinite(m.x0) && std::isfinite(m.y0);
+}
+
+// fontconfig's best match for a family, with Japanese asked for.
+cairo_font_face_t* MatchFace(const std::string& familyUtf8) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyUtf8.c_str()));
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return nullptr;
+    cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
+    FcPatternDestroy(match);
+    if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(face);
+        return nullptr;
+    }
+    return face;
+}
+
+}  // namespace
+
+CairoBackend::CairoBackend(cairo_t* cr, ImageFileFinder images) : cr_(cr), images_(std::move(images)) {
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+    // Texts are stretched to the length the drawing gives: glyph metrics
+    // must scale smoothly, not snap to whole pixels.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_set_font_options(cr_, options);
+    cairo_font_options_destroy(options);
+}
+
+CairoBackend::~CairoBackend() {
+    Finish();
+    for (auto& [name, face] : faces_)
+        if (face) cairo_font_face_destroy(face);
+    for (auto& [name, picture] : pictures_)
+        if (picture) cairo_surface_destroy(picture);
+}
+
+void CairoBackend::Finish() { Flush(); }
+
+void CairoBackend::SetColour(uint32_t rgb) { SetRgb(cr_, rgb); }
+
+void CairoBackend::Begin(Pending kind, const DeviceStyle& style) {
+    const bool same = pending_ == kind && pendingCopy_.rgb == style.rgb && pendingCopy_.width == style.width &&
+                      pendingCopy_.dash == style.dash;
+    if (same && pendingSegments_ < kSegmentsPerStroke) return;
+    Flush();
+    pending_ = kind;
+    pendingCopy_ = style;
+    pendingSegments_ = 0;
+}
+
+void CairoBackend::Flush() {
+    if (pending_ == Pending::None) return;
+    SetColour(pendingCopy_.rgb);
+    if (pending_ == Pending::Stroke) {
+        cairo_set_line_width(cr_, pendingCopy_.width);
+        cairo_set_dash(cr_, pendingCopy_.dash.data(), static_cast<int>(pendingCopy_.dash.size()), 0.0);
+        cairo_stroke(cr_);
+    } else {
+        cairo_fill(cr_);
+    }
+    pending_ = Pending::None;
+}
+
+void CairoBackend::StrokePolyline(std::span<const Point> points, bool closed, const DeviceStyle& style) {
+    if (points.size() < 2) return;
+    Begin(Pending::Stroke, style);
+    cairo_move_to(cr_, points[0].x, points[0].y);
+    for (size_t i = 1; i < points.size(); ++i) cairo_line_to(cr_, points[i].x, points[i].y);
+    if (closed) cairo_close_path(cr_);
+    pendingSegments_ += points.size();
+}
+
+void CairoBackend::FillPolygon(std::span<const Point> points, const DeviceStyle& style) {
+    if (points.size() < 3) return;
+    Flush();
+    cairo_move_to(cr_, points[0].x, points[0].y);
+    for (size_t i = 1; i < points.size(); ++i) cairo_line_to(cr_, points[i].x, points[i].y);
+    cairo_close_path(cr_);
+    SetColour(style.rgb);
+    cairo_fill(cr_);
+}
+
+void CairoBackend::StrokeEllipseArc(const EllipseArc& arc, const DeviceStyle& style) {
+    Begin(Pending::Stroke, style);
+    const cairo_matrix_t m{arc.u.x, arc.u.y, arc.v.x, arc.v.y, arc.centre.x, arc.centre.y};
+    if (!Usable(m)) {
+        // Flattened to a line: drawn as one.
+        cairo_new_sub_path(cr_);
+        for (int k = 0; k <= kFlatArcSegments; ++k) {
+            const double t = arc.start + arc.sweep * k / kFlatArcSegments;
+            const Point p = arc.centre + arc.u * std::cos(t) + arc.v * std::sin(t);
+            cairo_line_to(cr_, p.x, p.y);
+        }
+        pendingSegments_ += kFlatArcSegments;
+        return;
+    }
+    // The path under the arc's own transform, stroked later under the
+    // device's: the line keeps an even width.
+    cairo_save(cr_);
+    cairo_transform(cr_, &m);
+    cairo_new_sub_path(cr_);
+    if (arc.sweep >= 0) {
+        cairo_arc(cr_, 0, 0, 1, arc.start, arc.start + arc.sweep);
+    } else {
+        cairo_arc_negative(cr_, 0, 0, 1, arc.start, arc.start + arc.sweep);
+    }
+    cairo_restore(cr_);
+    pendingSegments_ += 16;
+}
+
+cairo_font_face_t* CairoBackend::Face(std::string_view sjisFont) {
+    if (const auto found = faces_.find(sjisFont); found != faces_.end()) return found->second;
+    std::string family(PreferredFamily(sjisFont));
+    if (family.empty()) family = SjisToUtf8Lossy(sjisFont);
+    if (family.empty()) family = kDefaultFamily;
+    cairo_font_face_t* face = MatchFace(family);
+    faces_.emplace(std::string(sjisFont), face);
+    return face;
+}
+
+void CairoBackend::DrawText(const TextRun& run, std::string_view sjis, std::string_view font, const DeviceStyle& style) {
+    const std::string utf8 = SjisToUtf8Lossy(sjis);
+    if (utf8.empty()) return;
+    cairo_font_face_t* face = Face(font);
+    if (!face) return;
+    Flush();
+    const double height = std::hypot(run.up.x, run.up.y);
+    if (!(height > 0.0)) return;
+    // Measure in a space where one unit is one character height.
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_set_font_face(cr_, face);
+    cairo_set_font_size(cr_, 1.0);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr_, utf8.c_str(), &extents);
+    cairo_font_extents_t fe;
+    cairo_font_extents(cr_, &fe);
+    cairo_restore(cr_);
+    const double advance = extents.x_advance;
+    if (!(advance > 0.0)) return;
+    // Glyph space to device: x along the run, fitted to its length; y (down
+    // in glyph space) against `up`. The baseline sits the font's descent
+    // above the text's base point, so the whole character cell fits the height.
+    const double cell = fe.ascent + fe.descent > 0 ? fe.ascent + fe.descent : 1.0;
+    const Point up = run.up * (1.0 / cell);
+    const Point baseline = run.base + up * fe.descent;
+    const cairo_matrix_t m{run.run.x / advance, run.run.y / advance, -up.x, -up.y, baseline.x, baseline.y};
+    if (!Usable(m)) return;
+    cairo_save(cr_);
+    cairo_transform(cr_, &m);
+    cairo_set_font_face(cr_, face);
+    cairo_set_font_size(cr_, 1.0);
+    SetColour(style.rgb);
+    cairo_move_to(cr_, 0, 0);
+    cairo_show_text(cr_, utf8.c_str());
+    cairo_new_path(cr_);
+    cairo_restore(cr_);
+}
+
+void CairoBackend::Label(std::string_view utf8, Point base, Point along, Point up) {
+    cairo_font_face_t* face = Face({});
+    if (!face || utf8.empty()) return;
+    const cairo_matrix_t m{along.x, along.y, -up.x, -up.y, base.x, base.y};
+    if (!Usable(m)) return;
+    cairo_save(cr_);
+    cairo_transform(cr_, &m);
+    cairo_set_font_face(cr_, face);
+    cairo_set_font_size(cr_, 1.0);
+    cairo_move_to(cr_, 0, 0);
+    cairo_show_text(cr_, std::string(utf8).c_str());
+    cairo_new_path(cr_);
+    cairo_restore(cr_);
+}
+
+void CairoBackend::FillDot(Point at, double radius, const DeviceStyle& style) {
+    Begin(Pending::Dots, style);
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, at.x, at.y, radius, 0, 2 * std::numbers::pi);
+    ++pendingSegments_;
+}
+
+cairo_surface_t* CairoBackend::Picture(std::string_view sjisName) {
+    if (const auto found = pictures_.find(sjisName); found != pictures_.end()) return found->second;
+    cairo_surface_t* picture = nullptr;
+    std::string problem = "no image folder";
+    if (images_) {
+        const auto file = images_(sjisName);
+        problem = "the drawing does not carry it";
+        if (!file.empty()) picture = ReadPicture(file, problem);
+    }
+    if (!picture) pictureProblems_[SjisToUtf8Lossy(sjisName)] = problem;
+    pictures_.emplace(std::string(sjisName), picture);
+    return picture;
+}
+
+void CairoBackend::DrawImageBox(const ImageBox& box, std::string_view name, const DeviceStyle& style) {
+    Flush();
+    if (box.picture) {
+        if (cairo_surface_t* picture = Picture(name)) {
+            const double w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
+            // Pixel rows run down from the box's top edge (origin + v).
+            const cairo_matrix_t m{box.u.x / w, box.u.y / w, -box.v.x / h, -box.v.y / h,
+                                   box.origin.x + box.v.x, box.origin.y + box.v.y};
+            if (Usable(m)) {
+                cairo_save(cr_);
+                cairo_transform(cr_, &m);
+                cairo_set_source_surface(cr_, picture, 0, 0);
+                cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+                cairo_rectangle(cr_, 0, 0, w, h);
+                cairo_fill(cr_);
+                cairo_restore(cr_);
+            }
+        }
+    }
+    const Point o = box.origin;
+    cairo_move_to(cr_, o.x, o.y);
+    cairo_line_to(cr_, o.x + box.u.x, o.y + box.u.y);
+    cairo_line_to(cr_, o.x + box.u.x + box.v.x, o.y + box.u.y + box.v.y);
+    cairo_line_to(cr_, o.x + box.v.x, o.y + box.v.y);
+    cairo_close_path(cr_);
+    SetColour(style.rgb);
+    cairo_set_line_width(cr_, style.width);
+    cairo_set_dash(cr_, nullptr, 0, 0.0);
+    cairo_stroke(cr_);
+    const double ul = std::hypot(box.u.x, box.u.y), vl = std::hypot(box.v.x, box.v.y);
+    if (ul > 0 && vl > 0) {
+        const Point along = box.u * (1.0 / ul), upUnit = box.v * (1.0 / vl);
+        const double height = vl * kImageNameHeight;
+        Label(SjisToUtf8Lossy(name), o + along * (height * 0.4) + upUnit * (height * 0.4), along * height,
+              upUnit * height);
+    }
+}
+
+void CairoBackend::PushClip(const Box& box) {
+    Flush();
+    cairo_save(cr_);
+    cairo_rectangle(cr_, box.x1, box.y1, box.Width(), box.Height());
+    cairo_clip(cr_);
+}
+
+void CairoBackend::PopClip() {
+    Flush();
+    cairo_restore(cr_);
+}
+
+}  // namespace render

@@ -1,0 +1,71 @@
+// The display list drawn with Cairo: PNG, SVG and PDF from one backend.
+//
+// Lines of one style that follow each other are stroked as one path (a large
+// drawing has hundreds of thousands of them); fills, texts and pictures end
+// such a run so that painter's order holds. Fonts come through fontconfig
+// (font_table.h chooses the family), texts stay text in PDF and SVG.
+#pragma once
+
+#include <cairo.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "render/backend.h"
+
+namespace render {
+
+// The file that holds the picture of an image a drawing names (Shift_JIS);
+// an empty path when there is none.
+using ImageFileFinder = std::function<std::filesystem::path(std::string_view sjisName)>;
+
+class CairoBackend : public RenderBackend {
+public:
+    // Draws on cr, which stays the caller's. Call Finish() before using what
+    // was drawn (the destructor does too).
+    explicit CairoBackend(cairo_t* cr, ImageFileFinder images = {});
+    ~CairoBackend() override;
+    CairoBackend(const CairoBackend&) = delete;
+    CairoBackend& operator=(const CairoBackend&) = delete;
+
+    void StrokePolyline(std::span<const Point> points, bool closed, const DeviceStyle& style) override;
+    void FillPolygon(std::span<const Point> points, const DeviceStyle& style) override;
+    void StrokeEllipseArc(const EllipseArc& arc, const DeviceStyle& style) override;
+    void DrawText(const TextRun& run, std::string_view sjis, std::string_view font,
+                  const DeviceStyle& style) override;
+    void FillDot(Point at, double radius, const DeviceStyle& style) override;
+    void DrawImageBox(const ImageBox& box, std::string_view name, const DeviceStyle& style) override;
+    void PushClip(const Box& box) override;
+    void PopClip() override;
+
+    // Draws what is still pending.
+    void Finish();
+    // Pictures that could not be read (by name, UTF-8), for a message.
+    const std::map<std::string, std::string>& PictureProblems() const { return pictureProblems_; }
+
+private:
+    enum class Pending { None, Stroke, Dots };
+    void Begin(Pending kind, const DeviceStyle& style);
+    void Flush();
+    void SetColour(uint32_t rgb);
+    cairo_font_face_t* Face(std::string_view sjisFont);
+    cairo_surface_t* Picture(std::string_view sjisName);
+    // Text at its natural width along `along` (unit vector), `up` one
+    // character height, from `base`.
+    void Label(std::string_view utf8, Point base, Point along, Point up);
+
+    cairo_t* cr_;
+    ImageFileFinder images_;
+    Pending pending_ = Pending::None;
+    DeviceStyle pendingCopy_;
+    size_t pendingSegments_ = 0;
+    std::map<std::string, cairo_font_face_t*, std::less<>> faces_;
+    std::map<std::string, cairo_surface_t*, std::less<>> pictures_;
+    std::map<std::string, std::string> pictureProblems_;
+};
+
+}  // namespace render

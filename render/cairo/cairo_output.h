@@ -1,0 +1,60 @@
+// Files drawn with Cairo: pictures of a display list (PNG, SVG, PDF) and PDF
+// documents of one page per sheet.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "render/cairo/cairo_backend.h"
+#include "render/display_list.h"
+#include "render/replay.h"
+
+namespace render {
+
+enum class OutputFormat { Png, Svg, Pdf };
+
+// The format a file name's extension asks for (.png, .svg, .pdf, any case).
+std::optional<OutputFormat> OutputFormatOf(const std::filesystem::path& file);
+
+// The whole list fitted into a PNG of width x height pixels on white, drawn
+// with RasterView: the reference picture other raster backends are held to.
+// False with `error` set when the file cannot be written.
+bool DrawListToPng(const DisplayList& list, int width, int height, const std::filesystem::path& file,
+                   std::string& error, const ImageFileFinder& images = {});
+
+// A picture of `area`: the lists drawn in order (the drawing, then overlays)
+// on white. widthPx is the PNG's width; SVG and PDF get the same size in
+// points at 96 pixels to the inch. The height follows the area's proportions.
+struct Picture {
+    Box area;
+    int widthPx = 2000;
+    std::vector<const DisplayList*> lists;
+    ImageFileFinder images;
+    std::function<bool(double)> progress;  // see ReplayOptions
+};
+bool WritePicture(const Picture& picture, OutputFormat format, const std::filesystem::path& file,
+                  std::string& error);
+
+// A PDF written page by page; every page has a size of its own.
+class PdfDocument {
+public:
+    explicit PdfDocument(const std::filesystem::path& file);
+    ~PdfDocument();
+    PdfDocument(const PdfDocument&) = delete;
+    PdfDocument& operator=(const PdfDocument&) = delete;
+
+    // Adds a page of the given size in points and lets `draw` draw on it.
+    // False once anything has failed.
+    bool AddPage(double widthPt, double heightPt, const std::function<void(cairo_t*)>& draw);
+    // Ends the document; false with `error` when it could not be written.
+    bool Close(std::string& error);
+
+private:
+    cairo_surface_t* surface_ = nullptr;
+    cairo_t* cr_ = nullptr;
+    bool first_ = true;
+};
+
+}  // namespace render

@@ -1,0 +1,57 @@
+// The pre-flight check: what a user would otherwise learn only from the
+// printed sheets. Findings come in the order of the kinds below.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "render/display_list.h"
+#include "render/sheet_frame.h"
+#include "render/sheet_scan.h"
+
+class TJwwData;
+
+namespace render {
+
+enum class FindingKind {
+    DuplicateKey,       // a mark's number was taken, so the list gave it another
+    MarkIgnored,        // a text holding the print-origin word that is not listed
+    CopyNameCollision,  // two sheets whose copies would get the same file name
+    FramesOverlap,      // two sheets' paper outlines overlap
+    CutByFrame,         // entities crossing a sheet's printable edge
+    EmptySheet,         // nothing inside a sheet's printable area
+    OutsideEveryFrame,  // entities no sheet prints
+};
+
+// "duplicate-key", "mark-ignored", ...
+std::string_view FindingName(FindingKind kind);
+
+struct Finding {
+    FindingKind kind = FindingKind::DuplicateKey;
+    std::vector<std::string> sheets;  // keys (Shift_JIS), in list order
+    int64_t count = 1;                // entities, for the kinds that count them
+    Point at;                         // one place where it happens (drawing coordinates)
+    std::string message;              // a sentence for users (Shift_JIS)
+};
+
+struct CheckInput {
+    const TJwwData& drawing;
+    const DisplayList& list;
+    const SheetScan& scan;
+    const std::vector<SheetFrame>& frames;  // one per scan.sheets entry
+};
+
+// Pair findings (overlaps, name collisions) stop at this many per kind, so
+// a drawing of thousands of stacked marks still gives a readable report.
+inline constexpr size_t kMaxPairFindings = 1000;
+
+std::vector<Finding> CheckSheets(const CheckInput& input);
+
+// The sheets whose paper outlines overlap, as pairs of indexes (smaller
+// first, in order), at most `most` of them.
+std::vector<std::pair<size_t, size_t>> OverlappingFrames(const std::vector<SheetFrame>& frames, size_t most);
+
+}  // namespace render

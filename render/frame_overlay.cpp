@@ -1,0 +1,68 @@
+#include "render/frame_overlay.h"
+
+#include <algorithm>
+
+#include "common/number_text.h"
+
+namespace render {
+
+namespace {
+
+constexpr std::string_view kLabelFont = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";  // ＭＳ ゴシック
+// Label height as a share of the paper's shorter side.
+constexpr double kLabelShare = 0.035;
+
+enum Style : uint16_t { Outline, Printable, Label, WarnOutline, WarnPrintable, WarnLabel };
+
+void AddRectangle(DisplayList& list, const Box& b, uint16_t style, uint32_t source) {
+    const auto first = static_cast<uint32_t>(list.points.size());
+    for (const Point p : {Point{b.x1, b.y1}, Point{b.x2, b.y1}, Point{b.x2, b.y2}, Point{b.x1, b.y2}})
+        list.points.push_back(p);
+    list.items.push_back({ItemKind::Polyline, 0, style, source, static_cast<uint32_t>(list.paths.size()), b});
+    list.paths.push_back({first, 4, true});
+    list.bounds.Include(b);
+}
+
+}  // namespace
+
+DisplayList BuildFrameOverlay(const std::vector<SheetFrame>& frames, const std::vector<std::string>& keys,
+                              const std::vector<bool>& warn) {
+    DisplayList list;
+    for (const uint32_t colour : {kFrameColour, kWarningColour}) {
+        list.styles.push_back({colour, 0.5, {}});
+        list.styles.push_back({colour, 0.3, {2.0, 1.0}});
+        list.styles.push_back({colour, 0.0, {}});
+    }
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const SheetFrame& f = frames[i];
+        const auto source = static_cast<uint32_t>(i);
+        const uint16_t base = i < warn.size() && warn[i] ? WarnOutline : Outline;
+        if (f.paper.Empty()) continue;
+        AddRectangle(list, f.paper, base, source);
+        if (!f.printable.Empty()) AddRectangle(list, f.printable, static_cast<uint16_t>(base + 1), source);
+
+        const std::string label = (i < keys.size() ? keys[i] : std::string()) + " " + FormatGeneral(f.scalePercent) + "%";
+        const double h = std::min(f.paper.Width(), f.paper.Height()) * kLabelShare;
+        if (!(h > 0)) continue;
+        TextRun run;
+        const Box inner = f.printable.Empty() ? f.paper : f.printable;
+        run.base = {inner.x1 + h * 0.5, inner.y2 - h * 1.5};
+        run.run = {label.size() * h / 2, 0};
+        run.up = {0, h};
+        run.text = static_cast<uint32_t>(list.pool.size());
+        run.textSize = static_cast<uint32_t>(label.size());
+        list.pool += label;
+        run.font = static_cast<uint32_t>(list.pool.size());
+        run.fontSize = static_cast<uint32_t>(kLabelFont.size());
+        list.pool += kLabelFont;
+        Box b;
+        b.Include(run.base);
+        b.Include(run.base + run.run + run.up);
+        list.items.push_back({ItemKind::TextRun, 0, static_cast<uint16_t>(base + 2), source,
+                              static_cast<uint32_t>(list.texts.size()), b});
+        list.texts.push_back(run);
+    }
+    return list;
+}
+
+}  // namespace render

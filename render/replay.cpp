@@ -1,0 +1,396 @@
+#include "render/replay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "render/build.h"
+
+namespace render {
+
+namespace {
+
+constexpr size_t kProgressEvery = size_t{1} << 16;
+// Arcs this large on the device are drawn as polylines clipped to the view:
+// backends keep coordinates in fixed point and would overflow.
+constexpr double kLargestDeviceArc = 1e6;
+constexpr int kSegmentsPerTurn = 256;
+
+// The part of segment a-b inside box (Liang-Barsky); false when none.
+bool ClipSegment(Point& a, Point& b, const Box& box) {
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - box.x1, box.x2 - a.x, a.y - box.y1, box.y2 - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+        if (t0 > t1) return false;
+    }
+    const Point from = a;
+    a = {from.x + t0 * dx, from.y + t0 * dy};
+    b = {from.x + t1 * dx, from.y + t1 * dy};
+    return true;
+}
+
+// A polygon cut to a box (Sutherland-Hodgman).
+std::vector<Point> ClipPolygon(std::vector<Point> poly, const Box& box) {
+    auto pass = [&](auto inside, auto cross) {
+        std::vector<Point> out;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const Point a = poly[i], b = poly[(i + 1) % poly.size()];
+            const bool ia = inside(a), ib = inside(b);
+            if (ia) out.push_back(a);
+            if (ia != ib) out.push_back(cross(a, b));
+        }
+        poly = std::move(out);
+    };
+    auto atX = [](Point a, Point b, double x) {
+        const double t = (x - a.x) / (b.x - a.x);
+        return Point{x, a.y + t * (b.y - a.y)};
+    };
+    auto atY = [](Point a, Point b, double y) {
+        const double t = (y - a.y) / (b.y - a.y);
+        return Point{a.x + t * (b.x - a.x), y};
+    };
+    pass([&](Point p) { return p.x >= box.x1; }, [&](Point a, Point b) { return atX(a, b, box.x1); });
+    pass([&](Point p) { return p.x <= box.x2; }, [&](Point a, Point b) { return atX(a, b, box.x2); });
+    pass([&](Point p) { return p.y >= box.y1; }, [&](Point a, Point b) { return atY(a, b, box.y1); });
+    pass([&](Point p) { return p.y <= box.y2; }, [&](Point a, Point b) { return atY(a, b, box.y2); });
+    return poly;
+}
+
+// Which parts of the view opaque fills already cover, in a grid of 64 x 64
+// cells: items that only fall on covered cells cannot be seen. Every item is
+// opaque, so walking the list from the last item back and hiding what later
+// fills cover draws the same picture with less work (a drawing with many
+// large solids would otherwise be painted over and over).
+class Coverage {
+public:
+    explicit Coverage(const Box& area) : area_(area) {
+        cw_ = area.Width() / kCells;
+        ch_ = area.Height() / kCells;
+    }
+
+    bool Full() const { return fullRows_ == kCells; }
+
+    // True when every cell the box meets inside the area is covered.
+    bool Covers(const Box& b) const {
+        int c0, c1, r0, r1;
+        if (!Cells(b, c0, c1, r0, r1)) return true;  // outside the area: not drawn at all
+        const uint64_t mask = Mask(c0, c1);
+        for (int r = r0; r <= r1; ++r)
+            if ((rows_[r] & mask) != mask) return false;
+        return true;
+    }
+
+    // Covers the cells lying wholly inside a convex polygon: a cell is inside
+    // when the polygon's span at its top and at its bottom edge both hold it.
+    void Add(const std::vector<Point>& poly, const Box& b) {
+        if (poly.size() < 3 || !Convex(poly)) return;
+        int c0, c1, r0, r1;
+        if (!Cells(b, c0, c1, r0, r1)) return;
+        double left[kCells + 1], right[kCells + 1];
+        for (int j = r0; j <= r1 + 1; ++j) Span(poly, area_.y1 + j * ch_, left[j], right[j]);
+        for (int r = r0; r <= r1; ++r) {
+            const double from = std::max(left[r], left[r + 1]), to = std::min(right[r], right[r + 1]);
+            if (!(from < to)) continue;
+            // Cells c with from < x1 + c cw and x1 + (c + 1) cw < to.
+            const int first = std::max(c0, static_cast<int>(std::floor((from - area_.x1) / cw_)) + 1);
+            const int last = std::min(c1, static_cast<int>(std::ceil((to - area_.x1) / cw_)) - 2);
+            if (first > last) continue;
+            const bool wasFull = rows_[r] == ~uint64_t{0};
+            rows_[r] |= Mask(first, last);
+            if (!wasFull && rows_[r] == ~uint64_t{0}) ++fullRows_;
+        }
+    }
+
+private:
+    static constexpr int kCells = 64;
+
+    static uint64_t Mask(int c0, int c1) {
+        const uint64_t upTo = c1 == 63 ? ~uint64_t{0} : (uint64_t{1} << (c1 + 1)) - 1;
+        return upTo & ~((uint64_t{1} << c0) - 1);
+    }
+
+    bool Cells(const Box& b, int& c0, int& c1, int& r0, int& r1) const {
+        const Box in = b.Intersection(area_);
+        if (in.Empty() || !(cw_ > 0) || !(ch_ > 0)) return false;
+        c0 = std::clamp(static_cast<int>((in.x1 - area_.x1) / cw_), 0, kCells - 1);
+        c1 = std::clamp(static_cast<int>((in.x2 - area_.x1) / cw_), 0, kCells - 1);
+        r0 = std::clamp(static_cast<int>((in.y1 - area_.y1) / ch_), 0, kCells - 1);
+        r1 = std::clamp(static_cast<int>((in.y2 - area_.y1) / ch_), 0, kCells - 1);
+        return true;
+    }
+
+    static double Cross(Point o, Point a, Point b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+    static bool Convex(const std::vector<Point>& poly) {
+        int sign = 0;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const double c = Cross(poly[i], poly[(i + 1) % poly.size()], poly[(i + 2) % poly.size()]);
+            if (c == 0.0) continue;
+            const int s = c > 0 ? 1 : -1;
+            if (sign != 0 && s != sign) return false;
+            sign = s;
+        }
+        return sign != 0;
+    }
+
+    // Where the horizontal line at y runs inside a convex polygon; an empty
+    // span (left >= right) when it misses it.
+    static void Span(const std::vector<Point>& poly, double y, double& left, double& right) {
+        left = std::numeric_limits<double>::infinity();
+        right = -left;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const Point a = poly[i], b = poly[(i + 1) % poly.size()];
+            if ((a.y < y) == (b.y < y) || a.y == b.y) continue;
+            const double x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+
+    Box area_;
+    double cw_ = 0, ch_ = 0;
+    uint64_t rows_[kCells] = {};
+    int fullRows_ = 0;
+};
+
+class Player {
+public:
+    Player(const DisplayList& list, RenderBackend& backend, const View& view)
+        : list_(list), backend_(backend), view_(view) {
+        const double k = view.devicePerPaperMM;
+        for (const StrokeStyle& s : list.styles) {
+            DeviceStyle d;
+            d.rgb = s.rgb;
+            d.width = std::max(s.widthMM * k, view.minLineWidth);
+            for (const double mm : s.dashMM) d.dash.push_back(mm * k);
+            styles_.push_back(std::move(d));
+        }
+        const Box& v = view.viewport;
+        const double reach = std::max(v.Width(), v.Height());
+        safe_ = v.Grown(reach);
+    }
+
+    bool Play(const ReplayOptions& options) {
+        Box cull = view_.viewport;
+        if (options.clip) {
+            const Box clip = view_.map.MapBox(*options.clip);
+            cull = cull.Intersection(clip);
+            backend_.PushClip(clip);
+        }
+        bool finished = true;
+        const auto& items = list_.items;
+        const std::vector<bool> hidden = Hidden(cull);
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (options.progress && i % kProgressEvery == 0 &&
+                !options.progress(static_cast<double>(i) / items.size())) {
+                finished = false;
+                break;
+            }
+            if (!hidden.empty() && hidden[i]) continue;
+            const Item& item = items[i];
+            const DeviceStyle& style = StyleOf(item);
+            const Box bounds = DeviceBounds(item, style);
+            if (!bounds.Meets(cull)) continue;
+            Draw(item, style, bounds);
+        }
+        if (options.clip) backend_.PopClip();
+        if (finished && options.progress) options.progress(1.0);
+        return finished;
+    }
+
+private:
+    const DeviceStyle& StyleOf(const Item& item) const { return styles_[item.style < styles_.size() ? item.style : 0]; }
+
+    Box DeviceBounds(const Item& item, const DeviceStyle& style) const {
+        return view_.map.MapBox(item.bounds).Grown(style.width + DotRadius(item));
+    }
+
+    // The items later fills hide; empty when nothing is filled.
+    std::vector<bool> Hidden(const Box& cull) {
+        const auto& items = list_.items;
+        const bool anyFill = std::any_of(items.begin(), items.end(),
+                                         [](const Item& i) { return i.kind == ItemKind::FilledPolygon; });
+        if (!anyFill) return {};
+        std::vector<bool> hidden(items.size(), false);
+        Coverage coverage(cull);
+        for (size_t i = items.size(); i-- > 0;) {
+            if (coverage.Full()) {
+                std::fill(hidden.begin(), hidden.begin() + static_cast<long>(i) + 1, true);
+                break;
+            }
+            const Item& item = items[i];
+            const Box bounds = DeviceBounds(item, StyleOf(item));
+            if (!bounds.Meets(cull)) continue;
+            if (coverage.Covers(bounds)) {
+                hidden[i] = true;
+                continue;
+            }
+            if (item.kind != ItemKind::FilledPolygon) continue;
+            const Path& path = list_.paths[item.data];
+            points_.clear();
+            for (uint32_t k = 0; k < path.count; ++k) points_.push_back(view_.map.Map(list_.points[path.first + k]));
+            coverage.Add(points_, bounds);
+        }
+        return hidden;
+    }
+
+    double DotRadius(const Item& item) const {
+        if (item.kind != ItemKind::PointMark) return 0.0;
+        return std::max(list_.marks[item.data].radiusMM * view_.devicePerPaperMM, view_.minDotRadius);
+    }
+
+    void Draw(const Item& item, const DeviceStyle& style, const Box& bounds) {
+        const Affine& m = view_.map;
+        switch (item.kind) {
+            case ItemKind::Polyline:
+            case ItemKind::FilledPolygon: {
+                const Path& path = list_.paths[item.data];
+                points_.clear();
+                for (uint32_t k = 0; k < path.count; ++k) points_.push_back(m.Map(list_.points[path.first + k]));
+                if (item.kind == ItemKind::FilledPolygon) {
+                    if (!safe_.Contains(bounds)) points_ = ClipPolygon(points_, safe_);
+                    if (points_.size() >= 3) backend_.FillPolygon(points_, style);
+                } else if (safe_.Contains(bounds)) {
+                    backend_.StrokePolyline(points_, path.closed, style);
+                } else {
+                    StrokeClipped(path.closed, style);
+                }
+                break;
+            }
+            case ItemKind::EllipseArc: {
+                const EllipseArc& a = list_.arcs[item.data];
+                const EllipseArc d{m.Map(a.centre), m.MapVector(a.u), m.MapVector(a.v), a.start, a.sweep};
+                if (std::max(std::hypot(d.u.x, d.u.y), std::hypot(d.v.x, d.v.y)) < kLargestDeviceArc) {
+                    backend_.StrokeEllipseArc(d, style);
+                    break;
+                }
+                const int n = std::max(2, static_cast<int>(std::abs(a.sweep) / (2 * std::numbers::pi) * kSegmentsPerTurn));
+                points_.clear();
+                for (int k = 0; k <= n; ++k) points_.push_back(ArcPoint(d, a.start + a.sweep * k / n));
+                StrokeClipped(false, style);
+                break;
+            }
+            case ItemKind::TextRun: {
+                if (!safe_.Contains(bounds)) break;  // larger than the view by far: nothing readable
+                const TextRun& t = list_.texts[item.data];
+                TextRun d = t;
+                d.base = m.Map(t.base);
+                d.run = m.MapVector(t.run);
+                d.up = m.MapVector(t.up);
+                if (std::hypot(d.up.x, d.up.y) < view_.greekBelow) {
+                    const Point middle = d.base + d.up * 0.5;
+                    const Point line[] = {middle, middle + d.run};
+                    backend_.StrokePolyline(line, false, Greek(style));
+                    break;
+                }
+                backend_.DrawText(d, list_.Text(t), list_.Font(t), style);
+                break;
+            }
+            case ItemKind::PointMark:
+                backend_.FillDot(m.Map(list_.marks[item.data].at), DotRadius(item), style);
+                break;
+            case ItemKind::ImageBox: {
+                if (!safe_.Contains(bounds)) break;
+                const ImageBox& b = list_.images[item.data];
+                ImageBox d = b;
+                d.origin = m.Map(b.origin);
+                d.u = m.MapVector(b.u);
+                d.v = m.MapVector(b.v);
+                backend_.DrawImageBox(d, list_.Name(b), style);
+                break;
+            }
+        }
+    }
+
+    // A text's style as a line of the thinnest width.
+    const DeviceStyle& Greek(const DeviceStyle& text) {
+        greek_.rgb = text.rgb;
+        greek_.width = std::max(view_.minLineWidth, 0.5);
+        return greek_;
+    }
+
+    // points_ cut to the safe box, piece by piece.
+    void StrokeClipped(bool closed, const DeviceStyle& style) {
+        if (closed && !points_.empty()) points_.push_back(points_.front());
+        std::vector<Point> piece;
+        for (size_t k = 0; k + 1 < points_.size(); ++k) {
+            Point a = points_[k], b = points_[k + 1];
+            if (!ClipSegment(a, b, safe_)) {
+                if (piece.size() >= 2) backend_.StrokePolyline(piece, false, style);
+                piece.clear();
+                continue;
+            }
+            if (piece.empty()) piece.push_back(a);
+            piece.push_back(b);
+            if (b.x != points_[k + 1].x || b.y != points_[k + 1].y) {
+                backend_.StrokePolyline(piece, false, style);
+                piece.clear();
+            }
+        }
+        if (piece.size() >= 2) backend_.StrokePolyline(piece, false, style);
+    }
+
+    const DisplayList& list_;
+    RenderBackend& backend_;
+    const View& view_;
+    std::vector<DeviceStyle> styles_;
+    std::vector<Point> points_;
+    Box safe_;
+    DeviceStyle greek_;
+};
+
+}  // namespace
+
+Affine FitInto(const Box& area, double deviceWidth, double deviceHeight) {
+    if (area.Empty()) return Affine{1, 0, 0, -1, deviceWidth / 2, deviceHeight / 2};
+    const double w = area.Width(), h = area.Height();
+    double s = 1.0;
+    if (w > 0 && h > 0) {
+        s = std::min(deviceWidth / w, deviceHeight / h);
+    } else if (w > 0) {
+        s = deviceWidth / w;
+    } else if (h > 0) {
+        s = deviceHeight / h;
+    }
+    const double ox = (deviceWidth - w * s) / 2, oy = (deviceHeight - h * s) / 2;
+    return Affine{s, 0, 0, -s, ox - area.x1 * s, oy + area.y2 * s};
+}
+
+View RasterView(const Box& area, double width, double height) {
+    View view;
+    view.map = FitInto(area, width, height);
+    view.viewport = Box{0, 0, width, height};
+    view.devicePerPaperMM = 96.0 / 25.4;
+    view.minLineWidth = 1.0;
+    view.minDotRadius = 1.0;
+    view.greekBelow = 3.0;
+    return view;
+}
+
+View VectorView(const Box& area, double widthPt, double heightPt) {
+    View view;
+    view.map = FitInto(area, widthPt, heightPt);
+    view.viewport = Box{0, 0, widthPt, heightPt};
+    view.devicePerPaperMM = 72.0 / 25.4;
+    view.minDotRadius = 0.25;
+    return view;
+}
+
+bool Replay(const DisplayList& list, RenderBackend& backend, const View& view, const ReplayOptions& options) {
+    return Player(list, backend, view).Play(options);
+}
+
+}  // namespace render

@@ -1,0 +1,48 @@
+// Drawing a display list through a backend.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "render/backend.h"
+#include "render/display_list.h"
+
+namespace render {
+
+struct View {
+    Affine map;                    // drawing coordinates to device units
+    Box viewport;                  // the device area drawn on
+    double devicePerPaperMM = 72.0 / 25.4;  // device units per millimetre of paper
+    double minLineWidth = 0.0;     // device units; thinner lines are drawn this wide
+    double minDotRadius = 0.0;     // device units
+    // Texts whose characters would be lower than this (device units) are
+    // drawn as a line along their run: nothing of them could be read.
+    double greekBelow = 0.0;
+};
+
+// The view of a raster picture (PNG, the window's pane) of `area` (drawing
+// coordinates) in width x height pixels: fitted and centred, line widths and
+// dots as on a 96 dpi screen and at least one pixel, texts below 3 pixels
+// greeked. Every raster backend uses this, so their pictures compare.
+View RasterView(const Box& area, double width, double height);
+// The same for a vector picture (SVG, PDF) in points: widths as printed.
+View VectorView(const Box& area, double widthPt, double heightPt);
+
+// The map that puts `area` (drawing coordinates) into a device rectangle of
+// the given size, upright (y up in the drawing, down on the device),
+// proportions kept and centred.
+Affine FitInto(const Box& area, double deviceWidth, double deviceHeight);
+
+struct ReplayOptions {
+    std::optional<Box> clip;  // drawing coordinates: nothing is drawn outside
+    // Called now and then with the share of items done (0..1); returning
+    // false stops the replay.
+    std::function<bool(double)> progress;
+};
+
+// Draws the items that meet the viewport, in list order. Returns false when
+// the progress callback stopped it.
+bool Replay(const DisplayList& list, RenderBackend& backend, const View& view,
+            const ReplayOptions& options = {});
+
+}  // namespace render

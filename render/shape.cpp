@@ -1,0 +1,140 @@
+#include "render/shape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "render/build.h"
+
+namespace render {
+
+namespace {
+
+// Segments per full turn when an arc is taken as a polyline: the chord
+// strays from the arc by less than 1/8000 of its radius.
+constexpr int kArcSegmentsPerTurn = 256;
+
+// Follows the outline segment by segment and keeps what it learns.
+class Outline {
+public:
+    explicit Outline(const Box& box) : box_(box) {}
+
+    void Segment(Point a, Point b) {
+        const bool ia = box_.Contains(a), ib = box_.Contains(b);
+        inside_ = inside_ || ia || ib;
+        outside_ = outside_ || !ia || !ib;
+        if (ia && ib) return;
+        // Part of it outside: where it meets the box, it crosses the edge.
+        double t0 = 0.0, t1 = 1.0;
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {a.x - box_.x1, box_.x2 - a.x, a.y - box_.y1, box_.y2 - a.y};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0.0) {
+                if (q[i] < 0.0) return;
+                continue;
+            }
+            const double t = q[i] / p[i];
+            if (p[i] < 0.0) t0 = std::max(t0, t);
+            else t1 = std::min(t1, t);
+            if (t0 > t1) return;
+        }
+        inside_ = true;
+        if (!found_) {
+            const double t = ia ? t1 : t0;
+            across_ = {a.x + t * dx, a.y + t * dy};
+            found_ = true;
+        }
+    }
+
+    void Polygon(const Point* points, size_t n) {
+        for (size_t i = 0; i < n; ++i) Segment(points[i], points[(i + 1) % n]);
+    }
+
+    // A filled shape around the whole box crosses its edge though no
+    // outline segment meets it.
+    void Covers(const Point* points, size_t n) {
+        if (inside_ || n < 3) return;
+        const Point c = box_.Centre();
+        bool in = false;
+        for (size_t i = 0, j = n - 1; i < n; j = i++) {
+            const Point a = points[i], b = points[j];
+            if ((a.y > c.y) != (b.y > c.y) && c.x < (b.x - a.x) * (c.y - a.y) / (b.y - a.y) + a.x) in = !in;
+        }
+        if (in) {
+            inside_ = true;
+            found_ = true;
+            across_ = {box_.x1, c.y};
+        }
+    }
+
+    Placement Result(Point& across) const {
+        if (inside_ && outside_) {
+            across = found_ ? across_ : Point{box_.x1, box_.y1};
+            return Placement::Across;
+        }
+        return inside_ ? Placement::Inside : Placement::Outside;
+    }
+
+private:
+    const Box& box_;
+    bool inside_ = false, outside_ = false, found_ = false;
+    Point across_;
+};
+
+}  // namespace
+
+Placement PlaceItem(const DisplayList& list, const Item& item, const Box& box, Point& across) {
+    if (box.Empty() || !item.bounds.Meets(box)) return Placement::Outside;
+    if (box.Contains(item.bounds)) return Placement::Inside;
+    Outline o(box);
+    switch (item.kind) {
+        case ItemKind::Polyline:
+        case ItemKind::FilledPolygon: {
+            const Path& p = list.paths[item.data];
+            const Point* pts = list.points.data() + p.first;
+            if (p.closed || item.kind == ItemKind::FilledPolygon) {
+                o.Polygon(pts, p.count);
+                if (item.kind == ItemKind::FilledPolygon) o.Covers(pts, p.count);
+            } else {
+                for (uint32_t k = 0; k + 1 < p.count; ++k) o.Segment(pts[k], pts[k + 1]);
+                if (p.count == 1) o.Segment(pts[0], pts[0]);
+            }
+            break;
+        }
+        case ItemKind::EllipseArc: {
+            const EllipseArc& a = list.arcs[item.data];
+            const int n = std::max(8, static_cast<int>(std::abs(a.sweep) / (2 * std::numbers::pi) * kArcSegmentsPerTurn));
+            Point prev = ArcPoint(a, a.start);
+            for (int k = 1; k <= n; ++k) {
+                const Point next = ArcPoint(a, a.start + a.sweep * k / n);
+                o.Segment(prev, next);
+                prev = next;
+            }
+            break;
+        }
+        case ItemKind::TextRun: {
+            const TextRun& t = list.texts[item.data];
+            const Point corners[] = {t.base, t.base + t.run, t.base + t.run + t.up, t.base + t.up};
+            o.Polygon(corners, 4);
+            o.Covers(corners, 4);
+            break;
+        }
+        case ItemKind::ImageBox: {
+            const ImageBox& b = list.images[item.data];
+            const Point corners[] = {b.origin, b.origin + b.u, b.origin + b.u + b.v, b.origin + b.v};
+            o.Polygon(corners, 4);
+            o.Covers(corners, 4);
+            break;
+        }
+        case ItemKind::PointMark: {
+            const Point at = list.marks[item.data].at;
+            o.Segment(at, at);
+            break;
+        }
+    }
+    return o.Result(across);
+}
+
+}  // namespace render

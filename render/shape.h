@@ -1,0 +1,16 @@
+// Where an item of the display list lies against a box: wholly inside, wholly
+// outside, or across its edge. Lines, arcs (flattened finely), text runs and
+// image boxes (their parallelograms) and filled polygons are taken by their
+// outlines; a dot is a point.
+#pragma once
+
+#include "render/display_list.h"
+
+namespace render {
+
+enum class Placement { Inside, Outside, Across };
+
+// `across` receives a point of the edge where the item crosses it.
+Placement PlaceItem(const DisplayList& list, const Item& item, const Box& box, Point& across);
+
+}  // namespace render

@@ -1,0 +1,59 @@
+#include "render/sheet_line.h"
+
+#include "common/number_text.h"
+
+namespace {
+// Shift_JIS bytes of the words the list writes.
+constexpr std::string_view kFullWidthBlank = "\x81\x40";                       // "　"
+constexpr std::string_view kScaleWord = "\x94\x7B\x97\xA6";                    // "倍率"
+constexpr std::string_view kKeyAndScaleWord = ":\x94\x7B\x97\xA6";             // ":倍率"
+constexpr std::string_view kRotateMinus90 = "-90\x81\x8B\x89\xF1\x93\x5D";     // "-90°回転"
+constexpr std::string_view kRotateWord = "\x89\xF1\x93\x5D";                   // "回転"
+
+std::string_view WithoutLeadingBlank(std::string_view line) {
+    if (line.substr(0, kFullWidthBlank.size()) == kFullWidthBlank) line.remove_prefix(kFullWidthBlank.size());
+    return line;
+}
+
+// The number after the first `tag` of s, up to the next blank.
+double NumberAfter(std::string_view& s, char tag) {
+    const size_t at = s.find(tag);
+    if (at == std::string_view::npos) return 0.0;
+    s.remove_prefix(at + 1);
+    return TextToFloat(s.substr(0, s.find(' ')));
+}
+}  // namespace
+
+std::string SheetKeyOf(std::string_view line) {
+    line = WithoutLeadingBlank(line);
+    const size_t colon = line.find(':');
+    return colon == std::string_view::npos ? std::string() : std::string(line.substr(0, colon));
+}
+
+std::optional<TSheetLine> ParseSheetLine(std::string_view line) {
+    line = WithoutLeadingBlank(line);
+    TSheetLine sheet;
+    sheet.Key = SheetKeyOf(line);
+    // The fields the list wrote: after the last ":倍率", else (a line written
+    // by hand) after the key's ":".
+    std::string_view fields = line;
+    if (const size_t at = line.rfind(kKeyAndScaleWord); at != std::string_view::npos) {
+        fields.remove_prefix(at + 1);
+    } else if (const size_t colon = line.find(':'); colon != std::string_view::npos) {
+        fields.remove_prefix(colon + 1);
+    }
+    const size_t percent = fields.find('%');
+    if (percent == std::string_view::npos) return std::nullopt;
+    if (const size_t word = fields.find(kScaleWord); word != std::string_view::npos &&
+                                                     word + kScaleWord.size() <= percent) {
+        const size_t from = word + kScaleWord.size();
+        sheet.Scale = TextToFloat(fields.substr(from, percent - from));
+    }
+    std::string_view tail = fields.substr(percent + 1);
+    sheet.Rotation = tail.find(kRotateMinus90) != std::string_view::npos ? 2
+                     : tail.find(kRotateWord) != std::string_view::npos  ? 1
+                                                                         : 0;
+    sheet.X = NumberAfter(tail, 'X');
+    sheet.Y = NumberAfter(tail, 'Y');
+    return sheet;
+}

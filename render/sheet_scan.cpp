@@ -1,0 +1,218 @@
+#include "render/sheet_scan.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string_view>
+
+#include "common/number_text.h"
+#include "common/text_filters.h"
+#include "drawing/jwwunit.h"
+#include "render/sheet_line.h"
+
+namespace render {
+
+namespace {
+
+constexpr uint16_t kMarkColor = 9;
+
+// Shift_JIS bytes of the words of marks and list lines.
+constexpr std::string_view kPrintOriginMark = "\x81\x79\x88\xF3\x8D\xFC\x8C\xB4\x93\x5F\x81\x7A";  // 【印刷原点】
+constexpr std::string_view kPrintOriginWord = "\x88\xF3\x8D\xFC\x8C\xB4\x93\x5F";                  // 印刷原点
+constexpr std::string_view kPercent = "%";
+constexpr std::string_view kFullWidthPercent = "\x81\x93";                                         // ％
+constexpr std::string_view kScaleWord = "\x94\x7B\x97\xA6";                                        // 倍率
+constexpr std::string_view kPercentBlank = "% ";
+constexpr std::string_view kRotate90 = "[90\x81\x8B\x89\xF1\x93\x5D] ";                           // [90°回転]
+constexpr std::string_view kRotateMinus90 = "[-90\x81\x8B\x89\xF1\x93\x5D] ";                      // [-90°回転]
+constexpr std::string_view kRotateWord = "\x89\xF1\x93\x5D";                                       // 回転
+constexpr std::string_view kReverseRotateWords[] = {
+    "\x8B\x74\x89\xF1\x93\x5D",  // 逆回転
+    "\x94\xBD\x89\xF1\x93\x5D",  // 反回転
+    "\x95\x89\x89\xF1\x93\x5D",  // 負回転
+    "\x81\x7C\x89\xF1\x93\x5D",  // －回転
+    "\x8B\x74\x93\x5D",          // 逆転
+};
+constexpr std::string_view kSheetNumberTags[] = {"N=", "n=", "N:", "n:"};
+constexpr std::string_view kFullWidthSheetNumberTags[] = {
+    "\x82\x6D\x81\x81",  // Ｎ＝
+    "\x82\x8E\x81\x81",  // ｎ＝
+    "\x82\x6D\x81\x46",  // Ｎ：
+    "\x82\x8E\x81\x46",  // ｎ：
+};
+constexpr std::string_view kFullWidthBlank = "\x81\x40";  // 　
+// Put before generated keys: the Shift_JIS code of U+9ED1 sorts after
+// digits, letters and ordinary Japanese characters.
+constexpr std::string_view kGeneratedKeyMarker = "\xFC\x4B";
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// Bytes 0 to 32 removed from both ends.
+std::string_view TrimControls(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
+    return s;
+}
+
+size_t DecimalLength(int64_t v) { return std::to_string(v).size(); }
+
+// The scale before the first percent sign, in percent; 100 when there is
+// none or it lies outside 0.001 .. 1000000.
+double MarkScale(std::string_view rest) {
+    size_t p = rest.find(kPercent);
+    if (p == std::string_view::npos) p = rest.find(kFullWidthPercent);
+    if (p == std::string_view::npos) return 100.0;
+    const double s = TextToFloat(rest.substr(0, p));
+    return s < 0.001 || s > 1000000.0 ? 100.0 : s;
+}
+
+std::string_view MarkRotation(std::string_view rest) {
+    for (const auto word : kReverseRotateWords)
+        if (Contains(rest, word)) return kRotateMinus90;
+    if (Contains(rest, kRotateWord)) return kRotate90;
+    return {};
+}
+
+// The text after the first sheet-number tag found, half-width tags first.
+std::string MarkKey(std::string_view rest) {
+    for (const auto* tags : {kSheetNumberTags, kFullWidthSheetNumberTags}) {
+        for (int i = 0; i < 4; ++i) {
+            const size_t at = rest.find(tags[i]);
+            if (at != std::string_view::npos) return std::string(rest.substr(at + tags[i].size()));
+        }
+    }
+    return {};
+}
+
+// Why a text holding the word, visible and in colour 9, is not a mark.
+IgnoredWhy NotAMarkBecause(std::string_view trimmed) {
+    std::string_view t = trimmed;
+    while (StartsWith(t, kFullWidthBlank)) t.remove_prefix(kFullWidthBlank.size());
+    return t.size() < trimmed.size() && StartsWith(TrimControls(t), kPrintOriginMark) ? IgnoredWhy::BehindBlank
+                                                                                      : IgnoredWhy::NotAtStart;
+}
+
+// Where a definition's first placement puts one of its points.
+Point PlacedAt(const TJwwData& d, int32_t def, Point p) {
+    for (const auto& entry : d.BlockTree)
+        if (entry.DefIndex == def)
+            return {entry.OriginX + entry.M11 * p.x + entry.M12 * p.y, entry.OriginY + entry.M21 * p.x + entry.M22 * p.y};
+    return p;
+}
+
+}  // namespace
+
+SheetScan ScanSheets(const TJwwData& d) {
+    SheetScan scan;
+    std::vector<std::string> lines, keys;
+    std::vector<ScannedSheet> sheets;
+
+    for (size_t i = 0; i < d.Texts.size(); ++i) {
+        const auto& T = d.Texts[i];
+        const std::string_view t = TrimControls(T.Text);
+        const bool holdsWord = Contains(T.Text, kPrintOriginWord);
+        IgnoredMark ignored;
+        ignored.text = static_cast<uint32_t>(i);
+        ignored.colour = T.Attr.PenColor;
+        ignored.at = {T.StartX, T.StartY};
+        auto ignore = [&](IgnoredWhy why) {
+            if (!holdsWord) return;
+            ignored.why = why;
+            scan.ignored.push_back(ignored);
+        };
+        if (T.Attr.PenColor != kMarkColor) {
+            ignore(IgnoredWhy::Colour);
+            continue;
+        }
+        const unsigned g = T.Attr.LayerGroup, l = T.Attr.Layer;
+        if (g > 15 || l > 15) {
+            ignore(IgnoredWhy::LayerNumber);
+            continue;
+        }
+        const bool groupShown = g < d.LayerGroups.size() && d.LayerGroups[g].State != 0;
+        const bool layerShown = g * 16 + l < d.Layers.size() && d.Layers[g * 16 + l].State != 0;
+        if (!groupShown || !layerShown) {
+            if (StartsWith(t, kPrintOriginMark)) ++scan.hiddenMarks;
+            ignore(groupShown ? IgnoredWhy::HiddenLayer : IgnoredWhy::HiddenGroup);
+            continue;
+        }
+        if (!StartsWith(t, kPrintOriginMark)) {
+            ignore(NotAMarkBecause(t));
+            continue;
+        }
+        ++scan.marks;
+        const std::string_view rest = t.substr(kPrintOriginMark.size());
+        std::string line = std::string(kScaleWord) + FormatGeneral(MarkScale(rest)) + std::string(kPercentBlank) +
+                           std::string(MarkRotation(rest));
+        keys.push_back(MarkKey(rest));
+        line += "X" + FormatFixed(10, T.StartX) + " Y" + FormatFixed(10, T.StartY) + " ";
+        lines.push_back(std::move(line));
+        ScannedSheet sheet;
+        sheet.writtenKey = keys.back();
+        sheet.text = static_cast<uint32_t>(i);
+        sheet.at = {T.StartX, T.StartY};
+        sheets.push_back(std::move(sheet));
+    }
+    for (size_t k = 0; k < d.BlockDefs.size(); ++k) {
+        const auto& def = d.BlockDefs[k];
+        for (size_t i = 0; i < def.Texts.size(); ++i) {
+            const auto& T = def.Texts[i];
+            if (!Contains(T.Text, kPrintOriginWord)) continue;
+            IgnoredMark ignored;
+            ignored.why = IgnoredWhy::InsideBlock;
+            ignored.text = static_cast<uint32_t>(i);
+            ignored.blockDef = static_cast<int32_t>(k);
+            ignored.colour = T.Attr.PenColor;
+            ignored.at = PlacedAt(d, static_cast<int32_t>(k), {T.StartX, T.StartY});
+            scan.ignored.push_back(ignored);
+        }
+    }
+
+    const int n = scan.marks;
+    int64_t top = 0;
+    for (const auto& key : keys)
+        if (!key.empty()) top = std::max<int64_t>(top, TextToInt(key));
+
+    // Duplicates: the first keeps its key.
+    for (size_t i = 0; i + 1 < keys.size(); ++i) {
+        if (keys[i].empty()) continue;
+        for (size_t j = i + 1; j < keys.size(); ++j) {
+            if (keys[j] == keys[i]) {
+                keys[j].clear();
+                sheets[j].renumbered = true;
+            }
+        }
+    }
+    // Plain numbers are filled with zeros to the width of the highest, so
+    // that they sort in numeric order.
+    const int width = static_cast<int>(DecimalLength(top));
+    for (auto& key : keys) {
+        if (!key.empty() && key == std::to_string(TextToInt(key)))
+            key = RepeatText("0", width - static_cast<int>(key.size())) + key;
+    }
+    // Marks without a key are numbered after the highest number; the marker
+    // makes them sort after every other key.
+    const int seqWidth = static_cast<int>(DecimalLength(top + n));
+    int64_t seq = top;
+    for (auto& key : keys) {
+        if (!key.empty()) continue;
+        ++seq;
+        key = std::string(kGeneratedKeyMarker) + RepeatText("0", seqWidth - static_cast<int>(DecimalLength(seq))) +
+              std::to_string(seq);
+    }
+    for (size_t k = 0; k < lines.size(); ++k) sheets[k].line = keys[k] + ":" + lines[k];
+
+    std::vector<size_t> order(sheets.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return ListOrderLess(sheets[a].line, sheets[b].line); });
+    for (const size_t k : order) {
+        ScannedSheet sheet = std::move(sheets[k]);
+        if (StartsWith(sheet.line, kGeneratedKeyMarker)) sheet.line.erase(0, kGeneratedKeyMarker.size());
+        sheet.key = SheetKeyOf(sheet.line);
+        scan.sheets.push_back(std::move(sheet));
+    }
+    return scan;
+}
+
+}  // namespace render

@@ -1,0 +1,97 @@
+// The sheet frame against the print run: the header values the run writes
+// into each copy are the frame's, for every reference point, both turns and
+// uneven margins; and the frame's paper lies where those values put it.
+#include <gtest/gtest.h>
+
+#include "app/printer_facts.h"
+#include "render/sheet_frame.h"
+#include "render/sheet_line.h"
+#include "tests/app/app_harness.h"
+
+namespace {
+
+// 10 dots per millimetre: paper 297 x 210 mm.
+HeadlessPrinterCaps Printer(int offX, int offY, int pageW, int pageH) {
+    HeadlessPrinterCaps caps;
+    caps.Name = "test printer";
+    caps.DpiX = caps.DpiY = 254;
+    caps.PaperWidth = 2970;
+    caps.PaperHeight = 2100;
+    caps.OffsetX = offX;
+    caps.OffsetY = offY;
+    caps.PageWidth = pageW;
+    caps.PageHeight = pageH;
+    return caps;
+}
+
+TEST(SheetFrame, EqualsThePrintRun) {
+    const HeadlessPrinterCaps printers[] = {
+        Printer(50, 50, 2870, 2000),   // 5 mm all round
+        Printer(100, 30, 2820, 2000),  // left 10, right 5, top 3, bottom 7
+    };
+    const char* marks[] = {"【印刷原点】N:1", "【印刷原点】50% 回転 N:1", "【印刷原点】12.5% 逆回転 N:1"};
+    for (const int32_t version : {600, 230}) {
+        for (int ref = 0; ref <= 9; ++ref) {
+            for (const auto& caps : printers) {
+                for (const char* mark : marks) {
+                    SCOPED_TRACE(testing::Message() << "version " << version << ", reference point " << ref << ", "
+                                                    << mark << ", offsets " << caps.OffsetX << "," << caps.OffsetY);
+                    DrawingSpec plan;
+                    plan.version = version;
+                    plan.printSettings = 500 + ref * 10 + 1;  // hundreds kept, the old rotation replaced
+                    plan.marks = {{mark, 123.25, -45.5}};
+                    App app({}, caps);
+                    app.Show();
+                    WriteDrawing(app / "d.jww", plan);
+                    app.form.OpenDrawing(S((app / "d.jww").string()));
+                    app.PrintAll();
+                    TJwwData copy;
+                    ASSERT_TRUE(copy.LoadFromFile(app / "ZTEMP1.JWW"));
+
+                    HeadlessPrinter device(caps);
+                    const auto line = ParseSheetLine(app.form.SheetList.Item(0));
+                    ASSERT_TRUE(line);
+                    const auto frame = render::FrameSheet(*line, version, plan.printSettings, PaperFactsOf(device));
+                    EXPECT_EQ(frame.printOriginX, copy.Header.PrintOriginX);
+                    EXPECT_EQ(frame.printOriginY, copy.Header.PrintOriginY);
+                    EXPECT_EQ(frame.printScale, copy.Header.PrintScale);
+                    EXPECT_EQ(frame.printSettings, copy.Header.PrintSettings);
+                }
+            }
+        }
+    }
+}
+
+TEST(SheetFrame, PaperAndPrintableArea) {
+    const render::PaperFacts paper{297, 210, 10, 3, 282, 200};  // margins left 10, top 3, right 5, bottom 7
+    struct Case {
+        const char* what;
+        int32_t version, settings;
+        TSheetLine line;
+        render::Box frame, printable;
+    } cases[] = {
+        {"reference point 0: the mark is the lower left corner", 600, 0, {"1", 100, 0, 100, 200},
+         {100, 200, 397, 410}, {110, 207, 392, 407}},
+        {"reference point 8 at 50 %: the upper right corner", 600, 80, {"1", 50, 0, 100, 200},
+         {100 - 594, 200 - 420, 100, 200}, {100 - 594 + 20, 200 - 420 + 14, 100 - 10, 200 - 6}},
+        {"turned left at reference point 4: centred, paper upright", 600, 40, {"1", 100, 1, 0, 0},
+         {-105, -148.5, 105, 148.5}, {-105 + 7, -148.5 + 5, 105 - 3, 148.5 - 10}},
+        {"turned right", 600, 40, {"1", 100, 2, 0, 0},
+         {-105, -148.5, 105, 148.5}, {-105 + 3, -148.5 + 10, 105 - 7, 148.5 - 5}},
+        {"before version 300 the frame is centred on the mark", 230, 0, {"1", 100, 0, 100, 200},
+         {100 - 148.5, 200 - 105, 100 + 148.5, 200 + 105}, {100 - 148.5 + 10, 200 - 105 + 7, 100 + 148.5 - 5, 200 + 105 - 3}},
+        {"a scale that does not read prints at 100 %", 600, 0, {"1", 0, 0, 0, 0}, {0, 0, 297, 210}, {10, 7, 292, 207}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto f = render::FrameSheet(c.line, c.version, c.settings, paper);
+        for (const auto& [got, want] : {std::pair{f.paper, c.frame}, std::pair{f.printable, c.printable}}) {
+            EXPECT_NEAR(got.x1, want.x1, 1e-9);
+            EXPECT_NEAR(got.y1, want.y1, 1e-9);
+            EXPECT_NEAR(got.x2, want.x2, 1e-9);
+            EXPECT_NEAR(got.y2, want.y2, 1e-9);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+#!/usr/bin/env python3
+"""mulsheet check, export and preview from the outside, on drawings made by
+the fixture generator: each finding on a drawing made to show it, a clean
+drawing, a two-sheet export read back with poppler's tools, and the drawings
+made by Jw_cad itself (skipped when absent).
+
+usage: sheets_test.py MULSHEET REAL_DRAWINGS_FOLDER
+"""
+
+import json
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
+import jwwgen  # noqa: E402
+
+MULSHEET = ""
+REAL = ""
+# 10 dots per millimetre: A4 portrait, no margins; and with margins of 5 mm.
+A4 = "254,2100,2970,0,0,2100,2970"
+A4_MARGINS = "254,2100,2970,50,50,2000,2870"
+
+
+def model(entities, hidden_layers=(), defs=(), version=600):
+    m = jwwgen.new_model()
+    for row in m["LayerGroups"]:
+        row["State"] = 2
+    for row in m["Layers"]:
+        row["State"] = 2
+    for layer in hidden_layers:
+        m["Layers"][layer]["State"] = 0
+    m["entities"] = list(entities)
+    m["BlockDefs"] = list(defs)
+    return m
+
+
+def mark(text, x, y, **a):
+    a.setdefault("PenColor", 9)
+    return jwwgen.text(x, y, text, **a)
+
+
+def sheet(x, y, text="【印刷原点】", content=True):
+    """A mark at (x, y) and, with content, a box well inside its A4 frame."""
+    out = [mark(text, x, y)]
+    if content:
+        out.append(jwwgen.line(x + 20, y + 20, x + 190, y + 20))
+        out.append(jwwgen.line(x + 190, y + 20, x + 190, y + 277))
+    return out
+
+
+class Sheets(unittest.TestCase):
+    def setUp(self):
+        tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(tmp.cleanup)
+        self.dir = tmp.name
+
+    def write(self, name, m, version=600):
+        path = os.path.join(self.dir, name)
+        with open(path, "wb") as f:
+            f.write(jwwgen.write_drawing(m, version))
+        return path
+
+    def tool(self, *args):
+        return subprocess.run([MULSHEET, *args], capture_output=True, timeout=120)
+
+    def check(self, path, caps=A4):
+        r = self.tool("check", path, "--json", "--printer-caps", caps)
+        self.assertIn(r.returncode, (0, 1), r.stderr)
+        return r.returncode, json.loads(r.stdout)
+
+    def test_clean_drawing(self):
+        d = self.write("clean.jww", model(sheet(0, 0, "【印刷原点】N:1") + sheet(500, 0, "【印刷原点】50% 回転 N:2")))
+        rc, out = self.check(d, A4_MARGINS)
+        self.assertEqual(rc, 0)
+        self.assertEqual(out["findings"], [])
+        self.assertEqual(out["printer"]["paperWidthMM"], 210)
+        self.assertEqual(out["printer"]["pageHeightMM"], 287)
+        self.assertEqual([(s["key"], s["scale"], s["rotation"]) for s in out["sheets"]], [("1", 100, 0), ("2", 50, 1)])
+        self.assertEqual(out["sheets"][0]["frame"], [0, 0, 210, 297])
+        self.assertEqual(out["sheets"][0]["printable"], [5, 5, 205, 292])
+        # Turned at 50 %: the paper lies across, twice as large.
+        self.assertEqual(out["sheets"][1]["frame"], [500, 0, 500 + 594, 420])
+        plain = self.tool("check", d, "--printer-caps", A4_MARGINS)
+        self.assertEqual((plain.returncode, plain.stdout), (0, b""))
+
+    def test_each_finding(self):
+        block = jwwgen.block_def(1, "枠", [mark("【印刷原点】N:9", 0, 0)])
+        cases = [
+            ("duplicate-key", sheet(0, 0, "【印刷原点】N:4") + sheet(500, 0, "【印刷原点】N:4"),
+             {}, [["5"]], 1, [500, 0], "印刷原点の番号「4」はすでに使われているため、この図面は「5」として一覧に入ります。"),
+            ("mark-ignored", sheet(0, 0, "【印刷原点】N:1") + [
+                mark("【印刷原点】N:2", 500, 0, PenColor=3),
+                mark("【印刷原点】N:3", 600, 0, Layer=5),
+                mark("　【印刷原点】N:4", 700, 0),
+                mark("図面の印刷原点", 800, 0),
+                jwwgen.block(900, 50, 1)],
+             {"hidden_layers": [5], "defs": [block]}, [[]] * 5, 1, [500, 0],
+             "印刷原点の文字が色番号3で書かれているため一覧に入りません（色番号9で書いてください）。"),
+            ("copy-name-collision", sheet(0, 0, "【印刷原点】N:a") + sheet(500, 0, "【印刷原点】N:A"),
+             {}, [["a", "A"]], 1, [500, 0], None),
+            ("frames-overlap", sheet(0, 0, "【印刷原点】N:1", content=False) +
+             sheet(150, 100, "【印刷原点】N:2", content=False) + [jwwgen.line(170, 120, 200, 120)],
+             {}, [["1", "2"]], 1, [180, 198.5], None),
+            ("cut-by-frame", sheet(0, 0, "【印刷原点】N:1") + [jwwgen.line(100, 100, 300, 100),
+                                                             jwwgen.arc(0, 150, 10)],
+             {}, [["1"]], 2, [210, 100], "図面「1」の印刷範囲の端で2個の要素が切れます。"),
+            ("empty-sheet", sheet(0, 0, "【印刷原点】N:1") + sheet(500, 0, "【印刷原点】N:2", content=False),
+             {}, [["2"]], 0, [605, 148.5], "図面「2」の印刷範囲には何もありません。"),
+            ("outside-every-frame", sheet(0, 0, "【印刷原点】N:1") + [jwwgen.line(5000, 5000, 5100, 5000),
+                                                                    jwwgen.text(-300, 0, "外")],
+             {}, [[]], 2, None, "どの図面の印刷範囲にも入らない要素が2個あります。"),
+        ]
+        for kind, entities, extra, sheets, count, at, message in cases:
+            with self.subTest(kind):
+                rc, out = self.check(self.write(kind + ".jww", model(entities, **extra)))
+                self.assertEqual(rc, 1)
+                found = out["findings"]
+                self.assertEqual({f["kind"] for f in found}, {kind}, found)
+                self.assertEqual([f["sheets"] for f in found], sheets)
+                self.assertEqual(found[0]["count"], count)
+                if at is not None:
+                    self.assertEqual(found[0]["at"], at)
+                if message is not None:
+                    self.assertEqual(found[0]["message"], message)
+        # Every reason a print-origin text is left out of the list, in text order.
+        _, out = self.check(os.path.join(self.dir, "mark-ignored.jww"))
+        self.assertEqual([f["message"] for f in out["findings"]], [
+            "印刷原点の文字が色番号3で書かれているため一覧に入りません（色番号9で書いてください）。",
+            "印刷原点の文字が非表示レイヤにあるため一覧に入りません。",
+            "印刷原点の文字の前に空白があるため一覧に入りません。",
+            "文字の先頭が【印刷原点】ではないため一覧に入りません。",
+            "印刷原点の文字がブロック「枠」の中にあるため一覧に入りません。"])
+        self.assertEqual(out["findings"][4]["at"], [900, 50])
+        plain = self.tool("check", os.path.join(self.dir, "cut-by-frame.jww"), "--printer-caps", A4)
+        self.assertEqual(plain.returncode, 1)
+        self.assertEqual(plain.stdout.decode(), "cut-by-frame: 図面「1」の印刷範囲の端で2個の要素が切れます。 (X210 Y100)\n")
+
+    def test_bad_arguments(self):
+        d = self.write("d.jww", model(sheet(0, 0)))
+        for args in (["check"], ["check", os.path.join(self.dir, "missing.jww")], ["check", d, "--printer-caps", "1,2"],
+                     ["preview", d], ["preview", d, "-o", os.path.join(self.dir, "x.gif")],
+                     ["preview", d, "-o", os.path.join(self.dir, "x.png"), "--width", "0"],
+                     ["export", d, "-o", os.path.join(self.dir, "x.png")],
+                     ["export", d, "-o", os.path.join(self.dir, "x.pdf"), "--sheets", "7"]):
+            with self.subTest(args):
+                r = self.tool(*args)
+                self.assertEqual(r.returncode, 2)
+                self.assertEqual(r.stdout, b"")
+                self.assertTrue(r.stderr.decode().startswith("mulsheet: "), r.stderr)
+
+    def test_export_two_sheets(self):
+        thick = dict(PenColor=2)
+        m = model(sheet(0, 0, "【印刷原点】回転 N:1", content=False) + [
+            jwwgen.text(30, 30, "第一図", size=(10.0, 10.0)),
+            mark("【印刷原点】50% N:2", 1000, 0),
+            jwwgen.text(1050, 400, "第二図", size=(10.0, 10.0)),
+            jwwgen.line(1100, 297, 1300, 297, **thick)])
+        m["Pens"][2].update(PrinterWidth=200)  # 2 mm
+        d = self.write("two.jww", m)
+        out = os.path.join(self.dir, "two.pdf")
+        r = self.tool("export", d, "-o", out, "--printer-caps", A4_MARGINS)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        info = subprocess.run(["pdfinfo", out], capture_output=True, text=True).stdout
+        self.assertIn("Pages:           2", info)
+        sizes = subprocess.run(["pdfinfo", "-f", "1", "-l", "2", out], capture_output=True, text=True).stdout
+        pages = [line.split()[3:6] for line in sizes.splitlines() if line.startswith("Page") and "size" in line]
+        self.assertEqual(pages, [["841.89", "x", "595.276"], ["595.276", "x", "841.89"]])  # turned, then upright
+
+        def text(page):
+            return subprocess.run(["pdftotext", "-f", str(page), "-l", str(page), out, "-"],
+                                  capture_output=True, text=True).stdout
+        self.assertIn("第一図", text(1))
+        self.assertNotIn("第二図", text(1))
+        self.assertIn("第二図", text(2))
+        self.assertNotIn("第一図", text(2))
+
+        # The thick line of sheet 2 at 50 %: 50..150 mm from the left,
+        # 148.5 mm from the bottom of the 297 mm page.
+        gray = self.raster(out, 2)
+        def dark(x_mm, y_mm_from_top):
+            return gray[(round(y_mm_from_top * 10), round(x_mm * 10))] < 128
+        self.assertTrue(dark(100, 297 - 148.5))
+        self.assertTrue(dark(60, 297 - 148.5 + 0.8))
+        self.assertFalse(dark(100, 297 - 148.5 - 2))
+        self.assertFalse(dark(160, 297 - 148.5))
+
+        # One sheet by its key.
+        r = self.tool("export", d, "-o", out, "--sheets", "2", "--printer-caps", A4_MARGINS)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("Pages:           1", subprocess.run(["pdfinfo", out], capture_output=True, text=True).stdout)
+
+    def raster(self, pdf, page):
+        """The page at 10 pixels to the millimetre, grey: {(row, column): value}."""
+        base = os.path.join(self.dir, "page")
+        subprocess.run(["pdftoppm", "-gray", "-r", "254", "-f", str(page), "-l", str(page), "-singlefile",
+                        pdf, base], check=True)
+        with open(base + ".pgm", "rb") as f:
+            data = f.read()
+        fields, at = [], 0
+        while len(fields) < 4:
+            while data[at:at + 1].isspace():
+                at += 1
+            end = at
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[at:end])
+            at = end
+        width, height = int(fields[1]), int(fields[2])
+        pixels = data[at + 1:]
+
+        class Pixels:
+            def __getitem__(self, rc):
+                r, c = rc
+                return pixels[r * width + c]
+        self.assertGreater(height, 0)
+        return Pixels()
+
+    def test_preview_formats(self):
+        d = self.write("p.jww", model(sheet(0, 0, "【印刷原点】N:1") + sheet(100, 0, "【印刷原点】N:2")))
+        for name in ("p.png", "p.svg", "p.PDF"):
+            with self.subTest(name):
+                out = os.path.join(self.dir, name)
+                r = self.tool("preview", d, "-o", out, "--width", "400", "--printer-caps", A4)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                with open(out, "rb") as f:
+                    head = f.read(8)
+                self.assertTrue(head.startswith({"png": b"\x89PNG", "svg": b"<?xml", "pdf": b"%PDF"}[name[-3:].lower()]))
+        with open(os.path.join(self.dir, "p.png"), "rb") as f:
+            png = f.read()
+        self.assertEqual(int.from_bytes(png[16:20], "big"), 400)
+
+    def test_real_drawings(self):
+        if not os.path.isdir(REAL):
+            self.skipTest("the drawings made by Jw_cad are not here")
+        for name in ("walls-v700.jww", "scaffold-v700.jww"):
+            path = os.path.join(REAL, name)
+            with self.subTest(name):
+                r = self.tool("preview", path, "-o", os.path.join(self.dir, name + ".png"))
+                self.assertEqual(r.returncode, 0, r.stderr)
+                r = self.tool("export", path, "-o", os.path.join(self.dir, name + ".pdf"))
+                self.assertEqual(r.returncode, 0, r.stderr)
+                r = self.tool("check", path, "--json")
+                self.assertEqual(r.returncode, 1)  # no marks: nothing would print
+                self.assertEqual([f["kind"] for f in json.loads(r.stdout)["findings"]], ["outside-every-frame"])
+
+
+if __name__ == "__main__":
+    MULSHEET = os.path.abspath(sys.argv[1])
+    REAL = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else ""
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)

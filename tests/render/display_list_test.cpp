@@ -1,0 +1,233 @@
+// The display list of a drawing holding every entity kind, drawn through a
+// backend that records its calls as text.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "common/sjis.h"
+#include "render/build.h"
+#include "render/check_texts.h"
+#include "render/replay.h"
+#include "tests/drawing/test_files.h"
+
+namespace {
+
+using namespace render;
+
+std::string Sjis(std::string_view utf8) { return Utf8ToSjis(utf8).value_or(""); }
+
+std::string Num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", std::abs(v) < 1e-9 ? 0.0 : v);
+    return buf;
+}
+std::string Pt(Point p) { return "(" + Num(p.x) + "," + Num(p.y) + ")"; }
+std::string Style(const DeviceStyle& s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "#%06X w%s", s.rgb, Num(s.width).c_str());
+    std::string out = buf;
+    if (!s.dash.empty()) {
+        out += " dash";
+        for (const double d : s.dash) out += " " + Num(d);
+    }
+    return out;
+}
+
+// Logs every call, one line each.
+class RecordingBackend : public RenderBackend {
+public:
+    std::vector<std::string> log;
+    void StrokePolyline(std::span<const Point> pts, bool closed, const DeviceStyle& s) override {
+        std::string line = closed ? "polygon" : "polyline";
+        for (const Point p : pts) line += " " + Pt(p);
+        log.push_back(line + " " + Style(s));
+    }
+    void FillPolygon(std::span<const Point> pts, const DeviceStyle& s) override {
+        log.push_back("fill " + std::to_string(pts.size()) + " points from " + Pt(pts[0]) + " " + Style(s));
+    }
+    void StrokeEllipseArc(const EllipseArc& a, const DeviceStyle& s) override {
+        log.push_back("arc " + Pt(a.centre) + " u" + Pt(a.u) + " v" + Pt(a.v) + " " + Num(a.start) + "+" +
+                      Num(a.sweep) + " " + Style(s));
+    }
+    void DrawText(const TextRun& t, std::string_view sjis, std::string_view font, const DeviceStyle& s) override {
+        log.push_back("text '" + SjisToUtf8Lossy(sjis) + "' " + SjisToUtf8Lossy(font) + " " + Pt(t.base) + " run" +
+                      Pt(t.run) + " up" + Pt(t.up) + " " + Style(s));
+    }
+    void FillDot(Point at, double r, const DeviceStyle& s) override {
+        log.push_back("dot " + Pt(at) + " r" + Num(r) + " " + Style(s));
+    }
+    void DrawImageBox(const ImageBox& b, std::string_view name, const DeviceStyle& s) override {
+        log.push_back("image '" + SjisToUtf8Lossy(name) + "' " + Pt(b.origin) + " u" + Pt(b.u) + " v" + Pt(b.v) +
+                      (b.picture ? " picture " : " ") + Style(s));
+    }
+    void PushClip(const Box& b) override { log.push_back("clip " + Pt({b.x1, b.y1}) + "-" + Pt({b.x2, b.y2})); }
+    void PopClip() override { log.push_back("unclip"); }
+};
+
+TEntJwwAttr Attr(uint16_t color, uint8_t style = 1, uint16_t layer = 0) {
+    TEntJwwAttr a{};
+    a.PenStyle = style;
+    a.PenColor = color;
+    a.Layer = layer;
+    return a;
+}
+
+template <class R>
+void Add(TEntJwwEntityList& l, std::vector<R>& array, int32_t& count, TEntJwwKind kind, R record) {
+    l.EntityOrder.push_back({kind, count++});
+    array.push_back(std::move(record));
+}
+
+TEntJwwText Text(double x, double y, double endX, const std::string& utf8, uint16_t color = 2) {
+    TEntJwwText t{};
+    t.Attr = Attr(color);
+    t.StartX = x, t.StartY = y, t.EndX = endX, t.EndY = y;
+    t.SizeX = t.SizeY = 4;
+    t.FontName = Sjis("ＭＳ ゴシック");
+    t.Text = Sjis(utf8);
+    return t;
+}
+
+// Every kind once, a block placed turned and scaled with another inside it,
+// and what is not drawn: a hidden layer, a temporary point.
+void EveryKind(TJwwData& d) {
+    MakeEmptyDrawing(d, 700);
+    for (auto& g : d.LayerGroups) g.State = 2;
+    for (auto& l : d.Layers) l.State = 2;
+    d.Layers[5].State = 0;
+    d.Header.ColorPrint = 1;
+    d.Pens[2] = {0, 1, 0x0000FF, 35, 0.5};      // red (a Windows colour), 0.35 mm
+    d.Pens[3] = {0, 1, 0xFF0000, 1, 0.3};       // blue, thinnest
+    d.LineTypes[0] = {static_cast<int32_t>(0xFF00FF00), 1, 1, 10};  // type 2: 8 on, 8 off at 0.5 mm a bit
+
+    d.Lines.push_back({Attr(2, 2), 0, 0, 100, 0});
+    d.EntityOrder.push_back({KindLine, d.LineCount++});
+    Add(d, d.Lines, d.LineCount, KindLine, TEntJwwLine{Attr(2, 1, 5), 0, 0, 50, 50});  // hidden
+    TEntJwwArc arc{};
+    arc.Attr = Attr(3);
+    arc.CenterX = 50, arc.CenterY = 50, arc.Radius = 10, arc.StartAngle = 0, arc.ArcAngle = std::numbers::pi / 2;
+    arc.TiltAngle = std::numbers::pi / 2, arc.Flatness = 0.5;
+    Add(d, d.Arcs, d.ArcCount, KindArc, arc);
+    TEntJwwPoint point{};
+    point.Attr = Attr(2);
+    point.X = 10, point.Y = 10;
+    Add(d, d.Points, d.PointCount, KindPoint, point);
+    point.Temporary = 1;
+    Add(d, d.Points, d.PointCount, KindPoint, point);
+    Add(d, d.Texts, d.TextCount, KindText, Text(0, 20, 24, "図面 1"));
+    TEntJwwText image = Text(60, 0, 100, "^@BM%temp%plan.bmp,40,30,0,0,1,0");
+    Add(d, d.Texts, d.TextCount, KindText, image);
+    TEntJwwDimension dim{};
+    dim.Attr = Attr(2);
+    dim.Line = {Attr(2), 0, -10, 100, -10};
+    dim.Label = Text(45, -9, 51, "100");
+    dim.ExtFlag = 1;
+    dim.ExtLine1 = {Attr(3), 0, 0, 0, -12};
+    dim.ExtLine2 = {Attr(3), 100, 0, 100, -12};
+    dim.ExtPoint1 = {Attr(2), 0, -10, 0, 0, 0, 0};
+    dim.ExtPoint2 = {Attr(2), 100, -10, 1, 0, 0, 0};  // temporary: not drawn
+    dim.ExtPoint3 = dim.ExtPoint4 = dim.ExtPoint2;
+    Add(d, d.Dimensions, d.DimensionCount, KindDimension, dim);
+    TEntJwwSolid solid{};
+    solid.Attr = Attr(10);
+    solid.X1 = 0, solid.Y1 = 30, solid.X2 = 10, solid.Y2 = 30, solid.X3 = 10, solid.Y3 = 40, solid.X4 = 0, solid.Y4 = 40;
+    solid.Color = 0x00FF00;
+    Add(d, d.Solids, d.SolidCount, KindSolid, solid);
+    TEntJwwSolid disc{};
+    disc.Attr = Attr(3, 101);
+    disc.X1 = 80, disc.Y1 = 80, disc.X2 = 2, disc.Y2 = 1, disc.X4 = 2 * std::numbers::pi, disc.Y4 = 100;
+    Add(d, d.Solids, d.SolidCount, KindSolid, disc);
+
+    // Definition 1: a unit line and a placement of definition 2 at (1, 0);
+    // definition 2: a short line. Placed at (200, 0), turned a quarter, twice as large.
+    TEntJwwBlockDef one, two;
+    one.Number = 1;
+    two.Number = 2;
+    Add(one, one.Lines, one.LineCount, KindLine, TEntJwwLine{Attr(2), 0, 0, 1, 0});
+    Add(one, one.BlockInserts, one.BlockInsertCount, KindBlockInsert, TEntJwwBlockInsert{Attr(2), 1, 0, 1, 1, 0, 2});
+    Add(two, two.Lines, two.LineCount, KindLine, TEntJwwLine{Attr(2), 0, 0, 0, 1});
+    d.BlockDefs = {one, two};
+    d.BlockDefCount = 2;
+    Add(d, d.BlockInserts, d.BlockInsertCount, KindBlockInsert,
+        TEntJwwBlockInsert{Attr(2), 200, 0, 2, 2, std::numbers::pi / 2, 1});
+    d.BuildBlockTree();
+}
+
+TEST(DisplayList, EveryKindRecorded) {
+    TJwwData d;
+    EveryKind(d);
+    const DisplayList list = BuildDisplayList(d);
+    RecordingBackend rec;
+    View view;
+    view.map = {1, 0, 0, -1, 0, 100};  // y down, 100 units lower
+    view.viewport = {-1000, -1000, 1000, 1000};
+    view.devicePerPaperMM = 10;
+    Replay(list, rec, view);
+    const std::vector<std::string> expected = {
+        "polyline (0,100) (100,100) #FF0000 w3.5 dash 40 40 40 40",
+        "arc (50,50) u(0,-10) v(-5,0) 0+1.5708 #0000FF w1.3",
+        "dot (10,90) r5 #FF0000 w0",
+        "text '図面 1' ＭＳ ゴシック (0,80) run(24,0) up(0,-4) #FF0000 w0",
+        "image 'plan.bmp' (60,100) u(40,0) v(0,-30) picture #FF0000 w3.5",
+        "polyline (0,110) (100,110) #FF0000 w3.5",
+        "text '100' ＭＳ ゴシック (45,109) run(6,0) up(0,-4) #FF0000 w0",
+        "polyline (0,100) (0,112) #0000FF w1.3",
+        "polyline (100,100) (100,112) #0000FF w1.3",
+        "dot (0,110) r5 #FF0000 w0",
+        "fill 4 points from (0,70) #00FF00 w0",
+        "fill 73 points from (82,20) #0000FF w0",
+        "polyline (200,100) (200,98) #FF0000 w3.5",
+        "polyline (200,98) (198,98) #FF0000 w3.5",
+    };
+    EXPECT_EQ(rec.log, expected);
+    EXPECT_EQ(list.items.size(), expected.size());
+    EXPECT_EQ(list.items.back().source, d.EntityOrder.size() - 1);  // the placed block
+    EXPECT_TRUE(list.items.back().flags & kFromBlock);
+}
+
+TEST(DisplayList, MonochromeCullingAndClip) {
+    TJwwData d;
+    EveryKind(d);
+    d.Header.ColorPrint = 0;
+    const DisplayList list = BuildDisplayList(d);
+    RecordingBackend rec;
+    View view;
+    view.map = {1, 0, 0, 1, 0, 0};
+    view.viewport = {-5, -15, 20, 20};  // the point and the dimension's start
+    ReplayOptions options;
+    options.clip = Box{0, -20, 15, 15};
+    Replay(list, rec, view, options);
+    const std::vector<std::string> expected = {
+        "clip (0,-20)-(15,15)",
+        // Reaching far beyond the view: cut to a margin around it.
+        "polyline (0,0) (55,0) #000000 w0.992126 dash 11.3386 11.3386 11.3386 11.3386",
+        "dot (10,10) r1.41732 #000000 w0",
+        "polyline (0,-10) (55,-10) #000000 w0.992126",
+        "polyline (0,0) (0,-12) #000000 w0.368504",
+        "dot (0,-10) r1.41732 #000000 w0",
+        "unclip",
+    };
+    EXPECT_EQ(rec.log, expected);
+}
+
+TEST(DisplayList, BlockExpansionIsBounded) {
+    TJwwData d;
+    EveryKind(d);
+    BuildOptions small;
+    small.maxBlockItems = 1;
+    const DisplayList list = BuildDisplayList(d, small);
+    EXPECT_TRUE(list.truncated);
+    EXPECT_EQ(list.items.size(), 13u);  // the block's first line only
+}
+
+TEST(CheckTexts, ShiftJisBytesAndFilling) {
+    EXPECT_EQ(SjisToUtf8Lossy(CheckTexts::FillIn(CheckTexts::CutByFrame, "A1", "3")),
+              "図面「A1」の印刷範囲の端で3個の要素が切れます。");
+    // 表 ends in the byte of "\": the message must keep it.
+    EXPECT_EQ(CheckTexts::IgnoredHiddenLayer, Sjis("印刷原点の文字が非表示レイヤにあるため一覧に入りません。"));
+    EXPECT_EQ(CheckTexts::FillIn("%1-%2-%3", "a"), "a--%3");
+}
+
+}  // namespace
