@@ -26,11 +26,9 @@ DrawingSheets LoadDrawingSheets(const std::string& arg, const HeadlessPrinterCap
     d.scan = render::ScanSheets(*d.drawing);
     HeadlessPrinter device(printer);
     d.paper = PaperFactsOf(device);
-    for (const auto& sheet : d.scan.sheets) {
-        const auto line = ParseSheetLine(sheet.line);
-        d.frames.push_back(render::FrameSheet(line.value_or(TSheetLine{}), d.drawing->Header.Version,
-                                              d.drawing->Header.PrintSettings, d.paper));
-    }
+    std::vector<std::string> lines;
+    for (const auto& sheet : d.scan.sheets) lines.push_back(sheet.line);
+    d.frames = render::FrameSheets(lines, d.drawing->Header.Version, d.drawing->Header.PrintSettings, d.paper);
     return d;
 }
 
