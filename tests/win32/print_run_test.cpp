@@ -147,6 +147,21 @@ TEST_F(PrintRun, AccessKeyAnsweredNo) {
     EXPECT_TRUE(l.log.Read().empty());
 }
 
+TEST_F(PrintRun, EscapeInTheConfirmationAnswersNo) {
+    Loaded l({{"【印刷原点】N:1"}});
+    {
+        BoxAnswerer escape(BoxAnswerer::kEscapeKey);
+        l.w.Click(l.w.form.PrintButton);
+        const auto boxes = escape.Seen();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(std::find(boxes[0].Texts.begin(), boxes[0].Texts.end(), kConfirm), boxes[0].Texts.end());
+    }
+    EXPECT_EQ(l.w.Status(), L"印刷をキャンセルしました");
+    EXPECT_FALSE(std::filesystem::exists(ExeFolder() / "ZTEMP1.JWW"));
+    l.w.PumpFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(l.log.Read().empty());
+}
+
 TEST_F(PrintRun, EscapeHeldStopsTheRun) {
     Loaded l({{"【印刷原点】N:1"}, {"【印刷原点】N:2"}, {"【印刷原点】N:3"}});
     // ESC goes down while the second sheet's progress is shown, and stays

@@ -194,9 +194,15 @@ void BoxAnswerer::Run() {
                 seen_.push_back(seen);
             }
             if (beforeAnswer_) beforeAnswer_();
-            // A click on the button, as the box's own dialog sees it.
-            if (HWND b = GetDlgItem(box, button_))
+            if (button_ == kEscapeKey) {
+                // The key itself, to the box in front with the keyboard focus.
+                SetForegroundWindow(box);
+                for (int i = 0; i < 100 && GetForegroundWindow() != box; ++i) Sleep(20);
+                PressKeys({VK_ESCAPE});
+            } else if (HWND b = GetDlgItem(box, button_)) {
+                // A click on the button, as the box's own dialog sees it.
                 PostMessageW(box, WM_COMMAND, MAKEWPARAM(button_, BN_CLICKED), reinterpret_cast<LPARAM>(b));
+            }
         }
         Sleep(20);
     }

@@ -68,7 +68,8 @@ private:
 
 // Answers the message boxes this process shows, from a thread of its own:
 // records each box's caption and texts, then presses the given button
-// (IDYES, IDNO...) as a click on it. Stops with the object.
+// (IDYES, IDNO...) as a click on it, or with kEscapeKey the ESC key through
+// SendInput once the box is in front. Stops with the object.
 struct SeenBox {
     std::wstring Caption;
     std::vector<std::wstring> Texts;  // static texts of the box
@@ -76,6 +77,7 @@ struct SeenBox {
 };
 class BoxAnswerer {
 public:
+    static constexpr int kEscapeKey = -1;
     explicit BoxAnswerer(int button, std::function<void()> beforeAnswer = {});
     ~BoxAnswerer();
     std::vector<SeenBox> Seen();
