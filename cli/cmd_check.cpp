@@ -99,8 +99,8 @@ int RunCheck(const std::vector<std::string>& Args) {
     const HeadlessPrinterCaps Printer = SheetPrinter(Parsed);
     const ImageFolderScope Images(std::nullopt);
     const std::string& File = Parsed.Positional[0];
-    const DrawingSheets D = LoadDrawingSheets(File, Printer, Images);
-    const auto Findings = render::CheckSheets({*D.drawing, D.list, D.scan, D.frames});
+    const DrawingSheets D = LoadDrawingSheets(File, Printer, Images, /*withList=*/false);
+    const auto Findings = render::CheckDrawing(*D.drawing, D.scan, D.frames);
     if (Parsed.Has("json")) {
         WriteJson(File, Printer, D, Findings);
     } else {

@@ -14,13 +14,13 @@ constexpr auto kMoment = std::chrono::milliseconds(1500);
 }  // namespace
 
 DrawingSheets LoadDrawingSheets(const std::string& arg, const HeadlessPrinterCaps& printer,
-                                const ImageFolderScope&) {
+                                const ImageFolderScope&, bool withList) {
     DrawingSheets d;
     const std::filesystem::path file = ArgPath(arg);
     RequireDrawingFile(*d.drawing, arg, file);
     d.whole = d.drawing->LoadFromFile(file);
     if (!d.whole) std::fprintf(stderr, "mulsheet: %s: read with errors; going on with what was read\n", arg.c_str());
-    d.list = render::BuildDisplayList(*d.drawing);
+    if (withList) d.list = render::BuildDisplayList(*d.drawing);
     if (d.list.truncated)
         std::fprintf(stderr, "mulsheet: %s: placed blocks hold more than can be drawn; some are left out\n", arg.c_str());
     d.scan = render::ScanSheets(*d.drawing);

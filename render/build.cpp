@@ -44,13 +44,20 @@ public:
     Builder(const TJwwData& d, const BuildOptions& o, DisplayList& list)
         : d_(d), options_(o), list_(list), styles_(d) {}
 
-    void Run() {
+    // With a piece consumer the list is handed over and emptied whenever
+    // it holds pieceItems items, between two entities.
+    void Run(size_t pieceItems = 0, const std::function<void(const DisplayList&)>* piece = nullptr) {
         const auto& order = d_.EntityOrder;
         GroupTreeByRoot();
-        Reserve();
+        if (!piece) Reserve();
         for (size_t i = 0; i < order.size(); ++i) {
             source_ = static_cast<uint32_t>(i);
             Entity(d_, order[i], /*topLevel=*/true);
+            if (piece && list_.items.size() >= pieceItems) HandOver(*piece);
+        }
+        if (piece) {
+            if (!list_.items.empty()) HandOver(*piece);
+            return;
         }
         list_.styles = styles_.TakeStyles();
         if (list_.styles.empty()) list_.styles.push_back({});
@@ -102,13 +109,32 @@ private:
         return d_.LayerGroups[g].State != 0 && d_.Layers[g * 16 + l].State != 0;
     }
 
+    void HandOver(const std::function<void(const DisplayList&)>& piece) {
+        list_.styles = styles_.Styles();
+        if (list_.styles.empty()) list_.styles.push_back({});
+        piece(list_);
+        const bool truncated = list_.truncated;
+        list_.items.clear();
+        list_.points.clear();
+        list_.paths.clear();
+        list_.arcs.clear();
+        list_.texts.clear();
+        list_.marks.clear();
+        list_.images.clear();
+        list_.pool.clear();
+        list_.bounds = Box{};
+        list_.truncated = truncated;
+    }
+
     // Room for what the entities will add, so that the arrays grow once:
     // a large drawing's list is built in the time a few copies of it take.
     void Reserve() {
         auto ofList = [](const TEntJwwEntityList& l, size_t times) {
             struct {
-                size_t items, points, texts;
+                size_t items, points, texts, arcs, marks;
             } n{};
+            n.arcs = times * l.Arcs.size();
+            n.marks = times * (l.Points.size() + 4 * l.Dimensions.size());
             n.items = times * (l.Lines.size() + l.Arcs.size() + l.Points.size() + l.Texts.size() +
                                8 * l.Dimensions.size() + l.Solids.size());
             n.points = times * (2 * l.Lines.size() + 4 * l.Solids.size() + 6 * l.Dimensions.size());
@@ -123,11 +149,14 @@ private:
             if (fromBlocks + n.items > options_.maxBlockItems) break;
             fromBlocks += n.items;
             total.items += n.items, total.points += n.points, total.texts += n.texts;
+            total.arcs += n.arcs, total.marks += n.marks;
         }
         list_.items.reserve(total.items);
         list_.paths.reserve(total.items);
         list_.points.reserve(total.points);
         list_.texts.reserve(total.texts);
+        list_.arcs.reserve(total.arcs);
+        list_.marks.reserve(total.marks);
         list_.pool.reserve(total.texts * 16);
     }
 
@@ -181,7 +210,7 @@ private:
             ++blockItems_;
             flags |= kFromBlock;
         }
-        list_.items.push_back({kind, flags, style, source_, data, bounds});
+        list_.items.push_back({kind, flags, style, source_, data, ItemBounds::Around(bounds)});
         list_.bounds.Include(bounds);
         return true;
     }
@@ -396,6 +425,12 @@ Box ArcBounds(const EllipseArc& a) {
         }
     }
     return b;
+}
+
+void BuildDisplayListInPieces(const TJwwData& drawing, const BuildOptions& options, size_t pieceItems,
+                              const std::function<void(const DisplayList&)>& piece) {
+    DisplayList list;
+    Builder(drawing, options, list).Run(std::max<size_t>(pieceItems, 1), &piece);
 }
 
 DisplayList BuildDisplayList(const TJwwData& drawing, const BuildOptions& options) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include "render/display_list.h"
 
@@ -18,6 +19,12 @@ struct BuildOptions {
 };
 
 DisplayList BuildDisplayList(const TJwwData& drawing, const BuildOptions& options = {});
+
+// The same list a piece at a time, for a caller that looks at each item once
+// and need not hold them all: `piece` gets the items of whole entities,
+// about pieceItems at a time, in list order (sources are the drawing's).
+void BuildDisplayListInPieces(const TJwwData& drawing, const BuildOptions& options, size_t pieceItems,
+                              const std::function<void(const DisplayList&)>& piece);
 
 // The box of an elliptic arc (exact, not of its whole ellipse).
 Box ArcBounds(const EllipseArc& arc);
