@@ -33,6 +33,9 @@ void MainWindow::OpenDrawing(const std::string& FileName) {
     if (!path || !Drawing) return;
     DeleteBoundImageFiles();
     Drawing->ClearAll();
+    // A retry belongs to the drawing whose run failed.
+    lastRunFailedKeys_.clear();
+    ReprintFailedButton.SetEnabled(false);
     DrawingNameLabel.SetCaption(FileName);
     DrawingFolder = ExtractFilePath(FileName);
     const bool ok = Drawing->LoadFromFile(*path);

@@ -12,7 +12,8 @@
 #include "common/sjis.h"
 
 namespace {
-const TBounds kDesignBounds{192, 107, 438, 308};
+// Taller than the first design by the row of the in-order check box.
+const TBounds kDesignBounds{192, 107, 438, 334};
 
 std::string Text(std::string_view t) { return std::string(t); }
 
@@ -25,80 +26,12 @@ MainWindow::MainWindow(TServices services) : TForm(services) {
     FontName = Text(Texts::FontName);
     FontHeight = 12;
 
-    StatusBar.Bounds = {0, 0, 0, 19};
-    StatusBar.Align = TAlign::Bottom;
-    DrawingPanel.Bounds = {0, 0, 0, 25};
-    DrawingPanel.Align = TAlign::Top;
-    DrawingPanel.TabOrder = 0;
-    OpenButton.Parent = &DrawingPanel;
-    OpenButton.Bounds = {0, 0, 129, 25};
-    OpenButton.SetCaption(Text(Texts::OpenButtonCaption));
-    OpenButton.TabOrder = 0;
-    DrawingNameLabel.Parent = &DrawingPanel;
-    DrawingNameLabel.Bounds = {136, 6, 0, 0};
-    DrawingNameLabel.SetCaption(Text(Texts::DrawingNameLabelCaption));
-    SheetList.Align = TAlign::Client;
-    SheetList.ItemHeight = 12;
-    SheetList.MultiSelect = true;
-    SheetList.Hint = Text(Texts::ListHint);
-    SheetList.ShowHint = true;
-    SheetList.TabOrder = 2;
-    ControlPanel.Bounds = {0, 0, 0, 62};
-    ControlPanel.Align = TAlign::Bottom;
-    ControlPanel.TabOrder = 1;
-    PrefixLabel.Parent = &ControlPanel;
-    PrefixLabel.Bounds = {8, 8, 0, 0};
-    PrefixLabel.SetCaption(Text(Texts::PrefixLabelCaption));
-    PrefixEdit.Parent = &ControlPanel;
-    PrefixEdit.Bounds = {56, 4, 65, 20};
-    PrefixEdit.TabOrder = 0;
-    SuffixLabel.Parent = &ControlPanel;
-    SuffixLabel.Bounds = {128, 8, 0, 0};
-    SuffixLabel.SetCaption(Text(Texts::SuffixLabelCaption));
-    SuffixEdit.Parent = &ControlPanel;
-    SuffixEdit.Bounds = {176, 4, 65, 20};
-    SuffixEdit.TabOrder = 1;
-    SelectAllButton.Parent = &ControlPanel;
-    SelectAllButton.Bounds = {248, 4, 57, 20};
-    SelectAllButton.SetCaption(Text(Texts::SelectAllButtonCaption));
-    SelectAllButton.TabOrder = 2;
-    SelectNoneButton.Parent = &ControlPanel;
-    SelectNoneButton.Bounds = {312, 4, 57, 20};
-    SelectNoneButton.SetCaption(Text(Texts::SelectNoneButtonCaption));
-    SelectNoneButton.TabOrder = 3;
-    PrintButton.Parent = &ControlPanel;
-    PrintButton.Bounds = {8, 28, 97, 25};
-    PrintButton.SetCaption(Text(Texts::PrintButtonCaption));
-    PrintButton.Hint = Text(Texts::ListHint);
-    PrintButton.ShowHint = true;
-    PrintButton.TabOrder = 4;
-    CloseButton.Parent = &ControlPanel;
-    CloseButton.Bounds = {112, 28, 65, 25};
-    CloseButton.SetCaption(Text(Texts::CloseButtonCaption));
-    CloseButton.TabOrder = 5;
-    PrinterLabel.Parent = &ControlPanel;
-    PrinterLabel.Bounds = {184, 28, 0, 0};
-    PrinterLabel.SetCaption(Text(Texts::PrinterLabelCaption));
-    PaperLabel.Parent = &ControlPanel;
-    PaperLabel.Bounds = {184, 44, 0, 0};
-    PaperLabel.SetCaption(Text(Texts::PaperLabelCaption));
-
     OpenDialog.DefaultExt = ".jww";
     OpenDialog.Filter = Text(Texts::OpenFilter);
-
-    OpenButton.OnClick = [this] { OpenChosenDrawing(); };
-    PrintButton.OnClick = [this] { PrintSelectedSheets(); };
-    CloseButton.OnClick = [this] { CloseWindow(); };
-    SelectAllButton.OnClick = [this] { SelectAllSheets(); };
-    SelectNoneButton.OnClick = [this] { SelectNoSheets(); };
+    ReprintFailedButton.SetEnabled(false);
 }
 
 MainWindow::~MainWindow() = default;
-
-std::vector<TWidget*> MainWindow::Widgets() {
-    return {&StatusBar, &DrawingPanel, &OpenButton, &DrawingNameLabel, &ControlPanel, &PrefixLabel, &PrefixEdit, &SuffixLabel, &SuffixEdit,
-            &SelectAllButton,    &SelectNoneButton, &PrintButton, &CloseButton, &PrinterLabel, &PaperLabel, &SheetList};
-}
 
 void MainWindow::SetStatus(std::string_view text) { StatusBar.SetSimpleText(std::string(text)); }
 

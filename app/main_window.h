@@ -9,6 +9,8 @@
 #include <set>
 #include <string>
 
+#include "app/run_log.h"
+#include "app/texts.h"
 #include "drawing/jwwunit.h"
 #include "toolkit/form.h"
 #include "toolkit/services.h"
@@ -25,24 +27,48 @@ public:
     explicit MainWindow(TServices services);
     ~MainWindow() override;
 
-    // Components
-    TStatusBar StatusBar{"StatusBar"};
-    TPanel DrawingPanel{"DrawingPanel"};
-    TButton OpenButton{"OpenButton"};
-    TLabel DrawingNameLabel{"DrawingNameLabel"};
-    TListBox SheetList{"SheetList"};
-    TPanel ControlPanel{"ControlPanel"};
-    TLabel PrefixLabel{"PrefixLabel"};
-    TEdit PrefixEdit{"PrefixEdit"};
-    TLabel SuffixLabel{"SuffixLabel"};
-    TEdit SuffixEdit{"SuffixEdit"};
-    TButton SelectAllButton{"SelectAllButton"};
-    TButton SelectNoneButton{"SelectNoneButton"};
-    TButton PrintButton{"PrintButton"};
-    TButton CloseButton{"CloseButton"};
-    TLabel PrinterLabel{"PrinterLabel"};
-    TLabel PaperLabel{"PaperLabel"};
+    // Components, each declared once: parent, designed bounds (96 dpi),
+    // alignment, tab order, hint, caption and handler. The order is the
+    // creation order (see toolkit/widgets.h): the status bar takes the
+    // bottom edge before the control panel, the list fills what is left.
+    TStatusBar StatusBar{*this, "StatusBar", {.Bounds = {0, 0, 0, 19}, .Align = TAlign::Bottom}};
+    TPanel DrawingPanel{*this, "DrawingPanel", {.Bounds = {0, 0, 0, 25}, .Align = TAlign::Top, .TabOrder = 0}};
+    TButton OpenButton{*this, "OpenButton", {.Parent = &DrawingPanel, .Bounds = {0, 0, 129, 25}, .TabOrder = 0},
+                       Texts::OpenButtonCaption, [this] { OpenChosenDrawing(); }};
+    TLabel DrawingNameLabel{*this, "DrawingNameLabel", {.Parent = &DrawingPanel, .Bounds = {136, 6, 0, 0}},
+                            Texts::DrawingNameLabelCaption};
+    TPanel ControlPanel{*this, "ControlPanel", {.Bounds = {0, 0, 0, 88}, .Align = TAlign::Bottom, .TabOrder = 1}};
+    TLabel PrefixLabel{*this, "PrefixLabel", {.Parent = &ControlPanel, .Bounds = {8, 8, 0, 0}},
+                       Texts::PrefixLabelCaption};
+    TEdit PrefixEdit{*this, "PrefixEdit", {.Parent = &ControlPanel, .Bounds = {56, 4, 65, 20}, .TabOrder = 0}};
+    TLabel SuffixLabel{*this, "SuffixLabel", {.Parent = &ControlPanel, .Bounds = {128, 8, 0, 0}},
+                       Texts::SuffixLabelCaption};
+    TEdit SuffixEdit{*this, "SuffixEdit", {.Parent = &ControlPanel, .Bounds = {176, 4, 65, 20}, .TabOrder = 1}};
+    TButton SelectAllButton{*this, "SelectAllButton",
+                            {.Parent = &ControlPanel, .Bounds = {248, 4, 57, 20}, .TabOrder = 2},
+                            Texts::SelectAllButtonCaption, [this] { SelectAllSheets(); }};
+    TButton SelectNoneButton{*this, "SelectNoneButton",
+                             {.Parent = &ControlPanel, .Bounds = {312, 4, 57, 20}, .TabOrder = 3},
+                             Texts::SelectNoneButtonCaption, [this] { SelectNoSheets(); }};
+    TButton PrintButton{*this, "PrintButton",
+                        {.Parent = &ControlPanel, .Bounds = {8, 28, 97, 25}, .TabOrder = 4, .Hint = Texts::ListHint},
+                        Texts::PrintButtonCaption, [this] { PrintSelectedSheets(); }};
+    TButton CloseButton{*this, "CloseButton", {.Parent = &ControlPanel, .Bounds = {112, 28, 65, 25}, .TabOrder = 5},
+                        Texts::CloseButtonCaption, [this] { CloseWindow(); }};
+    TLabel PrinterLabel{*this, "PrinterLabel", {.Parent = &ControlPanel, .Bounds = {184, 28, 0, 0}},
+                        Texts::PrinterLabelCaption};
+    TLabel PaperLabel{*this, "PaperLabel", {.Parent = &ControlPanel, .Bounds = {184, 44, 0, 0}},
+                      Texts::PaperLabelCaption};
+    // Multiple selection (Shift and Ctrl clicks), item height 12: the list's own defaults.
+    TListBox SheetList{*this, "SheetList", {.Align = TAlign::Client, .TabOrder = 2, .Hint = Texts::ListHint}};
     TOpenDialog OpenDialog;
+    // Printing in order and the retry of the last run's failed sheets.
+    TCheckBox InOrderCheck{*this, "InOrderCheck",
+                           {.Parent = &ControlPanel, .Bounds = {8, 60, 97, 20}, .TabOrder = 6},
+                           Texts::InOrderCheckCaption};
+    TButton ReprintFailedButton{*this, "ReprintFailedButton",
+                                {.Parent = &ControlPanel, .Bounds = {112, 58, 121, 25}, .TabOrder = 7},
+                                Texts::ReprintFailedButtonCaption, [this] { ReprintFailedSheets(); }};
 
     // State (texts are Shift_JIS)
     std::string ProgramFolder;
@@ -50,12 +76,13 @@ public:
     std::string DrawingFolder;
     double PaperWidth = 0.0;
     double PaperHeight = 0.0;
+    // Printing in order: how long to wait for one Jw_cad before going on.
+    static constexpr int kDefaultWaitLimitSeconds = 120;
+    int WaitLimitSeconds = kDefaultWaitLimitSeconds;
     // Jw_cad's recent-file entries 1..10 in the registry's own form; element
     // n - 1 holds entry n, nullopt when it was missing.
     std::array<std::optional<TRegistryValue>, 10> RecentFiles;
     std::unique_ptr<TJwwData> Drawing;
-
-    std::vector<TWidget*> Widgets() override;
 
     // Events
     void StartUp() override;
@@ -67,6 +94,9 @@ public:
     void CloseWindow();
     void SelectAllSheets();
     void SelectNoSheets();
+    // Selects exactly the sheets of the last run that did not print, and
+    // prints them again.
+    void ReprintFailedSheets();
 
     // Steps
     void OpenDrawing(const std::string& FileName);
@@ -83,6 +113,11 @@ public:
     bool Printing() const { return printing_; }
     // Sheets of the last print run that could not be written or started.
     int LastRunFailures() const { return lastRunFailures_; }
+    // Keys of the sheets of the last run that did not print (not written,
+    // not started, or stopped before their turn).
+    const std::set<std::string>& LastRunFailedKeys() const { return lastRunFailedKeys_; }
+    // Where the runs are logged: Mulsheet.log in the program's folder.
+    std::string RunLogName() const;
     // How the last click of the print button ended.
     enum class TPrintOutcome { NotRun, Refused, Cancelled, Stopped, Finished };
     TPrintOutcome LastRunOutcome() const { return lastRunOutcome_; }
@@ -100,13 +135,16 @@ private:
     bool IsLoadedDrawing(const std::string& fileName) const;
     void SetStatus(std::string_view text);
     void SetPrintControls(bool enabled);
-    // One sheet of the print run; false when it could not be printed.
-    bool PrintSheet(int index, const struct TPrintRun& run);
+    // One sheet of the print run, logged.
+    void PrintSheet(int index, struct TPrintRun& run);
+    void LogSheet(const struct TPrintRun& run, int index, const std::string& copy, TSheetOutcome outcome,
+                  double secondsWaited);
 
     bool printing_ = false;
     // Copies this run of the program wrote and has not deleted yet: the only
     // files DeletePrintCopies removes.
     std::set<std::string> writtenCopies_;
     int lastRunFailures_ = 0;
+    std::set<std::string> lastRunFailedKeys_;
     TPrintOutcome lastRunOutcome_ = TPrintOutcome::NotRun;
 };

@@ -29,6 +29,8 @@ void MainWindow::LoadSettings(const std::string& FileName) {
     DrawingFolder.clear();
     PrefixEdit.SetText(std::string(Texts::DefaultPrefix));
     SuffixEdit.SetText({});
+    InOrderCheck.SetChecked(false);
+    WaitLimitSeconds = kDefaultWaitLimitSeconds;
     const auto path = ToPath(FileName);
     std::error_code error;
     if (!path || !std::filesystem::is_regular_file(*path, error)) return;
@@ -44,6 +46,11 @@ void MainWindow::LoadSettings(const std::string& FileName) {
     if (in.peek() == std::char_traits<char>::eof()) return;
     PrefixEdit.SetText(ReadLine(in));
     SuffixEdit.SetText(ReadLine(in));
+    // Lines 8 and 9, written by later versions: printing in order and its
+    // wait limit in seconds. Older files end before them.
+    if (in.peek() == std::char_traits<char>::eof()) return;
+    InOrderCheck.SetChecked(TextToInt(ReadLine(in)) == 1);
+    if (const int limit = TextToInt(ReadLine(in)); limit > 0) WaitLimitSeconds = limit;
 }
 
 void MainWindow::SaveSettings(const std::string& FileName) {
@@ -53,7 +60,8 @@ void MainWindow::SaveSettings(const std::string& FileName) {
     std::string text;
     for (const std::string& line :
          {std::to_string(b.Left), std::to_string(b.Top), std::to_string(b.Width),
-          std::to_string(b.Height), DrawingFolder, PrefixEdit.Text(), SuffixEdit.Text()})
+          std::to_string(b.Height), DrawingFolder, PrefixEdit.Text(), SuffixEdit.Text(),
+          std::string(InOrderCheck.Checked() ? "1" : "0"), std::to_string(WaitLimitSeconds)})
         text += line + "\r\n";
     // A failed write leaves the previous settings as they were and no partial file.
     WriteFileReplacing(*path, text);

@@ -14,6 +14,8 @@ const std::string_view PrinterLabelCaption = "プリンタ：";
 const std::string_view PaperLabelCaption = "印刷可能範囲：";
 const std::string_view PrefixLabelCaption = "前文字";
 const std::string_view SuffixLabelCaption = "後文字";
+const std::string_view InOrderCheckCaption = "1枚ずつ印刷";
+const std::string_view ReprintFailedButtonCaption = "失敗分を再印刷(&R)";
 const std::string_view ListHint =
     "図面ファイル選択後、印刷する項目を選択して［印刷開始］をクリックして下さい"
     "（SHIFT/CTRLを押しながらマウスクリックで複数選択）";
@@ -43,6 +45,7 @@ const std::string_view SheetsFailedBegin = "[完了] 印刷できなかった図
 const std::string_view SheetsFailedEnd = " 枚あります";
 const std::string_view FileNameNotShiftJis = "ファイル名に使用できない文字があるため開けません";
 const std::string_view ProgramFolderNotShiftJis = "プログラムのフォルダ名に使用できない文字があるため印刷は出来ません";
+const std::string_view JwCadStillRunning = "[注意] Jw_cadが時間内に終了しないため次へ進みます：";
 const std::string_view CopyRenamed = "[注意] 印刷用図面ファイル名が他の図面と重なるため名前を変えました：";
 
 

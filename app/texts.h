@@ -18,6 +18,8 @@ extern const std::string_view PrinterLabelCaption;
 extern const std::string_view PaperLabelCaption;
 extern const std::string_view PrefixLabelCaption;
 extern const std::string_view SuffixLabelCaption;
+extern const std::string_view InOrderCheckCaption;
+extern const std::string_view ReprintFailedButtonCaption;
 extern const std::string_view ListHint;
 extern const std::string_view OpenFilter;
 extern const std::string_view DefaultPrefix;
@@ -46,6 +48,7 @@ extern const std::string_view SheetsFailedEnd;
 extern const std::string_view FileNameNotShiftJis;
 extern const std::string_view ProgramFolderNotShiftJis;
 extern const std::string_view CopyRenamed;
+extern const std::string_view JwCadStillRunning;
 
 // Printer labels
 extern const std::string_view DefaultPrinterName;

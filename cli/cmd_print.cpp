@@ -3,12 +3,14 @@
 //   [--printer-caps DPI,PAPERW,PAPERH,OFFX,OFFY,PAGEW,PAGEH] [--work-dir DIR]
 // The print run as the window does it.
 
+#include <charconv>
 #include <cstdio>
 #include <set>
 
 #include "cli/app_session.h"
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "app/run_log.h"
 #include "cli/printer_options.h"
 #include "common/sjis.h"
 #include "render/sheet_line.h"
@@ -19,6 +21,7 @@ constexpr OptionDef kPrintOptions[] = {
     {"sheets", true},       {"prefix", true},       {"suffix", true},
     {"yes", false},         {"keep-copies", false}, {"jwcad", true},
     {"printer-name", true}, {"printer-caps", true}, {"work-dir", true},
+    {"in-order", false},    {"wait-limit", true},   {"failed-only", false},
 };
 
 std::string ToSjis(const std::string& option, const std::string& utf8) {
@@ -34,7 +37,21 @@ int RunPrint(const std::vector<std::string>& Args) {
         return kExitOk;
     }
     SessionOptions Options = SessionOptionsFrom(Parsed);
+    // The log names the drawing by its full path, so that --failed-only
+    // finds its runs from any folder.
+    Options.DrawingArg = std::filesystem::absolute(ArgPath(Options.DrawingArg)).string();
     const std::string& File = Options.DrawingArg;
+    if (Parsed.Has("failed-only") && Parsed.Has("sheets"))
+        throw CliError(kExitError, "--failed-only and --sheets cannot be given together");
+    std::optional<int> WaitLimit;
+    if (const auto* Limit = Parsed.Get("wait-limit")) {
+        int Seconds = 0;
+        const auto [End, Error] = std::from_chars(Limit->data(), Limit->data() + Limit->size(), Seconds);
+        if (Limit->empty() || Error != std::errc() || End != Limit->data() + Limit->size() || Seconds <= 0)
+            throw CliError(kExitError, "--wait-limit: a whole number of seconds above 0");
+        if (!Parsed.Has("in-order")) throw CliError(kExitError, "--wait-limit needs --in-order");
+        WaitLimit = Seconds;
+    }
     Options.Dialogs = Parsed.Has("yes") ? HeadlessDialogMode::AlwaysYes : HeadlessDialogMode::Terminal;
     Options.Printer = PrinterFromOptions(Parsed);
     if (const auto* Program = Parsed.Get("jwcad")) {
@@ -52,8 +69,31 @@ int RunPrint(const std::vector<std::string>& Args) {
     // --prefix and --suffix hold for this run only: the saved ones are put
     // back before the settings are written at close.
     const std::string SavedPrefix = Form.PrefixEdit.Text(), SavedSuffix = Form.SuffixEdit.Text();
+    const bool SavedInOrder = Form.InOrderCheck.Checked();
+    const int SavedWaitLimit = Form.WaitLimitSeconds;
     if (Prefix) Form.PrefixEdit.SetText(*Prefix);
     if (Suffix) Form.SuffixEdit.SetText(*Suffix);
+    if (Parsed.Has("in-order")) Form.InOrderCheck.SetChecked(true);
+    if (WaitLimit) Form.WaitLimitSeconds = *WaitLimit;
+    auto PutBackSettings = [&] {
+        Form.PrefixEdit.SetText(SavedPrefix);
+        Form.SuffixEdit.SetText(SavedSuffix);
+        Form.InOrderCheck.SetChecked(SavedInOrder);
+        Form.WaitLimitSeconds = SavedWaitLimit;
+    };
+    if (Parsed.Has("failed-only")) {
+        const auto Log = SjisToPath(Form.RunLogName());
+        const auto Failed = Log ? FailedKeysOfLastRun(*Log, Form.DrawingNameLabel.Caption())
+                                : std::set<std::string>{};
+        if (Failed.empty()) {
+            std::fputs("mulsheet: the last logged run of this drawing left no sheet unprinted\n", stderr);
+            PutBackSettings();
+            Session.Close();
+            return kExitOk;
+        }
+        for (int i = 0; i < Form.SheetList.Count(); ++i)
+            Form.SheetList.SetSelected(i, Failed.count(SheetKeyOf(Form.SheetList.Item(i))) > 0);
+    }
     if (const auto* Sheets = Parsed.Get("sheets")) {
         std::set<std::string> Wanted;
         for (const auto& Key : SplitCommas(*Sheets)) Wanted.insert(ToSjis("sheets", Key));
@@ -78,8 +118,7 @@ int RunPrint(const std::vector<std::string>& Args) {
     const bool Complete = Form.LastRunOutcome() == MainWindow::TPrintOutcome::Finished &&
                           Form.LastRunFailures() == 0;
     if (Parsed.Has("keep-copies")) Form.KeepPrintCopies();
-    Form.PrefixEdit.SetText(SavedPrefix);
-    Form.SuffixEdit.SetText(SavedSuffix);
+    PutBackSettings();
     Session.Close();
     if (!Ended) std::fputs("mulsheet: a started program ended with an error\n", stderr);
     return Complete && Ended ? kExitOk : kExitPartial;
@@ -91,7 +130,8 @@ const CliCommand PrintCommand{
     "print",
     "FILE [--sheets KEY,KEY,...] [--prefix TEXT] [--suffix TEXT] [--yes] [--keep-copies]\n"
     "       [--jwcad PROGRAM] [--printer-name NAME]\n"
-    "       [--printer-caps DPI,PAPERW,PAPERH,OFFX,OFFY,PAGEW,PAGEH] [--work-dir DIR]",
+    "       [--printer-caps DPI,PAPERW,PAPERH,OFFX,OFFY,PAGEW,PAGEH] [--work-dir DIR]\n"
+    "       [--in-order [--wait-limit SECONDS]] [--failed-only]",
     "print sheets of a drawing through Jw_cad as the window does",
     "  --sheets KEYS    the sheets to print, by the key before the ':' of their line\n"
     "                   (default: all)\n"
@@ -106,6 +146,13 @@ const CliCommand PrintCommand{
     "  --printer-name NAME, --printer-caps ...  the printer (default: the CUPS default\n"
     "                   printer, else A4 portrait at 600 dpi)\n"
     "  --work-dir DIR   the program's folder (see 'mulsheet list --help')\n"
+    "  --in-order       start Jw_cad for one sheet, wait until it has ended, then go\n"
+    "                   on: the sheets leave the printer in list order\n"
+    "  --wait-limit S   with --in-order: a Jw_cad still running after S seconds is\n"
+    "                   left running and the run goes on (default: the saved one, 120)\n"
+    "  --failed-only    print the sheets that did not print in the last run of this\n"
+    "                   drawing logged in the work folder's Mulsheet.log\n"
+    "Every run is logged in Mulsheet.log in the work folder.\n"
     "Ctrl+C during the run stops it before the next sheet, as ESC does.\n"
     "Exit status: 0 every selected sheet written and started, 1 otherwise, 2 nothing\n"
     "opened or bad arguments.\n",

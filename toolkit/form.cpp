@@ -1,5 +1,14 @@
 #include "toolkit/form.h"
 
+#include <algorithm>
+#include <stdexcept>
+
+void TForm::Adopt(TWidget& widget) {
+    if (widget.Parent && std::find(widgets_.begin(), widgets_.end(), widget.Parent) == widgets_.end())
+        throw std::logic_error("widget " + widget.Name + " is declared before its parent " + widget.Parent->Name);
+    widgets_.push_back(&widget);
+}
+
 void TForm::SetBounds(const TBounds& bounds) {
     bounds_ = bounds;
     if (Peer) Peer->BoundsChanged(*this);

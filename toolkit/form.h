@@ -44,9 +44,10 @@ public:
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption);
 
-    // Every widget of the form, parents before their children, in creation
-    // order (backends create their controls in this order).
-    virtual std::vector<TWidget*> Widgets() { return {}; }
+    // Every widget of the form in the order the members were constructed:
+    // parents before their children (backends create their controls in
+    // this order).
+    const std::vector<TWidget*>& Widgets() const { return widgets_; }
 
     // The window is shown for the first time.
     virtual void StartUp() {}
@@ -64,6 +65,11 @@ public:
     int FontHeight = 12;
 
 private:
+    friend class TWidget;
+    // Adds a widget being constructed; its parent must be here already.
+    void Adopt(TWidget& widget);
+
+    std::vector<TWidget*> widgets_;
     TBounds bounds_;
     std::string caption_;
 };

@@ -86,9 +86,25 @@ public:
                                                   bool create) = 0;
 };
 
+// A program started through the shell, held until it ends.
+class IStartedProgram {
+public:
+    virtual ~IStartedProgram() = default;
+    // Waits at most this long for the program to end, returning early when
+    // window messages arrive; true once it has ended. A program whose
+    // process cannot be followed (the file went to one already running)
+    // counts as ended.
+    virtual bool WaitForEnd(int milliseconds) = 0;
+};
+
 class IShell {
 public:
     virtual ~IShell() = default;
+    // Starts a program as Execute does and keeps hold of it; nullptr when it
+    // was not started. Releasing the object leaves the program running.
+    virtual std::unique_ptr<IStartedProgram> Start(const TForm* owner, const std::string& verb,
+                                                   const std::string& file, const std::string& parameters,
+                                                   const std::string& folder, int showCommand) = 0;
     // Starts a program (file may be quoted); true when it was started.
     virtual bool Execute(const TForm* owner, const std::string& verb, const std::string& file,
                          const std::string& parameters, const std::string& folder,

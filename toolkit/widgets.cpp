@@ -5,6 +5,29 @@
 
 #include "common/number_text.h"
 #include "common/text_filters.h"
+#include "toolkit/form.h"
+
+TWidget::TWidget(TForm& form, std::string name, const TPlace& place)
+    : Name(std::move(name)),
+      Bounds(place.Bounds),
+      Align(place.Align),
+      Parent(place.Parent),
+      TabOrder(place.TabOrder),
+      Hint(place.Hint),
+      ShowHint(!place.Hint.empty()) {
+    form.Adopt(*this);
+}
+
+TLabel::TLabel(TForm& form, std::string name, const TPlace& place, std::string_view caption)
+    : TWidget(form, std::move(name), place), caption_(caption) {}
+
+TButton::TButton(TForm& form, std::string name, const TPlace& place, std::string_view caption,
+                 std::function<void()> onClick)
+    : TWidget(form, std::move(name), place), OnClick(std::move(onClick)), caption_(caption) {}
+
+TCheckBox::TCheckBox(TForm& form, std::string name, const TPlace& place, std::string_view caption,
+                     std::function<void()> onClick)
+    : TWidget(form, std::move(name), place), OnClick(std::move(onClick)), caption_(caption) {}
 
 void TWidget::Changed() {
     if (Peer) Peer->ModelChanged(*this);
@@ -33,6 +56,26 @@ void TButton::SetCaption(std::string caption) {
 
 void TButton::Click() {
     if (Enabled() && OnClick) OnClick();
+}
+
+void TCheckBox::SetCaption(std::string caption) {
+    caption_ = std::move(caption);
+    Changed();
+}
+
+void TCheckBox::SetChecked(bool checked) {
+    if (checked_ == checked) return;
+    checked_ = checked;
+    Changed();
+}
+
+void TCheckBox::Click() {
+    if (Enabled()) CheckedByUser(!checked_);
+}
+
+void TCheckBox::CheckedByUser(bool checked) {
+    SetChecked(checked);
+    if (OnClick) OnClick();
 }
 
 void TEdit::SetText(std::string text) {

@@ -5,12 +5,25 @@
 // Every widget has the same shape: state set through setters that notify the
 // peer, and event callbacks (std::function) that the backend or the tests call.
 // Texts are Shift_JIS bytes.
+//
+// A form's widget is declared once, as a member of the form, with everything
+// that places it:
+//
+//   TButton PrintButton{*this, "PrintButton",
+//                       {.Parent = &ControlPanel, .Bounds = {8, 28, 97, 25}, .TabOrder = 4},
+//                       Texts::PrintButtonCaption, [this] { PrintSelectedSheets(); }};
+//
+// Constructing it adds it to the form's widget list (TForm::Widgets), so the
+// members' order is the creation order: a parent before its children, and
+// within one alignment the order in which widgets take their edge.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+class TForm;
 class TWidget;
 
 // What a backend attaches to a widget to mirror it.
@@ -25,21 +38,42 @@ public:
     virtual void Focus(TWidget&) {}
 };
 
-// How a widget follows its parent's size: kept where it is, along the top or
-// bottom edge at full width, or filling what the others leave.
-enum class TAlign { None, Top, Bottom, Client };
+// How a widget follows its parent's size: kept where it is; along the top or
+// bottom edge at full width; along the left or right edge at full height (a
+// pane beside a list); or filling what the others leave. See toolkit/layout.h.
+enum class TAlign { None, Top, Bottom, Left, Right, Client };
 
 struct TBounds {
     int Left = 0, Top = 0, Width = 0, Height = 0;
     bool operator==(const TBounds&) const = default;
 };
 
+// The kinds of widget a backend must be able to show. A backend switches
+// over them without a default, so a new kind is a compile warning there
+// until it has a control, and an unknown value is refused at run time.
+enum class TWidgetKind { Panel, Label, Button, CheckBox, Edit, ListBox, StatusBar };
+
+// Where a widget sits in its form (designed at 96 dots per inch).
+struct TPlace {
+    TWidget* Parent = nullptr;  // nullptr: the form itself
+    TBounds Bounds{};           // relative to the parent; an aligned widget uses only its height or width
+    TAlign Align = TAlign::None;
+    int TabOrder = -1;          // among the parent's children; -1: after those with one
+    std::string_view Hint{};    // shown as a tooltip when not empty (Shift_JIS)
+};
+
 class TWidget {
 public:
+    // A widget of no form (tests of the widget alone).
     explicit TWidget(std::string name) : Name(std::move(name)) {}
+    // A widget of a form, added to its widget list; throws std::logic_error
+    // when place.Parent is not already a widget of that form.
+    TWidget(TForm& form, std::string name, const TPlace& place);
     virtual ~TWidget() = default;
     TWidget(const TWidget&) = delete;
     TWidget& operator=(const TWidget&) = delete;
+
+    virtual TWidgetKind Kind() const = 0;
 
     const std::string Name;
     TBounds Bounds;  // at 96 dots per inch, relative to the parent
@@ -70,11 +104,15 @@ private:
 class TPanel : public TWidget {
 public:
     using TWidget::TWidget;
+    TWidgetKind Kind() const override { return TWidgetKind::Panel; }
 };
 
+// A label without a designed width or height takes the size of its caption.
 class TLabel : public TWidget {
 public:
     using TWidget::TWidget;
+    TLabel(TForm& form, std::string name, const TPlace& place, std::string_view caption);
+    TWidgetKind Kind() const override { return TWidgetKind::Label; }
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption);
 
@@ -85,6 +123,9 @@ private:
 class TButton : public TWidget {
 public:
     using TWidget::TWidget;
+    TButton(TForm& form, std::string name, const TPlace& place, std::string_view caption,
+            std::function<void()> onClick = {});
+    TWidgetKind Kind() const override { return TWidgetKind::Button; }
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption);
     std::function<void()> OnClick;
@@ -95,9 +136,33 @@ private:
     std::string caption_;
 };
 
+// A box with a caption that the user ticks or clears.
+class TCheckBox : public TWidget {
+public:
+    using TWidget::TWidget;
+    TCheckBox(TForm& form, std::string name, const TPlace& place, std::string_view caption,
+              std::function<void()> onClick = {});
+    TWidgetKind Kind() const override { return TWidgetKind::CheckBox; }
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string caption);
+    bool Checked() const { return checked_; }
+    void SetChecked(bool checked);
+    // Runs after the user changed the state (not after SetChecked).
+    std::function<void()> OnClick;
+    // A click as the user makes it: toggles, then OnClick; nothing while disabled.
+    void Click();
+    // The backend reports the state the user gave the box; then OnClick.
+    void CheckedByUser(bool checked);
+
+private:
+    std::string caption_;
+    bool checked_ = false;
+};
+
 class TEdit : public TWidget {
 public:
     using TWidget::TWidget;
+    TWidgetKind Kind() const override { return TWidgetKind::Edit; }
     const std::string& Text() const { return text_; }
     void SetText(std::string text);
 
@@ -108,6 +173,7 @@ private:
 class TStatusBar : public TWidget {
 public:
     using TWidget::TWidget;
+    TWidgetKind Kind() const override { return TWidgetKind::StatusBar; }
     const std::string& SimpleText() const { return text_; }
     void SetSimpleText(std::string text);
     // Paints the current text at once (used inside long handlers).
@@ -123,6 +189,7 @@ private:
 class TListBox : public TWidget {
 public:
     using TWidget::TWidget;
+    TWidgetKind Kind() const override { return TWidgetKind::ListBox; }
     int Count() const { return static_cast<int>(items_.size()); }
     const std::string& Item(int index) const { return items_.at(index); }
     const std::vector<std::string>& Items() const { return items_; }

@@ -1,5 +1,7 @@
 #include "tests/app/app_harness.h"
 
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "common/sjis.h"
@@ -119,4 +121,13 @@ void App::Drop(std::vector<std::optional<std::string>> sjisNames) {
 void App::PrintAll(bool yes) {
     backend.Dialogs.OnConfirm = [yes](const std::string&) { return yes; };
     form.PrintSelectedSheets();
+}
+
+void WriteText(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }

@@ -36,6 +36,10 @@ struct DrawingSpec {
 // Writes a drawing with the given marks; every layer shown unless listed.
 void WriteDrawing(const std::filesystem::path& file, const DrawingSpec& plan);
 
+// A whole file as bytes, and back.
+void WriteText(const std::filesystem::path& file, const std::string& text);
+std::string ReadText(const std::filesystem::path& file);
+
 // A4 portrait at 600 dpi, or the given capabilities.
 HeadlessPrinterCaps A4Printer();
 

@@ -2,11 +2,13 @@
 // recent-file list, the image folder and the close sequence.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "app/texts.h"
 #include "common/sjis.h"
 #include "tests/app/app_harness.h"
+#include "toolkit/layout.h"
 
 namespace {
 
@@ -16,15 +18,6 @@ DrawingSpec OneSheet(const char* key = "1") {
     DrawingSpec plan;
     plan.marks = {{std::string("【印刷原点】N:") + key}};
     return plan;
-}
-
-void WriteText(const std::filesystem::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
-
-std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(Texts, AreShiftJisBytes) {
@@ -41,6 +34,47 @@ TEST(Texts, AreShiftJisBytes) {
          "図面ファイル選択後、印刷する項目を選択して［印刷開始］をクリックして下さい（SHIFT/CTRLを押しながらマウスクリックで複数選択）"},
     };
     for (const auto& c : cases) EXPECT_EQ(SjisToUtf8(c.bytes), std::string(c.utf8));
+}
+
+// The designed window: where each control lands at the designed size (the
+// client area of the 438 x 334 window) and in a larger window, and its tab
+// order; a backend only moves its controls there.
+TEST(Window, DesignedPlacesAndTabOrder) {
+    App app;
+    MainWindow& f = app.form;
+    struct Case {
+        const TWidget& widget;
+        TBounds designed, grown;  // client 422 x 296, then 800 x 600
+        int tabOrder;
+    } cases[] = {
+        {f.DrawingPanel, {0, 0, 422, 25}, {0, 0, 800, 25}, 0},
+        {f.OpenButton, {0, 0, 129, 25}, {0, 0, 129, 25}, 0},
+        {f.SheetList, {0, 25, 422, 164}, {0, 25, 800, 468}, 2},
+        {f.ControlPanel, {0, 189, 422, 88}, {0, 493, 800, 88}, 1},
+        {f.PrefixEdit, {56, 4, 65, 20}, {56, 4, 65, 20}, 0},
+        {f.SuffixEdit, {176, 4, 65, 20}, {176, 4, 65, 20}, 1},
+        {f.SelectAllButton, {248, 4, 57, 20}, {248, 4, 57, 20}, 2},
+        {f.SelectNoneButton, {312, 4, 57, 20}, {312, 4, 57, 20}, 3},
+        {f.PrintButton, {8, 28, 97, 25}, {8, 28, 97, 25}, 4},
+        {f.CloseButton, {112, 28, 65, 25}, {112, 28, 65, 25}, 5},
+        {f.StatusBar, {0, 277, 422, 19}, {0, 581, 800, 19}, -1},
+        {f.InOrderCheck, {8, 60, 97, 20}, {8, 60, 97, 20}, 6},
+        {f.ReprintFailedButton, {112, 58, 121, 25}, {112, 58, 121, 25}, 7},
+        {f.PaperLabel, {184, 44, 0, 0}, {184, 44, 0, 0}, -1},
+    };
+    const auto designed = ArrangeWidgets(f.Widgets(), {422, 296});
+    const auto grown = ArrangeWidgets(f.Widgets(), {800, 600});
+    ASSERT_EQ(designed.size(), 18u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widget.Name);
+        const auto at = std::find(f.Widgets().begin(), f.Widgets().end(), &c.widget) - f.Widgets().begin();
+        EXPECT_EQ(designed[at].Bounds, c.designed);
+        EXPECT_EQ(grown[at].Bounds, c.grown);
+        EXPECT_EQ(c.widget.TabOrder, c.tabOrder);
+    }
+    EXPECT_EQ(f.PrintButton.Hint, f.SheetList.Hint);
+    EXPECT_TRUE(f.PrintButton.ShowHint && f.SheetList.ShowHint);
+    EXPECT_FALSE(f.OpenButton.ShowHint);
 }
 
 TEST(StartUp, NothingToOpen) {
@@ -197,7 +231,12 @@ TEST(Settings, FileLines) {
         std::string file;
         TBounds bounds;
         std::string folder, prefix, suffix;
+        bool inOrder = false;
+        int waitLimit = 120;
     } cases[] = {
+        {"nine lines", "10\r\n20\r\n300\r\n400\r\nF\r\nP\r\nS\r\n1\r\n30\r\n", {10, 20, 300, 400}, "F", "P", "S",
+         true, 30},
+        {"no wait limit", "1\r\n2\r\n3\r\n4\r\nF\r\nP\r\nS\r\n0\r\n-5\r\n", {1, 2, 3, 4}, "F", "P", "S"},
         {"seven lines", "10\r\n20\r\n300\r\n400\r\nC:\\d\\\r\nP \r\n S\r\n", {10, 20, 300, 400}, "C:\\d\\", "P ", " S"},
         {"six lines", "1\r\n2\r\n3\r\n4\r\nF\r\nP\r\n", {1, 2, 3, 4}, "F", "P", ""},
         {"five lines", "1\r\n2\r\n3\r\n4\r\nF\r\n", {1, 2, 3, 4}, "F", "ZTEMP", ""},
@@ -213,13 +252,16 @@ TEST(Settings, FileLines) {
         EXPECT_EQ(app.form.DrawingFolder, c.folder);
         EXPECT_EQ(app.form.PrefixEdit.Text(), c.prefix);
         EXPECT_EQ(app.form.SuffixEdit.Text(), c.suffix);
+        EXPECT_EQ(app.form.InOrderCheck.Checked(), c.inOrder);
+        EXPECT_EQ(app.form.WaitLimitSeconds, c.waitLimit);
         app.Close();
         // Written back as read (a missing line comes back as an empty one).
         const std::string expected = std::to_string(c.bounds.Left) + "\r\n" +
                                      std::to_string(c.bounds.Top) + "\r\n" +
                                      std::to_string(c.bounds.Width) + "\r\n" +
                                      std::to_string(c.bounds.Height) + "\r\n" + c.folder + "\r\n" +
-                                     c.prefix + "\r\n" + c.suffix + "\r\n";
+                                     c.prefix + "\r\n" + c.suffix + "\r\n" + (c.inOrder ? "1" : "0") +
+                                     "\r\n" + std::to_string(c.waitLimit) + "\r\n";
         EXPECT_EQ(ReadText(work / "mulsheet.dat"), expected);
     }
 }
@@ -227,7 +269,7 @@ TEST(Settings, FileLines) {
 TEST(Settings, DefaultsAndFailedWrite) {
     App app;
     app.Show();
-    EXPECT_EQ(app.form.Bounds(), (TBounds{192, 107, 438, 308}));
+    EXPECT_EQ(app.form.Bounds(), (TBounds{192, 107, 438, 334}));
     std::filesystem::create_directory(app / "mulsheet.dat");  // cannot be replaced
     app.Close();
     EXPECT_TRUE(std::filesystem::is_directory(app / "mulsheet.dat"));

@@ -3,6 +3,9 @@
 
 #include "tests/app/app_harness.h"
 
+#include <regex>
+#include <sstream>
+
 namespace {
 
 // 10 dots per millimetre, so that every size below is exact.
@@ -386,3 +389,144 @@ TEST(PrintRun, NoTwoSheetsShareACopy) {
 }
 
 }  // namespace
+
+namespace {
+
+DrawingSpec ThreeSheets() {
+    DrawingSpec plan;
+    plan.marks = {{"【印刷原点】N:1"}, {"【印刷原点】N:2"}, {"【印刷原点】N:3"}};
+    return plan;
+}
+
+// The log's lines after its header, as fields (UTF-8).
+std::vector<std::vector<std::string>> LogRows(const App& app) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(ReadText(app / "Mulsheet.log"));
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "日時\t図面\tシート\t印刷用図面\t結果\t待ち時間(秒)");
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST(PrintInOrder, OneJwCadAtATimeInListOrder) {
+    Loaded run(ThreeSheets());
+    auto& shell = run.app.backend.Shell;
+    // Each stand-in ends after 300 ms of waiting; no other may start before.
+    std::vector<std::string> waitedFor;
+    shell.DryRunEnded = [&](const HeadlessLaunch& launch, int waitedMs) {
+        EXPECT_EQ(&launch, &shell.Launches.back());
+        waitedFor.push_back(launch.Parameters);
+        return waitedMs >= 300;
+    };
+    int messages = 0;
+    run.app.backend.Application.OnProcessMessages = [&] { ++messages; };
+    run.app.form.InOrderCheck.Click();
+    run.app.PrintAll();
+    ASSERT_EQ(shell.Launches.size(), 3u);
+    EXPECT_EQ(waitedFor.size(), 9u);
+    EXPECT_GE(messages, 6);  // the window is served while it waits
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NE(shell.Launches[k].Parameters.find("ZTEMP" + std::to_string(k + 1) + ".JWW"), std::string::npos);
+    EXPECT_EQ(run.app.Status(), "[完了] Jw_cadが起動され印刷されるのをお待ち下さい");
+    const auto rows = LogRows(run.app);
+    ASSERT_EQ(rows.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(rows[k].size(), 6u);
+        EXPECT_TRUE(std::regex_match(rows[k][0], std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})")));
+        EXPECT_EQ(rows[k][0], rows[0][0]);  // one run
+        EXPECT_EQ(rows[k][1], (run.app / "d.jww").string());
+        EXPECT_EQ(rows[k][2], std::to_string(k + 1));
+        EXPECT_EQ(rows[k][3], "ZTEMP" + std::to_string(k + 1) + ".JWW");
+        EXPECT_EQ(rows[k][4], "起動");
+    }
+}
+
+TEST(PrintInOrder, EscapeWhileWaitingAndTheWaitLimit) {
+    {
+        SCOPED_TRACE("ESC held while the first Jw_cad runs");
+        Loaded run(ThreeSheets());
+        auto& app = run.app;
+        app.backend.Shell.DryRunEnded = [](const HeadlessLaunch&, int) { return false; };
+        app.backend.Keyboard.OnEscapeHeld = [&] { return !app.backend.Shell.Launches.empty(); };
+        app.form.InOrderCheck.SetChecked(true);
+        app.PrintAll();
+        EXPECT_EQ(app.backend.Shell.Launches.size(), 1u);
+        EXPECT_EQ(app.Status(),
+                  "[ESC]印刷を中断しました。中断するまでの Jw_cad起動＆印刷されるのをお待ち下さい");
+        const auto rows = LogRows(app);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0][4], "起動");
+        EXPECT_EQ(rows[1][4], "中断");
+        EXPECT_EQ(rows[2][4], "中断");
+        EXPECT_EQ(app.form.LastRunFailedKeys(), (std::set<std::string>{"2", "3"}));
+    }
+    {
+        SCOPED_TRACE("a Jw_cad that never ends is left after the limit");
+        Loaded run(ThreeSheets());
+        auto& app = run.app;
+        app.backend.Shell.DryRunEnded = [](const HeadlessLaunch&, int) { return false; };
+        app.form.InOrderCheck.SetChecked(true);
+        app.form.WaitLimitSeconds = 0;
+        app.PrintAll();
+        EXPECT_EQ(app.backend.Shell.Launches.size(), 3u);
+        const auto statuses = app.Statuses();
+        EXPECT_NE(std::find(statuses.begin(), statuses.end(),
+                            "[注意] Jw_cadが時間内に終了しないため次へ進みます：1"),
+                  statuses.end());
+        for (const auto& row : LogRows(app)) EXPECT_EQ(row[4], "終了待ち時間切れ");
+        EXPECT_TRUE(app.form.LastRunFailedKeys().empty());
+        EXPECT_EQ(app.form.LastRunFailures(), 0);
+    }
+}
+
+TEST(PrintRun, ReprintSelectsExactlyTheFailedSheets) {
+    Loaded run(ThreeSheets());
+    auto& app = run.app;
+    std::filesystem::create_directory(app / "ZTEMP2.JWW");  // cannot be written
+    app.PrintAll();
+    EXPECT_EQ(app.form.LastRunFailedKeys(), (std::set<std::string>{"2"}));
+    EXPECT_TRUE(app.form.ReprintFailedButton.Enabled());
+    EXPECT_EQ(LogRows(app).at(1).at(4), "書込不可");
+
+    std::filesystem::remove(app / "ZTEMP2.JWW");
+    app.backend.Dialogs.OnConfirm = [](const std::string&) { return true; };
+    app.form.ReprintFailedButton.Click();
+    EXPECT_EQ(app.backend.Shell.Launches.size(), 3u);
+    EXPECT_NE(app.backend.Shell.Launches.back().Parameters.find("ZTEMP2.JWW"), std::string::npos);
+    EXPECT_EQ((std::vector<bool>{app.form.SheetList.Selected(0), app.form.SheetList.Selected(1),
+                                 app.form.SheetList.Selected(2)}),
+              (std::vector<bool>{false, true, false}));
+    EXPECT_TRUE(app.form.LastRunFailedKeys().empty());
+    EXPECT_FALSE(app.form.ReprintFailedButton.Enabled());
+}
+
+TEST(RunLog, CappedAndNeverInTheWay) {
+    TempDir dir;
+    const auto log = dir.path() / "Mulsheet.log";
+    TRunLogEntry entry{"2026-12-15 10:00:00.000", S("C:\\図面\\d.jww"), "1", "ZTEMP1.JWW",
+                       TSheetOutcome::Started, 0};
+    for (int n = 0; n < 200; ++n) {
+        entry.Key = std::to_string(n);
+        ASSERT_TRUE(AppendRunLog(log, entry, 4096));
+        ASSERT_LE(std::filesystem::file_size(log), 4096u);
+    }
+    const std::string text = ReadText(log);
+    EXPECT_EQ(text.rfind("日時\t", 0), 0u);                     // the header stays
+    EXPECT_NE(text.find("\t199\tZTEMP1.JWW\t"), std::string::npos);  // the newest stays
+    EXPECT_EQ(text.find("\t0\tZTEMP1.JWW\t"), std::string::npos);    // the oldest went
+
+    // A log that cannot be written does not stop a run.
+    Loaded run(ThreeSheets());
+    std::filesystem::create_directory(run.app / "Mulsheet.log");
+    run.app.PrintAll();
+    EXPECT_EQ(run.app.backend.Shell.Launches.size(), 3u);
+    EXPECT_EQ(run.app.Status(), "[完了] Jw_cadが起動され印刷されるのをお待ち下さい");
+}

@@ -176,7 +176,7 @@ class AppCommands(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(len(self.launches()), 1)
         # Without --keep-copies the copies go at close, with the image folder.
-        self.assertEqual(sorted(os.listdir(self.work)), ["mulsheet.dat", "registry.reg"])
+        self.assertEqual(sorted(os.listdir(self.work)), ["Mulsheet.log", "mulsheet.dat", "registry.reg"])
 
     def test_print_failures(self):
         d = drawing(os.path.join(self.dir, "d.jww"), [("【印刷原点】N:1", 0, 0), ("【印刷原点】N:2", 0, 0)])
@@ -223,6 +223,56 @@ class AppCommands(unittest.TestCase):
                 r = self.run_tool("print", d, "--yes", "--work-dir", self.work)
                 self.assertEqual(r.returncode, 0, r.stderr.decode())
                 self.assertEqual(len(self.launches()), 1)
+
+
+    def test_print_in_order_log_and_failed_only(self):
+        # A stand-in that takes a moment and records when it ran.
+        slow = os.path.join(self.dir, "slow")
+        with open(slow, "w") as f:
+            f.write('#!/bin/sh\nstart=$(date +%s.%N)\nsleep "${STANDIN_SECONDS:-0.3}"\n'
+                    'echo "$start $(date +%s.%N) $2" >> "$0.log"\n')
+        os.chmod(slow, stat.S_IRWXU)
+        d = drawing(os.path.join(self.dir, "d.jww"),
+                    [("【印刷原点】N:%d" % n, 0, 0) for n in (1, 2, 3)])
+        os.makedirs(os.path.join(self.work, "ZTEMP2.JWW"))  # cannot be written
+        r = self.run_tool("print", d, "--yes", "--in-order", "--jwcad", slow, "--work-dir", self.work)
+        self.assertEqual(r.returncode, 1, r.stderr.decode())
+        with open(slow + ".log") as f:
+            runs = [line.split() for line in f]
+        self.assertEqual([os.path.basename(run[2]) for run in runs], ["ZTEMP1.JWW", "ZTEMP3.JWW"])
+        self.assertLessEqual(float(runs[0][1]), float(runs[1][0]))  # one after the other
+        with open(os.path.join(self.work, "Mulsheet.log"), encoding="utf-8") as f:
+            rows = [line.rstrip("\n").split("\t") for line in f]
+        self.assertEqual(rows[0], ["日時", "図面", "シート", "印刷用図面", "結果", "待ち時間(秒)"])
+        self.assertEqual([row[2:5] for row in rows[1:]], [
+            ["1", "ZTEMP1.JWW", "起動"], ["2", "ZTEMP2.JWW", "書込不可"], ["3", "ZTEMP3.JWW", "起動"]])
+        self.assertGreaterEqual(float(rows[1][5]), 0.2)
+        # The retry prints exactly the sheet that failed, from any folder.
+        os.rmdir(os.path.join(self.work, "ZTEMP2.JWW"))
+        os.remove(slow + ".log")
+        r = subprocess.run([MULSHEET, "print", "d.jww", "--yes", "--failed-only", "--jwcad", slow,
+                            "--work-dir", self.work], cwd=self.dir, capture_output=True,
+                           env=self.env, timeout=60)
+        self.assertEqual(r.returncode, 0, r.stderr.decode())
+        with open(slow + ".log") as f:
+            self.assertEqual([os.path.basename(line.split()[2]) for line in f], ["ZTEMP2.JWW"])
+        r = self.run_tool("print", d, "--yes", "--failed-only", "--jwcad", slow, "--work-dir", self.work)
+        self.assertEqual(r.returncode, 0)
+        self.assertIn("no sheet unprinted", r.stderr.decode())
+        # A Jw_cad that does not end in time is left running; the run goes on.
+        env = dict(self.env, STANDIN_SECONDS="3")
+        r = subprocess.run([MULSHEET, "print", d, "--yes", "--in-order", "--wait-limit", "1",
+                            "--sheets", "1,3", "--jwcad", slow, "--work-dir", self.work],
+                           capture_output=True, env=env, timeout=60)
+        self.assertEqual(r.returncode, 0, r.stderr.decode())
+        self.assertIn("[注意] Jw_cadが時間内に終了しないため次へ進みます：3", r.stderr.decode())
+        with open(os.path.join(self.work, "Mulsheet.log"), encoding="utf-8") as f:
+            last = [line.rstrip("\n").split("\t") for line in f][-2:]
+        self.assertEqual([row[4] for row in last], ["終了待ち時間切れ"] * 2)
+        for args in (["--wait-limit", "5"], ["--in-order", "--wait-limit", "0"],
+                     ["--failed-only", "--sheets", "1"]):
+            r = self.run_tool("print", d, "--yes", *args, "--work-dir", self.work)
+            self.assertEqual(r.returncode, 2, args)
 
 
 if __name__ == "__main__":

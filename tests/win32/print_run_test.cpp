@@ -96,22 +96,43 @@ TEST_F(PrintRun, ClickedThroughTheButton) {
 }
 
 TEST_F(PrintRun, RegisteredOpenCommand) {
-    const std::filesystem::path jwcad = L"C:\\Jw_cad";
-    std::filesystem::create_directories(jwcad);
-    std::filesystem::copy_file(L"C:\\JWW\\Jw_win.exe", jwcad / L"Jw_win.exe",
-                               std::filesystem::copy_options::overwrite_existing);
-    WriteValue(HKEY_CLASSES_ROOT, kOpenCommandKey, nullptr, Sz(L"C:\\Jw_cad\\Jw_win.exe \"%1\""));
-    Loaded l({{"【印刷原点】N:7"}});
-    {
-        BoxAnswerer yes(IDYES);
-        l.w.Click(l.w.form.PrintButton);
+    // The forms Jw_cad's installers register: a plain path, a quoted path
+    // with blanks, the same unquoted, and an expandable text.
+    struct Case {
+        const wchar_t* folder;
+        const wchar_t* command;
+        DWORD type;
+    } cases[] = {
+        {L"C:\\Jw_cad", L"C:\\Jw_cad\\Jw_win.exe \"%1\"", REG_SZ},
+        {L"C:\\Program Files\\Jw_cad", L"\"C:\\Program Files\\Jw_cad\\Jw_win.exe\" \"%1\"", REG_SZ},
+        {L"C:\\Program Files\\Jw_cad", L"C:\\Program Files\\Jw_cad\\Jw_win.exe \"%1\"", REG_SZ},
+        {L"C:\\Program Files\\Jw_cad", L"%ProgramFiles%\\Jw_cad\\Jw_win.exe \"%1\"", REG_EXPAND_SZ},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(U8(c.command));
+        const std::filesystem::path jwcad = c.folder;
+        std::filesystem::create_directories(jwcad);
+        std::filesystem::copy_file(L"C:\\JWW\\Jw_win.exe", jwcad / L"Jw_win.exe",
+                                   std::filesystem::copy_options::overwrite_existing);
+        RawValue value = Sz(c.command);
+        value.type = c.type;
+        WriteValue(HKEY_CLASSES_ROOT, kOpenCommandKey, nullptr, value);
+        {
+            Loaded l({{"【印刷原点】N:7"}});
+            {
+                BoxAnswerer yes(IDYES);
+                l.w.Click(l.w.form.PrintButton);
+            }
+            const auto starts = l.log.WaitFor(1);
+            ASSERT_EQ(starts.size(), 1u);
+            const std::wstring program = L"\"" + (jwcad / L"Jw_win.exe").wstring() + L"\" ";
+            EXPECT_TRUE(StartsWithNoCase(starts[0].CommandLine, program)) << U8(starts[0].CommandLine);
+            EXPECT_TRUE(EndsWith(starts[0].CommandLine, L" /p \"" + (ExeFolder() / "ZTEMP7.JWW").wstring() + L"\""));
+            EXPECT_EQ(_wcsicmp(starts[0].Folder.c_str(), c.folder), 0) << U8(starts[0].Folder);
+            EXPECT_TRUE(l.w.Close());
+        }
+        std::filesystem::remove_all(jwcad);
     }
-    const auto starts = l.log.WaitFor(1);
-    ASSERT_EQ(starts.size(), 1u);
-    EXPECT_TRUE(StartsWithNoCase(starts[0].CommandLine, L"\"C:\\Jw_cad\\Jw_win.exe\" ")) << U8(starts[0].CommandLine);
-    EXPECT_TRUE(EndsWith(starts[0].CommandLine, L" /p \"" + (ExeFolder() / "ZTEMP7.JWW").wstring() + L"\""));
-    EXPECT_EQ(_wcsicmp(starts[0].Folder.c_str(), L"C:\\Jw_cad"), 0) << U8(starts[0].Folder);
-    std::filesystem::remove_all(jwcad);
 }
 
 TEST_F(PrintRun, AccessKeyAnsweredNo) {

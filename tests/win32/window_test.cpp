@@ -4,7 +4,10 @@
 
 #include <commctrl.h>
 
+#include <stdexcept>
+
 #include "app/printer_facts.h"
+#include "toolkit/layout.h"
 
 class Window : public Win32Fixture {};
 
@@ -23,6 +26,35 @@ LOGFONTW FontOf(HWND control) {
 }
 
 bool HasClass(HWND control, const wchar_t* name) { return _wcsicmp(ClassName(control).c_str(), name) == 0; }
+
+// A control's rectangle in its parent's client area.
+TBounds PlaceOf(HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+// A form with one widget of each kind, and optionally one of a kind no
+// backend knows.
+struct Gauge : TWidget {
+    using TWidget::TWidget;
+    TWidgetKind Kind() const override { return static_cast<TWidgetKind>(99); }
+};
+struct EveryKind : TForm {
+    EveryKind(TServices services, bool withGauge) : TForm(services) {
+        SetBounds({100, 100, 400, 300});
+        if (withGauge) gauge = std::make_unique<Gauge>(*this, "Gauge", TPlace{.Bounds = {0, 0, 50, 10}});
+    }
+    TPanel panel{*this, "Panel", {.Bounds = {0, 0, 0, 40}, .Align = TAlign::Top}};
+    TLabel label{*this, "Label", {.Parent = &panel, .Bounds = {4, 4, 0, 0}}, "label"};
+    TButton button{*this, "Button", {.Parent = &panel, .Bounds = {60, 4, 60, 24}, .TabOrder = 1}, "button"};
+    TCheckBox check{*this, "Check", {.Parent = &panel, .Bounds = {130, 4, 120, 24}, .TabOrder = 0}, "check"};
+    TEdit edit{*this, "Edit", {.Parent = &panel, .Bounds = {260, 4, 60, 24}}};
+    TStatusBar status{*this, "Status", {.Bounds = {0, 0, 0, 19}, .Align = TAlign::Bottom}};
+    TListBox list{*this, "List", {.Bounds = {0, 0, 150, 0}, .Align = TAlign::Right}};
+    std::unique_ptr<Gauge> gauge;
+};
 
 }  // namespace
 
@@ -81,6 +113,90 @@ TEST_F(Window, ControlsAsDesigned) {
     EXPECT_EQ(w.Status(), L"図面ファイル(JWW形式)を選択して下さい");
 }
 
+// The controls stand where the portable layout puts them, also after the
+// window was made larger.
+TEST_F(Window, ControlsFollowTheLayout) {
+    LiveWindow w;
+    w.Show();
+    for (const SIZE grow : {SIZE{0, 0}, SIZE{300, 200}}) {
+        RECT window;
+        GetWindowRect(w.hwnd, &window);
+        SetWindowPos(w.hwnd, nullptr, 0, 0, window.right - window.left + grow.cx, window.bottom - window.top + grow.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        w.PumpFor(std::chrono::milliseconds(50));
+        RECT client;
+        GetClientRect(w.hwnd, &client);
+        SCOPED_TRACE(client.right);
+        const auto placements = ArrangeWidgets(w.form.Widgets(), {client.right, client.bottom}, w.backend.Dpi());
+        for (const TPlacement& p : placements) {
+            SCOPED_TRACE(p.Widget->Name);
+            const TBounds actual = PlaceOf(w[*p.Widget]);
+            EXPECT_EQ(actual.Left, p.Bounds.Left);
+            EXPECT_EQ(actual.Top, p.Bounds.Top);
+            if (p.SizedByContent) {
+                EXPECT_GT(actual.Width, 0);  // measured from the caption
+            } else {
+                EXPECT_EQ(actual, p.Bounds);
+            }
+        }
+    }
+}
+
+// One control per kind of widget; a kind without a control is refused
+// before any window is made.
+TEST_F(Window, EveryKindHasItsControl) {
+    Win32Backend backend(GetModuleHandleW(nullptr));
+    {
+        EveryKind unknown(backend.Services(), true);
+        EXPECT_THROW(backend.CreateFormWindow(unknown, SW_SHOW), std::invalid_argument);
+        EXPECT_EQ(backend.FormHandle(), nullptr);
+    }
+    EveryKind f(backend.Services(), false);
+    int clicks = 0;
+    f.check.OnClick = [&] { ++clicks; };
+    ASSERT_NE(backend.CreateFormWindow(f, SW_SHOW), nullptr);
+    const struct {
+        const TWidget& widget;
+        const wchar_t* className;
+        LONG style;  // within BS_TYPEMASK for buttons
+    } kinds[] = {
+        {f.label, WC_STATICW, -1},       {f.button, WC_BUTTONW, BS_PUSHBUTTON},
+        {f.check, WC_BUTTONW, BS_AUTOCHECKBOX}, {f.edit, WC_EDITW, -1},
+        {f.status, STATUSCLASSNAMEW, -1}, {f.list, WC_LISTBOXW, -1},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.widget.Name);
+        HWND control = backend.Handle(k.widget);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(HasClass(control, k.className)) << U8(ClassName(control));
+        if (k.style >= 0) {
+            EXPECT_EQ(GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK, k.style);
+        }
+    }
+    EXPECT_EQ(GetParent(backend.Handle(f.check)), backend.Handle(f.panel));
+    // The list aligned right keeps its width beside the free client area.
+    RECT client;
+    GetClientRect(backend.FormHandle(), &client);
+    EXPECT_EQ(PlaceOf(backend.Handle(f.list)), (TBounds{client.right - 150, 40, 150, client.bottom - 40 - 19}));
+    // Tab order within the panel: the check box (0) before the button (1).
+    EXPECT_EQ(GetNextDlgTabItem(backend.FormHandle(), backend.Handle(f.check), FALSE), backend.Handle(f.button));
+
+    // The check box both ways: the user's click reaches the model and its
+    // event, the program's change reaches the control.
+    HWND check = backend.Handle(f.check);
+    EXPECT_EQ(WindowText(check), L"check");
+    SendMessageW(check, BM_CLICK, 0, 0);
+    EXPECT_TRUE(f.check.Checked());
+    EXPECT_EQ(clicks, 1);
+    f.check.SetChecked(false);
+    EXPECT_EQ(SendMessageW(check, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(clicks, 1);
+    f.check.SetEnabled(false);
+    EXPECT_FALSE(IsWindowEnabled(check));
+    DestroyWindow(backend.FormHandle());
+    backend.Run();
+}
+
 TEST_F(Window, TooltipsCarryTheHint) {
     LiveWindow w;
     w.Show();
@@ -108,7 +224,7 @@ TEST_F(Window, TabOrderAndTheTabKey) {
     w.Show();
     auto& f = w.form;
     const TWidget* order[] = {&f.PrefixEdit, &f.SuffixEdit, &f.SelectAllButton, &f.SelectNoneButton, &f.PrintButton,
-                              &f.CloseButton, &f.SheetList, &f.OpenButton};
+                              &f.CloseButton, &f.InOrderCheck, &f.SheetList, &f.OpenButton};
     HWND at = w[f.OpenButton];
     for (const TWidget* next : order) {
         at = GetNextDlgTabItem(w.hwnd, at, FALSE);

@@ -145,8 +145,57 @@ bool HeadlessShell::Execute(const TForm*, const std::string& verb, const std::st
     return true;
 }
 
+// A child followed through Start: waited for by polling, so that the caller
+// can process its window's messages in between.
+class HeadlessShell::StartedChild : public IStartedProgram {
+public:
+    StartedChild(HeadlessShell& shell, size_t launch) : shell_(shell), launch_(launch) {}
+    ~StartedChild() override {
+        // Left running: not the business of WaitAll any more.
+        const pid_t pid = shell_.Launches[launch_].Pid;
+        if (!ended_ && pid > 0) std::erase(shell_.children_, pid);
+    }
+
+    bool WaitForEnd(int milliseconds) override {
+        if (ended_) return true;
+        const HeadlessLaunch& launch = shell_.Launches[launch_];
+        if (launch.Pid <= 0) {  // a dry run
+            waited_ += milliseconds;
+            ended_ = !shell_.DryRunEnded || shell_.DryRunEnded(launch, waited_);
+            return ended_;
+        }
+        constexpr int kSliceMs = 10;
+        for (int spent = 0;; spent += kSliceMs) {
+            int status = 0;
+            const pid_t r = waitpid(launch.Pid, &status, WNOHANG);
+            if (r == launch.Pid || (r < 0 && errno != EINTR)) {
+                ended_ = true;
+                if (r != launch.Pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) shell_.failedChild_ = true;
+                std::erase(shell_.children_, launch.Pid);
+                return true;
+            }
+            if (spent >= milliseconds) return false;
+            usleep(kSliceMs * 1000);
+        }
+    }
+
+private:
+    HeadlessShell& shell_;
+    size_t launch_;  // index into Launches, which only grows
+    int waited_ = 0;
+    bool ended_ = false;
+};
+
+std::unique_ptr<IStartedProgram> HeadlessShell::Start(const TForm* owner, const std::string& verb,
+                                                      const std::string& file, const std::string& parameters,
+                                                      const std::string& folder, int showCommand) {
+    if (!Execute(owner, verb, file, parameters, folder, showCommand)) return nullptr;
+    return std::make_unique<StartedChild>(*this, Launches.size() - 1);
+}
+
 bool HeadlessShell::WaitAll() {
-    bool all = true;
+    bool all = !failedChild_;
+    failedChild_ = false;
     for (const pid_t pid : children_) {
         int status = 0;
         pid_t r;

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,9 +49,18 @@ public:
                  const std::string& parameters, const std::string& folder,
                  int showCommand) override;
 
-    // Waits for every started child; true when all exited with status 0.
-    // Forgets them afterwards. Children are not waited for otherwise.
+    std::unique_ptr<IStartedProgram> Start(const TForm* owner, const std::string& verb,
+                                           const std::string& file, const std::string& parameters,
+                                           const std::string& folder, int showCommand) override;
+
+    // Waits for every started child still held; true when all exited with
+    // status 0 (those already waited for through Start included). Children
+    // left running after a Start's wait are not waited for. Forgets them
+    // afterwards.
     bool WaitAll();
+    // With DryRun: whether the program of this launch has ended after this
+    // many milliseconds of waiting in all; unset, it ends at once.
+    std::function<bool(const HeadlessLaunch&, int waitedMs)> DryRunEnded;
 
     // %NAME% from this process's environment (values converted to
     // Shift_JIS); names that are not set, or whose value has no Shift_JIS
@@ -66,5 +76,7 @@ public:
     bool DryRun = false;
 
 private:
+    class StartedChild;
     std::vector<pid_t> children_;
+    bool failedChild_ = false;  // a child waited for through Start ended badly
 };

@@ -1,10 +1,6 @@
-// The form's window and the controls that mirror its widgets.
-//
-// Every control peer has the same shape: created from its widget (kind,
-// parent, bounds, style), ModelChanged pushes the model's state into the
-// control, and Notify turns the control's WM_COMMAND notifications into
-// model changes or events. A peer never echoes back what it has just taken
-// from the control.
+// The form's window and the controls that mirror its widgets: one peer per
+// widget, made by the factory of control_peers.h (see control_peer.h for
+// their shape), placed where toolkit/layout.h puts them.
 #pragma once
 
 #include "toolkit/win32/wide_text.h"
@@ -14,7 +10,9 @@
 #include <vector>
 
 #include "toolkit/form.h"
+#include "toolkit/layout.h"
 #include "toolkit/widgets.h"
+#include "toolkit/win32/control_peer.h"
 
 class Win32Application;
 
@@ -26,11 +24,12 @@ public:
     Win32FormWindow(const Win32FormWindow&) = delete;
     Win32FormWindow& operator=(const Win32FormWindow&) = delete;
 
-    // Registers the window classes of the form and the panels (once).
+    // Registers the window classes of the form and its controls (once).
     static void RegisterClasses(HINSTANCE instance);
 
     // Creates the window and the controls, attaches the peers and shows the
-    // window (the first show runs StartUp). False when it failed.
+    // window (the first show runs StartUp). False when it failed; throws
+    // std::invalid_argument for a widget of a kind without a control.
     bool Create(int showCommand);
 
     const TForm& Form() const { return form_; }
@@ -48,30 +47,28 @@ public:
     // message queue, since a control's click may be on the stack.
     void RequestClose(TForm& form) override;
 
-    class Control;
-
 private:
     static LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     void CreateControls();
     void OrderTabs();
     void CreateTooltips();
     void MakeFont();
-    // Puts the controls at their scaled bounds and aligns the aligned ones.
+    // Where the widgets land in the window's client area now.
+    std::vector<TPlacement> Arrange() const;
+    std::vector<HWND> Parents() const;
+    // Moves the controls where Arrange puts them.
     void Layout();
     void PlaceWindow();
     void ReportBounds();
     bool CloseNow();
     void OnDpiChanged(int dpi, const RECT& suggested);
     void OnDestroy();
-    Control* FindControl(HWND hwnd, int id) const;
+    Win32ControlPeer* FindControl(HWND hwnd, int id) const;
 
     int Scale(int value) const;
     int Unscale(int value) const;
-    // A widget's bounds in the window's pixels, relative to its parent.
-    RECT ScaledBounds(const TWidget& widget) const;
 
     HINSTANCE instance_;
     Win32Application& application_;
@@ -80,7 +77,7 @@ private:
     HWND tooltip_ = nullptr;
     HFONT font_ = nullptr;
     int dpi_ = 96;
-    std::vector<std::unique_ptr<Control>> controls_;
+    std::vector<std::unique_ptr<Win32ControlPeer>> controls_;  // in the order of form_.Widgets()
     HWND savedFocus_ = nullptr;
     bool ready_ = false;       // controls made, peers attached
     bool shown_ = false;       // StartUp has run

@@ -32,3 +32,43 @@ std::string Win32Shell::ExpandEnvironment(const std::string& text) {
     }
     return text;
 }
+
+namespace {
+class StartedProcess : public IStartedProgram {
+public:
+    explicit StartedProcess(HANDLE process) : process_(process) {}
+    ~StartedProcess() override {
+        if (process_) CloseHandle(process_);
+    }
+    bool WaitForEnd(int milliseconds) override {
+        if (!process_) return true;
+        const DWORD r = MsgWaitForMultipleObjects(1, &process_, FALSE, static_cast<DWORD>(milliseconds),
+                                                  QS_ALLINPUT);
+        return r == WAIT_OBJECT_0 || r == WAIT_FAILED;
+    }
+
+private:
+    HANDLE process_;
+};
+}  // namespace
+
+std::unique_ptr<IStartedProgram> Win32Shell::Start(const TForm* owner, const std::string& verb,
+                                                   const std::string& file, const std::string& parameters,
+                                                   const std::string& folder, int showCommand) {
+    const auto wideVerb = SjisToWide(verb);
+    const auto wideFile = SjisToWide(file);
+    const auto wideParameters = SjisToWide(parameters);
+    const auto wideFolder = SjisToWide(folder);
+    if (!wideVerb || !wideFile || !wideParameters || !wideFolder) return nullptr;
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    info.hwnd = WindowOf ? WindowOf(owner) : nullptr;
+    info.lpVerb = wideVerb->empty() ? nullptr : wideVerb->c_str();
+    info.lpFile = wideFile->c_str();
+    info.lpParameters = wideParameters->empty() ? nullptr : wideParameters->c_str();
+    info.lpDirectory = wideFolder->empty() ? nullptr : wideFolder->c_str();
+    info.nShow = showCommand;
+    if (!ShellExecuteExW(&info)) return nullptr;
+    return std::make_unique<StartedProcess>(info.hProcess);
+}

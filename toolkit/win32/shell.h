@@ -17,6 +17,11 @@ public:
     // ExpandEnvironmentStringsW; the text as it is when the result has no
     // code page 932 form.
     std::string ExpandEnvironment(const std::string& text) override;
+    // ShellExecuteExW keeping the process handle; waiting wakes for window
+    // messages (MsgWaitForMultipleObjects) so the window stays responsive.
+    std::unique_ptr<IStartedProgram> Start(const TForm* owner, const std::string& verb,
+                                           const std::string& file, const std::string& parameters,
+                                           const std::string& folder, int showCommand) override;
 
     // The window of a form (set by the backend); nullptr for an unknown form.
     std::function<HWND(const TForm*)> WindowOf;

@@ -1,0 +1,132 @@
+#include "app/run_log.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "common/replace_file.h"
+#include "common/sjis.h"
+
+namespace {
+
+constexpr std::string_view kHeader =
+    "日時\t図面\tシート\t印刷用図面\t結果\t待ち時間(秒)\n";
+
+// Outcome words, in the order of TSheetOutcome.
+constexpr std::string_view kOutcomeWords[] = {"起動", "書込不可", "起動不可", "中断", "終了待ち時間切れ"};
+
+// Tabs and line ends would break the columns; names never hold them, but a
+// drawing's text may.
+std::string Field(std::string_view sjis) {
+    std::string text = SjisToUtf8Lossy(sjis);
+    for (char& c : text)
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    return text;
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+    std::vector<std::string> fields;
+    size_t from = 0;
+    for (;;) {
+        const size_t tab = line.find('\t', from);
+        fields.push_back(line.substr(from, tab - from));
+        if (tab == std::string::npos) return fields;
+        from = tab + 1;
+    }
+}
+
+// Drops the oldest lines (the header stays) until the log, with `adding`
+// more bytes, is within the cap.
+void Trim(const std::filesystem::path& log, uintmax_t adding, uintmax_t capBytes) {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(log, error);
+    if (error || size + adding <= capBytes) return;
+    std::ifstream in(log, std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    size_t bodyStart = all.find('\n');
+    bodyStart = bodyStart == std::string::npos ? all.size() : bodyStart + 1;
+    // Keep three quarters of the cap, so that trimming is not needed on
+    // every line.
+    const uintmax_t keep = capBytes / 4 * 3;
+    size_t from = bodyStart;
+    while (from < all.size() && all.size() - from + bodyStart + adding > keep) {
+        const size_t end = all.find('\n', from);
+        from = end == std::string::npos ? all.size() : end + 1;
+    }
+    WriteFileReplacing(log, std::string(kHeader) + all.substr(from));
+}
+
+}  // namespace
+
+std::string_view OutcomeWord(TSheetOutcome outcome) { return kOutcomeWords[static_cast<int>(outcome)]; }
+
+bool OutcomeFailed(TSheetOutcome outcome) {
+    return outcome == TSheetOutcome::NotWritten || outcome == TSheetOutcome::NotStarted ||
+           outcome == TSheetOutcome::Stopped;
+}
+
+std::string RunTimeNow() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    if (const std::tm* t = std::localtime(&seconds)) local = *t;
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                  static_cast<int>(millis));
+    return text;
+}
+
+bool AppendRunLog(const std::filesystem::path& log, const TRunLogEntry& entry, uintmax_t capBytes) {
+    char waited[32];
+    std::snprintf(waited, sizeof waited, "%.1f", entry.SecondsWaited);
+    const std::string line = Field(entry.RunTime) + "\t" + Field(entry.Drawing) + "\t" + Field(entry.Key) +
+                             "\t" + Field(entry.Copy) + "\t" + std::string(OutcomeWord(entry.Outcome)) +
+                             "\t" + waited + "\n";
+    try {
+        Trim(log, line.size(), capBytes);
+        std::error_code error;
+        const bool fresh = !std::filesystem::exists(log, error) || std::filesystem::file_size(log, error) == 0;
+        std::ofstream out(log, std::ios::binary | std::ios::app);
+        if (!out) return false;
+        if (fresh) out << kHeader;
+        out << line;
+        out.flush();
+        return static_cast<bool>(out);
+    } catch (const std::exception&) {
+        return false;  // the log never stops a run
+    }
+}
+
+std::set<std::string> FailedKeysOfLastRun(const std::filesystem::path& log, const std::string& drawing) {
+    std::set<std::string> failed;
+    std::ifstream in(log, std::ios::binary);
+    if (!in) return failed;
+    const std::string wanted = Field(drawing);
+    std::string line, lastRun;
+    std::vector<std::vector<std::string>> rows;
+    std::getline(in, line);  // header
+    while (std::getline(in, line)) {
+        auto fields = SplitTabs(line);
+        if (fields.size() < 6 || fields[1] != wanted) continue;
+        if (fields[0] != lastRun) {
+            rows.clear();
+            lastRun = fields[0];
+        }
+        rows.push_back(std::move(fields));
+    }
+    for (const auto& row : rows) {
+        for (int k = 0; k < static_cast<int>(std::size(kOutcomeWords)); ++k) {
+            if (row[4] == kOutcomeWords[k] && OutcomeFailed(static_cast<TSheetOutcome>(k))) {
+                if (const auto key = Utf8ToSjis(row[2])) failed.insert(*key);
+            }
+        }
+    }
+    return failed;
+}

@@ -1,0 +1,48 @@
+// The log of print runs beside the program (Mulsheet.log): one line per
+// sheet of every run, UTF-8, tab-separated, under a header line. It is
+// capped at about a megabyte, oldest lines going first, and a log that
+// cannot be written never stops a run.
+#pragma once
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+
+enum class TSheetOutcome {
+    Started,     // Jw_cad was started on the copy (and, printing in order, ended)
+    NotWritten,  // no copy could be written, so nothing was started
+    NotStarted,  // the copy was written, Jw_cad could not be started
+    Stopped,     // ESC stopped the run before this sheet
+    TimedOut,    // printing in order: Jw_cad had not ended within the limit and was left running
+};
+
+// One sheet of a run. Texts are Shift_JIS; the log holds them in UTF-8.
+struct TRunLogEntry {
+    std::string RunTime;  // when the run started, "YYYY-MM-DD HH:MM:SS.mmm", local time
+    std::string Drawing;  // full path of the drawing
+    std::string Key;      // the sheet's key
+    std::string Copy;     // the copy's file name, without its folder; may be empty
+    TSheetOutcome Outcome = TSheetOutcome::Started;
+    double SecondsWaited = 0.0;
+};
+
+// The word the log writes for an outcome.
+std::string_view OutcomeWord(TSheetOutcome outcome);
+// Did the sheet fail to print (so that a retry should print it again)? A
+// Jw_cad left running after the wait limit was started and may still print:
+// not a failure.
+bool OutcomeFailed(TSheetOutcome outcome);
+
+// The local time now, as RunTime holds it.
+std::string RunTimeNow();
+
+constexpr uintmax_t kRunLogCapBytes = 1024 * 1024;
+
+// Appends one line; false when the log could not be written.
+bool AppendRunLog(const std::filesystem::path& log, const TRunLogEntry& entry,
+                  uintmax_t capBytes = kRunLogCapBytes);
+
+// The keys (Shift_JIS) that failed in the last run of that drawing that the
+// log holds; empty when there is none or nothing failed.
+std::set<std::string> FailedKeysOfLastRun(const std::filesystem::path& log, const std::string& drawing);

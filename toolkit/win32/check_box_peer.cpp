@@ -1,0 +1,34 @@
+// A check box: the control ticks itself when clicked; the peer takes the
+// new state into the model, which then runs its OnClick (mirroring the same
+// state back changes nothing, and a handler that refuses it is shown).
+#include "toolkit/win32/control_peers.h"
+
+namespace {
+
+class CheckBoxPeer : public Win32ControlPeer {
+public:
+    explicit CheckBoxPeer(TCheckBox& box) : Win32ControlPeer(box), box_(box) {}
+
+    void Notify(int code) override {
+        if (code == BN_CLICKED) {
+            const bool checked = SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+            box_.CheckedByUser(checked);
+        } else if (code == BN_SETFOCUS || code == BN_KILLFOCUS) {
+            box_.FocusChangedByUser(code == BN_SETFOCUS);
+        }
+    }
+
+protected:
+    ControlClass Class() const override { return {L"BUTTON", BS_AUTOCHECKBOX | BS_NOTIFY | WS_TABSTOP, 0}; }
+    void Mirror() override {
+        SetControlTextIfDifferent(hwnd_, SjisToWideLossy(box_.Caption()));
+        SendMessageW(hwnd_, BM_SETCHECK, box_.Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+
+private:
+    TCheckBox& box_;
+};
+
+}  // namespace
+
+std::unique_ptr<Win32ControlPeer> MakeCheckBoxPeer(TCheckBox& box) { return std::make_unique<CheckBoxPeer>(box); }
