@@ -5,6 +5,7 @@
 #include "app/printer_facts.h"
 #include "cli/args.h"
 #include "cli/drawing_input.h"
+#include "common/text_filters.h"
 #include "render/build.h"
 #include "render/sheet_line.h"
 
@@ -34,7 +35,15 @@ DrawingSheets LoadDrawingSheets(const std::string& arg, const HeadlessPrinterCap
     return d;
 }
 
-std::filesystem::path CarriedImageFile(std::string_view sjisName) { return ImageFilePath(std::string(sjisName)); }
+std::filesystem::path CarriedImageFile(std::string_view sjisName) {
+    // As the copies carry them: the first listed image whose name begins
+    // with the reference, letters' case aside.
+    const std::string reference = UpperCaseSjis(sjisName);
+    if (reference.empty()) return {};
+    for (const auto& image : BoundImages)
+        if (UpperCaseSjis(image.Name).compare(0, reference.size(), reference) == 0) return ImageFilePath(image.Name);
+    return {};
+}
 
 bool Progress::operator()(double share) {
     const int tenth = static_cast<int>(share * 10);

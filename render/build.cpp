@@ -256,7 +256,7 @@ private:
         double k = s.Y2;
         if (!(r > 0.0) || !std::isfinite(r)) return;
         if (!(k > 0.0) || !std::isfinite(k)) k = 1.0;
-        const double sweep = std::clamp(s.X4, -kTurn, kTurn);
+        const double sweep = std::clamp(double{s.X4}, -kTurn, kTurn);
         if (sweep == 0.0 || !std::isfinite(sweep) || !std::isfinite(s.X3) || !std::isfinite(s.Y3)) return;
         const double c = std::cos(s.Y3), n = std::sin(s.Y3);
         const EllipseArc e{{s.X1, s.Y1}, {r * c, r * n}, {-r * k * n, r * k * c}, std::fmod(s.X3, kTurn), sweep};
@@ -294,7 +294,7 @@ private:
             e.sweep = kTurn;
         } else {
             e.start = a.StartAngle;
-            e.sweep = std::clamp(a.ArcAngle, -kTurn, kTurn);
+            e.sweep = std::clamp(double{a.ArcAngle}, -kTurn, kTurn);
             if (e.sweep == 0.0 || !std::isfinite(e.start) || !std::isfinite(e.sweep)) return;
             e.start = std::fmod(e.start, kTurn);
         }
@@ -361,11 +361,11 @@ private:
         const double angle = t.Angle * std::numbers::pi / 180.0;
         const Point along{std::cos(angle), std::sin(angle)};
         if (!(length > 0.0) || !std::isfinite(length)) {
-            length = ref.sized ? ref.width : 0.0;
+            length = ref.proportioned ? ref.width : 0.0;
             run = along * length;
         }
         if (!(length > 0.0) || !std::isfinite(length)) return;
-        double height = ref.sized ? length * ref.height / ref.width : t.SizeY * kUnsizedImageHeights;
+        double height = ref.proportioned ? length * ref.height / ref.width : t.SizeY * kUnsizedImageHeights;
         if (!(height > 0.0) || !std::isfinite(height)) height = length * 0.75;
         const Point up = Point{-run.y, run.x} * (height / length);
         ImageBox box;
