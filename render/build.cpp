@@ -46,11 +46,12 @@ public:
 
     // With a piece consumer the list is handed over and emptied whenever
     // it holds pieceItems items, between two entities.
-    void Run(size_t pieceItems = 0, const std::function<void(const DisplayList&)>* piece = nullptr) {
+    void Run(size_t pieceItems = 0, const std::function<void(const DisplayList&)>* piece = nullptr,
+             size_t first = 0, size_t last = SIZE_MAX) {
         const auto& order = d_.EntityOrder;
         GroupTreeByRoot();
         if (!piece) Reserve();
-        for (size_t i = 0; i < order.size(); ++i) {
+        for (size_t i = first; i < std::min(last, order.size()); ++i) {
             source_ = static_cast<uint32_t>(i);
             Entity(d_, order[i], /*topLevel=*/true);
             if (piece && list_.items.size() >= pieceItems) HandOver(*piece);
@@ -428,9 +429,20 @@ Box ArcBounds(const EllipseArc& a) {
 }
 
 void BuildDisplayListInPieces(const TJwwData& drawing, const BuildOptions& options, size_t pieceItems,
-                              const std::function<void(const DisplayList&)>& piece) {
+                              const std::function<void(const DisplayList&)>& piece, size_t first, size_t last) {
     DisplayList list;
-    Builder(drawing, options, list).Run(std::max<size_t>(pieceItems, 1), &piece);
+    Builder(drawing, options, list).Run(std::max<size_t>(pieceItems, 1), &piece, first, last);
+}
+
+size_t MostBlockItems(const TJwwData& drawing) {
+    size_t most = 0;
+    for (const auto& entry : drawing.BlockTree) {
+        if (entry.DefIndex < 0 || static_cast<size_t>(entry.DefIndex) >= drawing.BlockDefs.size()) continue;
+        // A dimension becomes at most eight items, anything else one.
+        const auto& def = drawing.BlockDefs[entry.DefIndex];
+        most += def.EntityOrder.size() + 7 * def.Dimensions.size();
+    }
+    return most;
 }
 
 DisplayList BuildDisplayList(const TJwwData& drawing, const BuildOptions& options) {

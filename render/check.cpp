@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <thread>
 
 #include "common/text_filters.h"
 #include "drawing/jwwunit.h"
@@ -16,6 +17,8 @@ namespace {
 
 // Items looked at a piece at a time: small enough to stay in the caches.
 constexpr size_t kPieceItems = 1 << 14;
+// Drawings of this many entities are checked on two threads.
+constexpr size_t kHalvesFrom = 1 << 15;
 
 std::string IgnoredMessage(const TJwwData& d, const IgnoredMark& m) {
     using namespace CheckTexts;
@@ -107,6 +110,17 @@ public:
             if (counted) Tally(items[i].bounds.ToBox().Centre());
             i = j;
         }
+    }
+
+    // Adds what a tally of the entities after this one's found.
+    void Append(const CoverageTally& later) {
+        for (size_t s = 0; s < frames_.size(); ++s) {
+            if (cut_[s] == 0) cutAt_[s] = later.cutAt_[s];
+            cut_[s] += later.cut_[s];
+            printsSomething_[s] = printsSomething_[s] || later.printsSomething_[s];
+        }
+        if (outside_ == 0) outsideAt_ = later.outsideAt_;
+        outside_ += later.outside_;
     }
 
     void Finish(const SheetScan& scan, std::vector<Finding>& out) const {
@@ -214,7 +228,23 @@ std::vector<Finding> CheckDrawing(const TJwwData& drawing, const SheetScan& scan
     std::vector<Finding> out;
     Findings(drawing, scan, frames, out);
     CoverageTally tally(frames);
-    BuildDisplayListInPieces(drawing, options, kPieceItems, [&](const DisplayList& piece) { tally.Feed(piece); });
+    const size_t entities = drawing.EntityOrder.size();
+    // A large drawing is looked at in two halves side by side, where the
+    // halves cannot reach the block limit (so they see what one pass would).
+    if (entities >= kHalvesFrom && MostBlockItems(drawing) <= options.maxBlockItems / 2) {
+        CoverageTally later(frames);
+        const size_t middle = entities / 2;
+        std::thread second([&] {
+            BuildDisplayListInPieces(drawing, options, kPieceItems, [&](const DisplayList& p) { later.Feed(p); },
+                                     middle, entities);
+        });
+        BuildDisplayListInPieces(drawing, options, kPieceItems, [&](const DisplayList& p) { tally.Feed(p); }, 0,
+                                 middle);
+        second.join();
+        tally.Append(later);
+    } else {
+        BuildDisplayListInPieces(drawing, options, kPieceItems, [&](const DisplayList& p) { tally.Feed(p); });
+    }
     tally.Finish(scan, out);
     return out;
 }
