@@ -1,6 +1,7 @@
 // mulsheet check FILE [--json] [printer options]
 // The pre-flight check of a drawing's sheets.
 
+#include <cmath>
 #include <cstdio>
 
 #include "cli/args.h"
@@ -80,11 +81,14 @@ void WriteJson(const std::string& file, const HeadlessPrinterCaps& printer, cons
     if (!w.Flush()) throw CliError(kExitError, "cannot write to standard output");
 }
 
+// A coordinate for people: to the thousandth of a millimetre.
+std::string Coordinate(double v) { return FormatGeneral(std::round(v * 1000) / 1000); }
+
 void WritePlain(const std::vector<render::Finding>& findings) {
     for (const auto& f : findings) {
         std::printf("%.*s: %s (X%s Y%s)\n", static_cast<int>(render::FindingName(f.kind).size()),
                     render::FindingName(f.kind).data(), SjisToUtf8Lossy(f.message).c_str(),
-                    FormatGeneral(f.at.x).c_str(), FormatGeneral(f.at.y).c_str());
+                    Coordinate(f.at.x).c_str(), Coordinate(f.at.y).c_str());
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw CliError(kExitError, "cannot write to standard output");
 }
