@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace render {
 
@@ -18,6 +19,8 @@ constexpr double kPointsPerPixel = 72.0 / 96.0;
 // Room left around the drawing, as a share of the picture's width.
 constexpr double kPictureMargin = 0.02;
 constexpr int kMaxPixels = 32767;  // Cairo's largest image side
+// Lists this long are drawn on two threads.
+constexpr size_t kBandsFrom = 100000;
 
 bool Failed(cairo_status_t status, std::string& error) {
     if (status == CAIRO_STATUS_SUCCESS) return false;
@@ -44,6 +47,48 @@ bool DrawLists(cairo_t* cr, const Picture& picture, const View& view) {
     }
     backend.Finish();
     return true;
+}
+
+bool DrawOn(cairo_surface_t* surface, const Picture& picture, const View& view, std::string& error) {
+    cairo_t* cr = cairo_create(surface);
+    const bool drawn = DrawLists(cr, picture, view);
+    const bool ok = !Failed(cairo_status(cr), error);
+    cairo_destroy(cr);
+    if (!drawn) error = "stopped";
+    return drawn && ok;
+}
+
+size_t ItemCount(const Picture& picture) {
+    size_t n = 0;
+    for (const DisplayList* list : picture.lists) n += list->items.size();
+    return n;
+}
+
+// A large raster picture is drawn as an upper and a lower band side by
+// side, each through its own Cairo context on its part of the surface.
+// Both see the same geometry moved by whole pixels, so the seam cannot show.
+bool DrawInBands(cairo_surface_t* surface, const Picture& picture, const View& view, int width, int height,
+                 std::string& error) {
+    const int split = height / 2;
+    auto band = [&](int top, int rows) {
+        View v = view;
+        v.map.y0 -= top;
+        v.viewport = Box{0, 0, static_cast<double>(width), static_cast<double>(rows)};
+        return v;
+    };
+    cairo_surface_t* upper = cairo_surface_create_for_rectangle(surface, 0, 0, width, split);
+    cairo_surface_t* lower = cairo_surface_create_for_rectangle(surface, 0, split, width, height - split);
+    Picture quiet = picture;  // the upper band reports progress
+    quiet.progress = nullptr;
+    std::string lowerError;
+    bool lowerOk = false;
+    std::thread second([&] { lowerOk = DrawOn(lower, quiet, band(split, height - split), lowerError); });
+    const bool upperOk = DrawOn(upper, picture, band(0, split), error);
+    second.join();
+    cairo_surface_destroy(upper);
+    cairo_surface_destroy(lower);
+    if (upperOk && !lowerOk) error = lowerError;
+    return upperOk && lowerOk;
 }
 
 // An RGB24 image surface as a PNG. Written here rather than by Cairo: a
@@ -142,12 +187,9 @@ bool WritePicture(const Picture& picture, OutputFormat format, const std::filesy
         cairo_surface_destroy(surface);
         return false;
     }
-    cairo_t* cr = cairo_create(surface);
-    const bool drawn = DrawLists(cr, picture, view);
-    const bool drawnOk = !Failed(cairo_status(cr), error);
-    cairo_destroy(cr);
-    bool ok = drawn && drawnOk;
-    if (!drawn) error = "stopped";
+    const bool bands = format == OutputFormat::Png && ItemCount(picture) >= kBandsFrom && heightPx >= 2;
+    bool ok = bands ? DrawInBands(surface, picture, view, widthPx, heightPx, error)
+                    : DrawOn(surface, picture, view, error);
     if (format == OutputFormat::Png) {
         cairo_surface_flush(surface);
         ok = ok && WritePng(surface, file, error);
