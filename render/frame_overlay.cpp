@@ -18,7 +18,7 @@ void AddRectangle(DisplayList& list, const Box& b, uint16_t style, uint32_t sour
     const auto first = static_cast<uint32_t>(list.points.size());
     for (const Point p : {Point{b.x1, b.y1}, Point{b.x2, b.y1}, Point{b.x2, b.y2}, Point{b.x1, b.y2}})
         list.points.push_back(p);
-    list.items.push_back({ItemKind::Polyline, 0, style, source, static_cast<uint32_t>(list.paths.size()), b});
+    list.items.push_back({ItemKind::Polyline, 0, style, source, static_cast<uint32_t>(list.paths.size()), ItemBounds::Around(b)});
     list.paths.push_back({first, 4, true});
     list.bounds.Include(b);
 }
@@ -59,7 +59,7 @@ DisplayList BuildFrameOverlay(const std::vector<SheetFrame>& frames, const std::
         b.Include(run.base);
         b.Include(run.base + run.run + run.up);
         list.items.push_back({ItemKind::TextRun, 0, static_cast<uint16_t>(base + 2), source,
-                              static_cast<uint32_t>(list.texts.size()), b});
+                              static_cast<uint32_t>(list.texts.size()), ItemBounds::Around(b)});
         list.texts.push_back(run);
     }
     return list;
