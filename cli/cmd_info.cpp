@@ -44,13 +44,14 @@ int RunInfo(const std::vector<std::string>& Args) {
     W.StringField("file", Arg);
     W.Field("isJwwFile", true);  // anything else has ended the command above
     W.Field("loaded", Loaded);
+    WriteLoadFailureJson(W, Drawing.LoadFailure);
     WriteDrawingJson(W, Drawing, Parsed.Has("entities"));
     W.EndObject();
     if (!W.Flush()) throw CliError(kExitError, "cannot write to standard output");
 
     if (!Loaded) {
-        std::fprintf(stderr, "mulsheet: %s: read with errors; printed what was read\n",
-                     Arg.c_str());
+        std::fprintf(stderr, "mulsheet: %s: %s; printed what was read\n", Arg.c_str(),
+                     LoadFailureText(Drawing.LoadFailure).c_str());
         return kExitPartial;
     }
     return kExitOk;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <vector>
 
 #include "common/sjis.h"
@@ -25,6 +26,27 @@ void WriteSjisString(JsonWriter& W, std::string_view Sjis) {
         W.String(Sjis);
     else
         W.String(SjisToUtf8Lossy(Sjis));
+}
+
+void WriteLoadFailureJson(JsonWriter& W, const std::optional<TJwwLoadFailure>& Failure) {
+    W.Key("loadFailure");
+    if (!Failure) {
+        W.Null();
+        return;
+    }
+    W.BeginObject();
+    W.Field("offset", Failure->Offset);
+    W.StringField("what", Failure->What);
+    W.StringField("reason", Failure->Reason);
+    W.EndObject();
+}
+
+std::string LoadFailureText(const std::optional<TJwwLoadFailure>& Failure) {
+    if (!Failure) return "read with errors";
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(Failure->Offset));
+    return "read stopped at offset " + std::to_string(Failure->Offset) + " (" + hex +
+           "): " + Failure->What + " (" + Failure->Reason + ")";
 }
 
 namespace {

@@ -1,12 +1,9 @@
 #include "common/text_filters.h"
 
 #include <algorithm>
-
+#include <cstdint>
 #include <cstring>
 
-namespace {
-// True when CleanText would keep S as it is (the common case: no copy by
-// characters needed).
 bool IsCleanText(std::string_view S) {
     const size_t n = S.size();
     for (size_t i = 0; i < n;) {
@@ -22,7 +19,6 @@ bool IsCleanText(std::string_view S) {
     return true;
 }
 
-// True when CleanName would keep S as it is.
 bool IsCleanName(std::string_view S) {
     const size_t n = S.size();
     for (size_t i = 0; i < n;) {
@@ -36,7 +32,21 @@ bool IsCleanName(std::string_view S) {
     }
     return true;
 }
-}  // namespace
+
+bool IsBlankText(std::string_view S) {
+    const size_t n = S.size();
+    for (size_t i = 0; i < n;) {
+        const auto c = static_cast<unsigned char>(S[i]);
+        if (LeadByte(c)) {
+            if (i + 1 >= n || !(c == 0x81 && static_cast<unsigned char>(S[i + 1]) == 0x40)) return false;
+            i += 2;
+        } else {
+            if (c > 0x20) return false;
+            ++i;
+        }
+    }
+    return true;
+}
 
 std::string CleanText(std::string_view S) {
     if (IsCleanText(S)) return std::string(S);
@@ -122,23 +132,53 @@ std::string RepeatText(std::string_view Text, int Count) {
 
 
 namespace {
-std::string MapLetters(std::string_view S, char from, char to) {
+
+// Double-byte letters that code page 932 puts in upper and lower case: the
+// full-width Latin letters, Greek and Cyrillic, each as runs of codes.
+struct CaseRun {
+    uint16_t upper, lower, count;
+};
+constexpr CaseRun kDoubleByteCases[] = {
+    {0x8260, 0x8281, 26},  // Ａ-Ｚ, ａ-ｚ
+    {0x839F, 0x83BF, 24},  // Α-Ω, α-ω
+    {0x8440, 0x8470, 15},  // А-Н, а-н (Ё, ё among them)
+    {0x844F, 0x8480, 18},  // О-Я, о-я (0x847F is no character)
+};
+
+uint16_t MapDoubleByte(uint16_t code, bool toUpper) {
+    for (const auto& run : kDoubleByteCases) {
+        const uint16_t from = toUpper ? run.lower : run.upper;
+        const uint16_t to = toUpper ? run.upper : run.lower;
+        if (code >= from && code < from + run.count) return static_cast<uint16_t>(code - from + to);
+    }
+    return code;
+}
+
+// Maps letters character by character: the second byte of a double-byte
+// character is never taken for an ASCII letter.
+std::string MapLetters(std::string_view S, bool toUpper) {
+    const unsigned char from = toUpper ? 'a' : 'A';
     std::string out(S);
     for (size_t i = 0; i < out.size(); ++i) {
         const auto c = static_cast<unsigned char>(out[i]);
         if (LeadByte(c)) {
+            if (i + 1 == out.size()) break;  // a torn lead byte stays as it is
+            const auto code = static_cast<uint16_t>(c << 8 | static_cast<unsigned char>(out[i + 1]));
+            const uint16_t mapped = MapDoubleByte(code, toUpper);
+            out[i] = static_cast<char>(mapped >> 8);
+            out[i + 1] = static_cast<char>(mapped & 0xFF);
             ++i;
-        } else if (c >= static_cast<unsigned char>(from) && c <= static_cast<unsigned char>(from + 25)) {
-            out[i] = static_cast<char>(c - from + to);
+        } else if (c >= from && c <= from + 25) {
+            out[i] = static_cast<char>(toUpper ? c - 'a' + 'A' : c - 'A' + 'a');
         }
     }
     return out;
 }
 }  // namespace
 
-std::string UpperCaseSjis(std::string_view S) { return MapLetters(S, 'a', 'A'); }
+std::string UpperCaseSjis(std::string_view S) { return MapLetters(S, true); }
 
-std::string LowerCaseSjis(std::string_view S) { return MapLetters(S, 'A', 'a'); }
+std::string LowerCaseSjis(std::string_view S) { return MapLetters(S, false); }
 
 bool ListOrderLess(std::string_view A, std::string_view B) {
     const std::string FA = UpperCaseSjis(A), FB = UpperCaseSjis(B);

@@ -18,14 +18,21 @@ std::string CleanText(std::string_view S);
 std::string CleanName(std::string_view S);
 // S without blanks (half- and full-width) and control characters.
 std::string StripBlanks(std::string_view S);
+// True when StripBlanks(S) is empty: S holds only blanks and control characters.
+bool IsBlankText(std::string_view S);
+// True when CleanText, or CleanName, gives S back unchanged (checked without
+// building a copy).
+bool IsCleanText(std::string_view S);
+bool IsCleanName(std::string_view S);
 
 // Copies the first min(|N|, size of S) bytes of S into Buffer.
 void CopyToBuffer(char* Buffer, std::string_view S, int N);
 // Sets N bytes of Buffer to Value.
 void FillBuffer(char* Buffer, unsigned char Value, int N);
 
-// ASCII letters in upper or lower case; double-byte characters unchanged
-// (their second byte is never taken for a letter).
+// Letters in upper or lower case as code page 932 cases them: ASCII, and the
+// full-width Latin, Greek and Cyrillic letters; other double-byte characters
+// unchanged (their second byte is never taken for a letter).
 std::string UpperCaseSjis(std::string_view S);
 std::string LowerCaseSjis(std::string_view S);
 

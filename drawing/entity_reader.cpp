@@ -11,6 +11,11 @@
 
 namespace {
 
+// What a failure inside a record of each kind is reported as.
+constexpr const char* kRecordNames[] = {
+    "record", "line record", "arc record", "point record", "text record",
+    "dimension record", "solid record", "placed block record"};
+
 constexpr int32_t kPenWidthVersion = 351;
 constexpr int32_t kDimensionExtVersion = 420;
 constexpr int32_t kImageVersion = 700;
@@ -56,7 +61,8 @@ public:
 private:
     static constexpr int64_t kUnset = -1;
 
-    uint32_t ReadCount() {
+    uint32_t ReadCount(const char* what) {
+        TJwwStream::Reading reading(f_, what);
         const auto shortCount = f_.ReadValue<uint16_t>();
         return shortCount == kLongCount ? f_.ReadValue<uint32_t>() : shortCount;
     }
@@ -65,13 +71,15 @@ private:
     std::string_view ReadClassName() {
         f_.ReadValue<uint16_t>();  // schema number, not used
         const auto length = f_.ReadValue<uint16_t>();
-        if (length > kMaxClassNameLength) f_.Fail("class name longer than 2048 bytes");
+        if (length > kMaxClassNameLength)
+            f_.Fail("class name of " + std::to_string(length) + " bytes, longer than 2048");
         f_.Read(className_, length);
         return {className_, length};
     }
 
     // Reads one tag and returns the kind it names, or KindNone.
     int ReadTag() {
+        TJwwStream::Reading reading(f_, "object tag");
         const auto tag = f_.ReadValue<uint16_t>();
         int64_t classIndex;
         if (tag == kNewClassTag) {
@@ -152,20 +160,20 @@ private:
         }
     }
 
-    // Reads one record into a new element; a record the file cannot supply
-    // is dropped and reading goes on with the next tag.
+    // Reads one record into a new element. A record the file cannot supply
+    // (cut by its end, or a string longer than the rest of the file) is
+    // dropped and ends the read: the bytes after a string that runs past the
+    // end are not the next object.
     template <class R>
-    bool ReadElement(std::vector<R>& array, int32_t& count, TEntJwwEntityList& list, int kind) {
+    void ReadElement(std::vector<R>& array, int32_t& count, TEntJwwEntityList& list, int kind) {
         R record{};
-        try {
+        {
+            TJwwStream::Reading reading(f_, kRecordNames[kind]);
             ReadAttrRecord(record);
-        } catch (const EJwwIOError&) {
-            return false;
         }
         array.push_back(std::move(record));
         list.EntityOrder.push_back({kind, count});
         ++count;
-        return true;
     }
 
     void ReadRecord(TEntJwwEntityList& list, int kind) {
@@ -187,7 +195,7 @@ private:
 
     // Reads one entity list: its count, then that many objects.
     void ReadList(TEntJwwEntityList& list, int32_t& storedCount) {
-        const uint32_t count = ReadCount();
+        const uint32_t count = ReadCount("entity count");
         storedCount = static_cast<int32_t>(count);
         ReadListBody(list, count);
     }
@@ -195,7 +203,7 @@ private:
     void ReadBlockDefs() {
         d_.Header.BlockDefFileCount = 0;
         d_.BlockDefCount = 0;
-        const uint32_t count = ReadCount();
+        const uint32_t count = ReadCount("block definition count");
         if (count == 0) return;
         d_.Header.BlockDefFileCount = static_cast<int32_t>(count);
         d_.BlockDefs.reserve(std::min<uint64_t>(count, f_.Remaining() / kMinBlockDefBytes));
@@ -206,43 +214,57 @@ private:
             ~CountKeeper() { d.BlockDefCount = static_cast<int32_t>(d.BlockDefs.size()); }
         } keeper{d_};
         for (uint32_t k = 1; k <= count; ++k) {
-            const auto tag = f_.ReadValue<uint16_t>();
-            if (tag == kNewClassTag) {
-                ReadClassName();
-                ++objectIndex_;
-            } else if (tag == kLongClassTag) {
-                f_.ReadValue<uint32_t>();
-            }
+            SkipBlockDefTag();
             TEntJwwBlockDef def;
-            const size_t fixedSize = kAttrFileSize + 12;
-            unsigned char fixed[kAttrFileSize + 12];
-            if (version_ >= kPenWidthVersion) {
-                f_.Read(fixed, fixedSize);
-            } else {
-                // Spread around the missing PenWidth, as for entities.
-                constexpr size_t kBefore = offsetof(TEntJwwAttr, PenWidth);
-                unsigned char shorter[kAttrFileSize + 10];
-                f_.Read(shorter, sizeof shorter);
-                std::memcpy(fixed, shorter, kBefore);
-                std::memset(fixed + kBefore, 0, 2);
-                std::memcpy(fixed + kBefore + 2, shorter + kBefore, sizeof shorter - kBefore);
-            }
-            std::memcpy(&def.Attr, fixed, kAttrFileSize);
-            std::memcpy(&def.Number, fixed + kAttrFileSize, 4);
-            std::memcpy(&def.Referenced, fixed + kAttrFileSize + 4, 4);
-            std::memcpy(&def.TimeStamp, fixed + kAttrFileSize + 8, 4);
-            if (static_cast<uint32_t>(def.TimeStamp) & 0x80000000u) {
-                char extended[8];
-                f_.Read(extended, sizeof extended);
-                def.TimeStamp = static_cast<int32_t>(k);
-            }
+            ReadBlockDefFixed(def, k);
             def.Name = d_.ReadString(f_);
-            const uint32_t nested = ReadCount();
+            const uint32_t nested = ReadCount("nested entity count");
             def.ItemCount = static_cast<int32_t>(nested);
             ++objectIndex_;
             auto& stored = d_.BlockDefs.emplace_back(std::move(def));
             d_.BlockDefCount = static_cast<int32_t>(d_.BlockDefs.size());
             ReadListBody(stored, nested);
+        }
+    }
+
+    // A definition's tag is read but not resolved: every element of the
+    // list is taken to be a block definition.
+    void SkipBlockDefTag() {
+        TJwwStream::Reading reading(f_, "object tag");
+        const auto tag = f_.ReadValue<uint16_t>();
+        if (tag == kNewClassTag) {
+            ReadClassName();
+            ++objectIndex_;
+        } else if (tag == kLongClassTag) {
+            f_.ReadValue<uint32_t>();
+        }
+    }
+
+    // The definition's attributes, number, reference flag and time stamp;
+    // k is its 1-based place in the list.
+    void ReadBlockDefFixed(TEntJwwBlockDef& def, uint32_t k) {
+        TJwwStream::Reading reading(f_, "block definition");
+        const size_t fixedSize = kAttrFileSize + 12;
+        unsigned char fixed[kAttrFileSize + 12];
+        if (version_ >= kPenWidthVersion) {
+            f_.Read(fixed, fixedSize);
+        } else {
+            // Spread around the missing PenWidth, as for entities.
+            constexpr size_t kBefore = offsetof(TEntJwwAttr, PenWidth);
+            unsigned char shorter[kAttrFileSize + 10];
+            f_.Read(shorter, sizeof shorter);
+            std::memcpy(fixed, shorter, kBefore);
+            std::memset(fixed + kBefore, 0, 2);
+            std::memcpy(fixed + kBefore + 2, shorter + kBefore, sizeof shorter - kBefore);
+        }
+        std::memcpy(&def.Attr, fixed, kAttrFileSize);
+        std::memcpy(&def.Number, fixed + kAttrFileSize, 4);
+        std::memcpy(&def.Referenced, fixed + kAttrFileSize + 4, 4);
+        std::memcpy(&def.TimeStamp, fixed + kAttrFileSize + 8, 4);
+        if (static_cast<uint32_t>(def.TimeStamp) & 0x80000000u) {
+            char extended[8];
+            f_.Read(extended, sizeof extended);
+            def.TimeStamp = static_cast<int32_t>(k);
         }
     }
 
@@ -274,14 +296,21 @@ private:
 
 void SectionReader::ReadImages() {
     ClearBoundImages();
-    const auto count = f_.ReadValue<int32_t>();
+    int32_t count;
+    {
+        TJwwStream::Reading reading(f_, "image count");
+        count = f_.ReadValue<int32_t>();
+    }
     if (count <= 0) return;
     BoundImages.reserve(std::min<uint64_t>(static_cast<uint64_t>(count),
                                            f_.Remaining() / kMinImageBytes));
     for (int32_t i = 0; i < count; ++i) {
         TBindImageType image;
         image.Name = d_.ReadString(f_);
-        image.Size = f_.ReadValue<int32_t>();
+        {
+            TJwwStream::Reading reading(f_, "image size");
+            image.Size = f_.ReadValue<int32_t>();
+        }
         BoundImages.push_back(image);
         BoundImageCount = static_cast<int32_t>(BoundImages.size());
         if (image.Name.empty() || image.Size <= 0) continue;
@@ -294,6 +323,7 @@ void SectionReader::ReadImages() {
 // removed and its data skipped. Data cut short by the end of the drawing is
 // kept as far as it goes, and the read fails.
 void SectionReader::CopyImage(const TBindImageType& image) {
+    TJwwStream::Reading reading(f_, "image data");
     const auto path = ImageFilePath(image.Name);
     std::unique_ptr<TJwwStream> out;
     if (!path.empty()) {
@@ -334,7 +364,10 @@ void SectionReader::CopyImage(const TBindImageType& image) {
             dropOutput();
         }
     }
-    if (cut) f_.Fail("image data cut short");
+    if (cut) {
+        f_.Fail(std::to_string(image.Size) + " bytes stated, " +
+                std::to_string(static_cast<uint32_t>(image.Size) - left) + " present");
+    }
 }
 
 }  // namespace

@@ -150,8 +150,8 @@ private:
     }
     void WriteRecord(const TEntJwwText& r) {
         WriteFixed(RuleText, static_cast<const TEntJwwTextFixed&>(r), kTextFixedFileSize);
-        d_.WriteString(f_, CleanName(r.FontName));
-        d_.WriteString(f_, CleanName(r.Text));
+        d_.WriteCleanString(f_, r.FontName);
+        d_.WriteCleanString(f_, r.Text);
     }
     void WriteRecord(const TEntJwwDimension& r) {
         WriteEntityBase(RuleDimension, r.Attr);
@@ -235,7 +235,7 @@ private:
         Put(MapBlockNumber(def.Number));
         Put(def.Referenced);
         Put(def.TimeStamp);
-        d_.WriteString(f_, CleanName(def.Name));
+        d_.WriteCleanString(f_, def.Name);
         // Entries beyond the stored count are not part of the definition.
         const size_t entries =
             std::min<size_t>(def.EntityOrder.size(), static_cast<size_t>(std::max(0, def.ItemCount)));

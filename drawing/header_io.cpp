@@ -12,7 +12,10 @@ namespace {
 // One block of the header, read in one piece and taken apart field by field.
 class HeaderBlock {
 public:
-    HeaderBlock(TJwwStream& file, size_t size) { file.Read(bytes_, size); }
+    HeaderBlock(TJwwStream& file, size_t size, const char* what) {
+        TJwwStream::Reading reading(file, what);
+        file.Read(bytes_, size);
+    }
     template <class T>
     T Take() {
         T v;
@@ -41,11 +44,18 @@ size_t SettingsBlockSize(int32_t version) {
     return 44;
 }
 
-std::string NameOr(const std::string& name, const char* fallback, int index) {
-    std::string cleaned = CleanName(name);
-    if (StripBlanks(cleaned).empty()) return fallback + std::to_string(index);
-    return cleaned;
+// A table name as written: cleaned, or fallback + index when that leaves it
+// blank. Most names are written as they stand, without a copy.
+void WriteName(TJwwData& d, TJwwStream& file, const std::string& name, const char* fallback,
+               int index) {
+    if (IsCleanName(name)) {
+        if (!IsBlankText(name)) return d.WriteString(file, name);
+        return d.WriteString(file, fallback + std::to_string(index));
+    }
+    const std::string cleaned = CleanName(name);
+    d.WriteString(file, IsBlankText(cleaned) ? fallback + std::to_string(index) : cleaned);
 }
+
 
 bool IsRegularSegmentCount(int32_t n) { return n == 2 || n == 4 || n == 6 || n == 8; }
 
@@ -64,33 +74,37 @@ void TJwwData::ReadHeader(TJwwStream& File) {
 
     auto& h = Header;
     {
+        TJwwStream::Reading reading(File, "signature");
         char signature[8];
         File.Read(signature, sizeof signature);
         h.Signature.assign(signature, sizeof signature);
     }
-    h.Version = File.ReadValue<int32_t>();
+    {
+        TJwwStream::Reading reading(File, "version");
+        h.Version = File.ReadValue<int32_t>();
+    }
     if (h.Version < kMinReadableVersion) return;
     const int32_t v = h.Version;
 
     h.Memo = ReadRawString(File);
-    h.PaperSize = HeaderBlock(File, 4).Take<int32_t>();
-    h.WriteLayerGroup = HeaderBlock(File, 4).Take<int32_t>();
+    h.PaperSize = HeaderBlock(File, 4, "paper size").Take<int32_t>();
+    h.WriteLayerGroup = HeaderBlock(File, 4, "write layer group").Take<int32_t>();
     for (int g = 0; g < 16; ++g) {
-        HeaderBlock group(File, 20);
+        HeaderBlock group(File, 20, "layer group");
         auto& lg = LayerGroups[g];
         group.Into(lg.State);
         group.Into(lg.WriteLayer);
         group.Into(lg.Scale);
         group.Into(lg.Protect);
-        HeaderBlock layers(File, 128);
+        HeaderBlock layers(File, 128, "layer states");
         for (int l = 0; l < 16; ++l) {
             layers.Into(Layers[g * 16 + l].State);
             layers.Into(Layers[g * 16 + l].Protect);
         }
     }
-    { HeaderBlock reserved(File, 56); }
+    { HeaderBlock reserved(File, 56, "reserved header bytes"); }
     {
-        HeaderBlock b(File, 28);
+        HeaderBlock b(File, 28, "dimension settings");
         b.Into(h.DimensionSetting1);
         b.Into(h.DimensionSetting2);
         b.Into(h.DimensionSetting3);
@@ -100,7 +114,7 @@ void TJwwData::ReadHeader(TJwwStream& File) {
         b.Into(h.MaxLineWidth);
     }
     {
-        HeaderBlock b(File, 72);
+        HeaderBlock b(File, 72, "print and grid settings");
         b.Into(h.PrintOriginX);
         b.Into(h.PrintOriginY);
         b.Into(h.PrintScale);
@@ -115,7 +129,7 @@ void TJwwData::ReadHeader(TJwwStream& File) {
     for (auto& layer : Layers) layer.Name = ReadString(File);
     for (auto& group : LayerGroups) group.Name = ReadString(File);
     {
-        HeaderBlock b(File, v >= 300 ? 44 : 28);
+        HeaderBlock b(File, v >= 300 ? 44 : 28, "shadow settings");
         b.Into(h.ShadowLevel);
         b.Into(h.ShadowLatitude);
         b.Into(h.ShadowTimeRange);
@@ -126,7 +140,7 @@ void TJwwData::ReadHeader(TJwwStream& File) {
         }
     }
     {
-        HeaderBlock b(File, 52);
+        HeaderBlock b(File, 52, "view settings");
         b.Into(h.Units3D);
         b.Into(h.ViewScale);
         b.Into(h.ViewOriginX);
@@ -136,7 +150,7 @@ void TJwwData::ReadHeader(TJwwStream& File) {
         b.Into(h.RangeOriginY);
     }
     if (v > 230) {
-        HeaderBlock b(File, 280);
+        HeaderBlock b(File, 280, "mark jumps");
         for (int n = 0; n < 8; ++n) {
             b.Into(h.JumpScale[n]);
             b.Into(h.JumpOriginX[n]);
@@ -152,7 +166,7 @@ void TJwwData::ReadHeader(TJwwStream& File) {
         b.Into(h.TextDrawState7);
         b.Into(h.TextDrawState8);
     } else {
-        HeaderBlock b(File, 96);
+        HeaderBlock b(File, 96, "mark jumps");
         for (int n = 0; n < 4; ++n) {
             b.Into(h.JumpScale[n]);
             b.Into(h.JumpOriginX[n]);
@@ -160,7 +174,7 @@ void TJwwData::ReadHeader(TJwwStream& File) {
         }
     }
     {
-        HeaderBlock b(File, 168);
+        HeaderBlock b(File, 168, "line spacing and pens");
         for (auto& s : h.MultiLineSpacing) b.Into(s);
         b.Into(h.BothSidesLineEnd);
         for (auto& pen : Pens) {
@@ -169,7 +183,7 @@ void TJwwData::ReadHeader(TJwwStream& File) {
         }
     }
     {
-        HeaderBlock b(File, 160);
+        HeaderBlock b(File, 160, "printer pens");
         for (auto& pen : Pens) {
             b.Into(pen.PrinterColor);
             b.Into(pen.PrinterWidth);
@@ -177,7 +191,7 @@ void TJwwData::ReadHeader(TJwwStream& File) {
         }
     }
     {
-        HeaderBlock b(File, 128);
+        HeaderBlock b(File, 128, "line types");
         for (auto& t : LineTypes) {
             b.Into(t.Pattern);
             b.Into(t.UnitDots);
@@ -186,7 +200,7 @@ void TJwwData::ReadHeader(TJwwStream& File) {
         }
     }
     {
-        HeaderBlock b(File, 164);
+        HeaderBlock b(File, 164, "random and double lines");
         for (auto& r : RandomLines) {
             b.Into(r.Pattern);
             b.Into(r.Amplitude);
@@ -202,7 +216,7 @@ void TJwwData::ReadHeader(TJwwStream& File) {
         }
     }
     {
-        HeaderBlock b(File, SettingsBlockSize(v));
+        HeaderBlock b(File, SettingsBlockSize(v), "drawing settings");
         b.Into(h.PointRadiusOnScreen);
         b.Into(h.PointRadiusOnPrinter);
         b.Into(h.ImagesFirst);
@@ -241,29 +255,33 @@ void TJwwData::ReadHeader(TJwwStream& File) {
     }
     if (v >= 420) {
         for (auto& c : ColorsEx) {
+            TJwwStream::Reading reading(File, "extended colour");
             c.ScreenColor = File.ReadValue<int32_t>();
             c.ScreenWidth = File.ReadValue<int32_t>();
         }
         for (auto& c : ColorsEx) {
+            TJwwStream::Reading reading(File, "extended colour");
             c.Name = ReadString(File);
             c.PrinterColor = File.ReadValue<int32_t>();
             c.PrinterWidth = File.ReadValue<int32_t>();
             c.PrinterPointRadius = File.ReadValue<double>();
         }
         for (auto& t : LineTypesEx) {
+            TJwwStream::Reading reading(File, "extended line type");
             t.Pattern = File.ReadValue<int32_t>();
             t.UnitDots = File.ReadValue<int32_t>();
             t.Pitch = File.ReadValue<int32_t>();
             t.PrinterPitch = File.ReadValue<int32_t>();
         }
         for (auto& t : LineTypesEx) {
+            TJwwStream::Reading reading(File, "extended line type");
             t.Name = ReadString(File);
             t.SegmentCount = File.ReadValue<int32_t>();
             for (auto& p : t.SegmentPitch) p = File.ReadValue<double>();
         }
     }
     {
-        HeaderBlock b(File, 280);
+        HeaderBlock b(File, 280, "text kinds");
         for (auto& k : TextKinds) {
             b.Into(k.Width);
             b.Into(k.Height);
@@ -272,7 +290,7 @@ void TJwwData::ReadHeader(TJwwStream& File) {
         }
     }
     {
-        HeaderBlock b(File, 100);
+        HeaderBlock b(File, 100, "text settings");
         b.Into(h.TextWidth);
         b.Into(h.TextHeight);
         b.Into(h.TextSpacing);
@@ -290,8 +308,9 @@ namespace {
 // Table rows the writer needs even when the tables were never read (a drawing
 // built in memory): missing rows are written as zero rows.
 template <class T>
-T Row(const std::vector<T>& table, size_t i) {
-    return i < table.size() ? table[i] : T{};
+const T& Row(const std::vector<T>& table, size_t i) {
+    static const T kZeroRow{};
+    return i < table.size() ? table[i] : kZeroRow;
 }
 }  // namespace
 
@@ -308,13 +327,13 @@ void TJwwData::WriteHeader(TJwwStream& File, int32_t Version) {
     put(h.PaperSize);
     put(h.WriteLayerGroup);
     for (size_t g = 0; g < 16; ++g) {
-        const auto lg = Row(LayerGroups, g);
+        const auto& lg = Row(LayerGroups, g);
         put(lg.State);
         put(lg.WriteLayer);
         put(lg.Scale);
         put(lg.Protect);
         for (size_t l = 0; l < 16; ++l) {
-            const auto layer = Row(Layers, g * 16 + l);
+            const auto& layer = Row(Layers, g * 16 + l);
             put(layer.State);
             put(layer.Protect);
         }
@@ -337,8 +356,8 @@ void TJwwData::WriteHeader(TJwwStream& File, int32_t Version) {
     put(h.GridSpacingY);
     put(h.GridOriginX);
     put(h.GridOriginY);
-    for (size_t i = 0; i < 256; ++i) WriteString(File, CleanName(Row(Layers, i).Name));
-    for (size_t i = 0; i < 16; ++i) WriteString(File, CleanName(Row(LayerGroups, i).Name));
+    for (size_t i = 0; i < 256; ++i) WriteCleanString(File, Row(Layers, i).Name);
+    for (size_t i = 0; i < 16; ++i) WriteCleanString(File, Row(LayerGroups, i).Name);
     put(h.ShadowLevel);
     put(h.ShadowLatitude);
     put(h.ShadowTimeRange);
@@ -379,12 +398,12 @@ void TJwwData::WriteHeader(TJwwStream& File, int32_t Version) {
     for (const double s : h.MultiLineSpacing) put(s);
     put(h.BothSidesLineEnd);
     for (size_t i = 0; i < 10; ++i) {
-        const auto pen = Row(Pens, i);
+        const auto& pen = Row(Pens, i);
         put(Rgb(pen.ScreenColor));
         put(Clamp(pen.ScreenWidth, 1, 16));
     }
     for (size_t i = 0; i < 10; ++i) {
-        const auto pen = Row(Pens, i);
+        const auto& pen = Row(Pens, i);
         put(i == 0 ? kMaxRgb : Rgb(pen.PrinterColor));
         put(Clamp(pen.PrinterWidth, 1, 500));
         double radius = pen.PrinterPointRadius;
@@ -393,14 +412,14 @@ void TJwwData::WriteHeader(TJwwStream& File, int32_t Version) {
         put(radius);
     }
     for (size_t i = 0; i < 8; ++i) {
-        const auto t = Row(LineTypes, i);
+        const auto& t = Row(LineTypes, i);
         put(t.Pattern);
         put(t.UnitDots);
         put(t.Pitch);
         put(t.PrinterPitch);
     }
     for (size_t i = 0; i < 5; ++i) {
-        const auto r = Row(RandomLines, i);
+        const auto& r = Row(RandomLines, i);
         put(r.Pattern);
         put(r.Amplitude);
         put(r.Pitch);
@@ -408,7 +427,7 @@ void TJwwData::WriteHeader(TJwwStream& File, int32_t Version) {
         put(r.PrinterPitch);
     }
     for (size_t i = 0; i < 4; ++i) {
-        const auto t = Row(DoubleLineTypes, i);
+        const auto& t = Row(DoubleLineTypes, i);
         put(t.Pattern);
         put(t.UnitDots);
         put(t.Pitch);
@@ -460,14 +479,14 @@ void TJwwData::WriteHeader(TJwwStream& File, int32_t Version) {
             put(c.ScreenWidth);
         }
         for (size_t i = 0; i < 257; ++i) {
-            const auto c = Row(ColorsEx, i);
-            WriteString(File, NameOr(c.Name, "Color_", static_cast<int>(i)));
+            const auto& c = Row(ColorsEx, i);
+            WriteName(*this, File, c.Name, "Color_", static_cast<int>(i));
             put(i <= 16 ? c.PrinterColor : c.ScreenColor);
             put(c.PrinterWidth);
             put(c.PrinterPointRadius);
         }
         for (size_t i = 0; i < 33; ++i) {
-            const auto t = Row(LineTypesEx, i);
+            const auto& t = Row(LineTypesEx, i);
             if (i > 16 && !IsRegularSegmentCount(t.SegmentCount)) {
                 put(static_cast<int32_t>(0xC3C3C3C3u));
                 put(int32_t{8});
@@ -481,7 +500,7 @@ void TJwwData::WriteHeader(TJwwStream& File, int32_t Version) {
             }
         }
         for (size_t i = 0; i < 33; ++i) {
-            const auto t = Row(LineTypesEx, i);
+            const auto& t = Row(LineTypesEx, i);
             if (i > 16 && !IsRegularSegmentCount(t.SegmentCount)) {
                 WriteString(File, "LType_" + std::to_string(i));
                 put(int32_t{2});
@@ -489,14 +508,14 @@ void TJwwData::WriteHeader(TJwwStream& File, int32_t Version) {
                 put(1.0);
                 for (int k = 0; k < 8; ++k) put(0.0);
             } else {
-                WriteString(File, NameOr(t.Name, "LType_", static_cast<int>(i)));
+                WriteName(*this, File, t.Name, "LType_", static_cast<int>(i));
                 put(t.SegmentCount);
                 for (const double p : t.SegmentPitch) put(p);
             }
         }
     }
     for (size_t i = 0; i < 10; ++i) {
-        const auto k = Row(TextKinds, i);
+        const auto& k = Row(TextKinds, i);
         put(k.Width);
         put(k.Height);
         put(k.Spacing);

@@ -2,6 +2,7 @@
 #include "drawing/jwwunit.h"
 
 #include <cstring>
+#include <optional>
 #include <system_error>
 
 #include "common/replace_file.h"
@@ -32,6 +33,7 @@ void TJwwData::Clear() {
     BlockTree.clear();
     BlockTreeCount = 0;
     UsedBlockDefCount = 0;
+    LoadFailure.reset();
     Header = TEntJwwHeader{};
 }
 
@@ -55,24 +57,52 @@ bool TJwwData::IsJwwFile(const std::filesystem::path& FileName) const {
 
 bool TJwwData::LoadFromFile(const std::filesystem::path& FileName) {
     Clear();
+    std::optional<TJwwStream> file;
+    try {
+        file.emplace(FileName, TJwwStream::Mode::Read);
+    } catch (const EJwwIOError& e) {
+        LoadFailure = TJwwLoadFailure{e.Offset(), e.What(), e.Reason()};
+        return false;
+    }
+    return Load(*file);
+}
+
+bool TJwwData::LoadFromMemory(const void* Data, size_t Size) {
+    Clear();
+    TJwwStream bytes(Data, Size);
+    return Load(bytes);
+}
+
+// Reads the header and the entity section; a failure keeps what was read
+// and where it stopped.
+bool TJwwData::Load(TJwwStream& File) {
     bool result = false;
     try {
-        TJwwStream file(FileName, TJwwStream::Mode::Read);
-        ReadHeader(file);
-        if (Header.Version < kMinReadableVersion) return false;
-        try {
-            ReadEntitySection(file);
-            file.Close();
-            result = true;
-        } catch (const EJwwIOError&) {
-            // What was read stays; the block tree covers it below.
-        } catch (const std::bad_alloc&) {
+        ReadHeader(File);
+        if (Header.Version < kMinReadableVersion) {
+            LoadFailure = TJwwLoadFailure{kSignatureSize, "version",
+                                          "version " + std::to_string(Header.Version) +
+                                              " is older than " +
+                                              std::to_string(kMinReadableVersion)};
+            return false;
         }
-    } catch (const EJwwIOError&) {
+        ReadEntitySection(File);
+        File.Close();
+        result = true;
+    } catch (const EJwwIOError& e) {
+        // What was read stays; the block tree covers it below.
+        LoadFailure = TJwwLoadFailure{e.Offset(), e.What(), e.Reason()};
     } catch (const std::bad_alloc&) {
+        LoadFailure = TJwwLoadFailure{File.Position(), "data", "out of memory"};
     }
     if (Header.Version >= kMinReadableVersion) BuildBlockTree();
     return result;
+}
+
+void TJwwData::Save(TJwwStream& File, int32_t Version) {
+    WriteHeader(File, Version);
+    WriteEntitySection(File, Version);
+    File.Close();
 }
 
 bool TJwwData::SaveToFile(const std::filesystem::path& FileName, int32_t Version) {
@@ -82,9 +112,7 @@ bool TJwwData::SaveToFile(const std::filesystem::path& FileName, int32_t Version
     try {
         TJwwStream file(temporary, TJwwStream::Mode::Write);
         created = true;
-        WriteHeader(file, Version);
-        WriteEntitySection(file, Version);
-        file.Close();
+        Save(file, Version);
         if (ReplaceFile(temporary, FileName)) return true;
     } catch (const EJwwIOError&) {
     } catch (const std::bad_alloc&) {
@@ -92,6 +120,20 @@ bool TJwwData::SaveToFile(const std::filesystem::path& FileName, int32_t Version
     if (created) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
+    }
+    return false;
+}
+
+bool TJwwData::SaveToMemory(std::string& Bytes, int32_t Version) {
+    Header.Signature = kSignature;
+    try {
+        std::string written;
+        TJwwStream sink(written);
+        Save(sink, Version);
+        Bytes = std::move(written);
+        return true;
+    } catch (const EJwwIOError&) {
+    } catch (const std::bad_alloc&) {
     }
     return false;
 }

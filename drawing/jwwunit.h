@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "drawing/jwwtype.h"
@@ -78,7 +80,20 @@ constexpr int32_t kMinReadableVersion = 220;
 // entries beyond the drawing's own placed blocks. Which definitions are in use
 // does not depend on them.
 constexpr int32_t kMaxBlockDepth = 64;
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+// The fuzz build stops the tree sooner: the same limit is reached by the same
+// code, at a size that costs milliseconds, not a second, under the sanitizers.
+constexpr int32_t kMaxNestedBlockEntries = 1 << 12;
+#else
 constexpr int32_t kMaxNestedBlockEntries = 1 << 18;
+#endif
+
+// Where a load stopped: the first value that could not be read.
+struct TJwwLoadFailure {
+    uint64_t Offset = 0;  // byte offset where that value began
+    std::string What;     // its kind: "string", "line record", "image data", "entity count", ...
+    std::string Reason;   // why it could not be read
+};
 
 class TJwwData : public TEntJwwEntityList {
 public:
@@ -98,6 +113,8 @@ public:
     std::vector<TEntJwwBlockTree> BlockTree;
     int32_t BlockTreeCount = 0;
     int32_t UsedBlockDefCount = 0;
+    // Set when the last load returned false.
+    std::optional<TJwwLoadFailure> LoadFailure;
 
     TJwwData();
     virtual ~TJwwData();
@@ -113,13 +130,20 @@ public:
     // only once the new one is complete: a failed save leaves an existing file
     // of that name as it was and no partial file.
     bool SaveToFile(const std::filesystem::path& FileName, int32_t Version);
+    // The same load and save on bytes in memory: a drawing read from a
+    // buffer, and one written into Bytes (replaced only by a complete
+    // drawing; left as it was when the save fails).
+    bool LoadFromMemory(const void* Data, size_t Size);
+    bool SaveToMemory(std::string& Bytes, int32_t Version);
 
     void ReadHeader(TJwwStream& File);
     void WriteHeader(TJwwStream& File, int32_t Version);
 
     std::string ReadRawString(TJwwStream& File);
     std::string ReadString(TJwwStream& File);
-    void WriteString(TJwwStream& File, const std::string& S);
+    void WriteString(TJwwStream& File, std::string_view S);
+    // The writing filter (CleanName), then WriteString.
+    void WriteCleanString(TJwwStream& File, const std::string& S);
 
     void ReadEntitySection(TJwwStream& File);
     // Reads the common attributes in the layout of Header.Version.
@@ -129,4 +153,8 @@ public:
     void WriteEntitySection(TJwwStream& File, int32_t Version);
     // Stores again every extracted image that a text still refers to.
     void WriteBoundImages(TJwwStream& File);
+
+private:
+    bool Load(TJwwStream& File);
+    void Save(TJwwStream& File, int32_t Version);
 };

@@ -5,19 +5,30 @@
 #include "drawing/jwwunit.h"
 
 std::string TJwwData::ReadRawString(TJwwStream& File) {
+    TJwwStream::Reading reading(File, "string");
     const auto n = File.ReadValue<uint8_t>();
     size_t length = n;
     if (n == 0xFF) length = File.ReadValue<uint16_t>();
     // Never more than 65535 bytes, and never beyond the end of the file.
-    File.Require(length, "string");
+    File.Require(length);
     std::string s(length, '\0');
     if (length > 0) File.Read(s.data(), length);
     return s;
 }
 
-std::string TJwwData::ReadString(TJwwStream& File) { return CleanText(ReadRawString(File)); }
+std::string TJwwData::ReadString(TJwwStream& File) {
+    std::string s = ReadRawString(File);
+    if (!IsCleanText(s)) s = CleanText(s);
+    return s;
+}
 
-void TJwwData::WriteString(TJwwStream& File, const std::string& S) {
+void TJwwData::WriteCleanString(TJwwStream& File, const std::string& S) {
+    // Most texts are clean already and go out without a copy.
+    if (IsCleanName(S)) return WriteString(File, S);
+    WriteString(File, CleanName(S));
+}
+
+void TJwwData::WriteString(TJwwStream& File, std::string_view S) {
     const size_t length = S.size();
     // A longer string has no form in the file; refusing it keeps the length
     // prefix and the bytes that follow in agreement.

@@ -126,7 +126,7 @@ class OldDrawing(CliTestCase):
         doc = json.loads(result.stdout, object_pairs_hook=lambda p: pairs.append(p) or dict(p))
         keys = [k for k, _ in pairs[-1]]
         self.assertEqual(keys, [
-            "file", "isJwwFile", "loaded", "Header",
+            "file", "isJwwFile", "loaded", "loadFailure", "Header",
             "LayerGroups", "Layers", "Pens", "LineTypes", "RandomLines", "DoubleLineTypes",
             "ColorsEx", "LineTypesEx", "TextKinds",
             "LineCount", "ArcCount", "PointCount", "TextCount", "DimensionCount", "SolidCount",
@@ -135,6 +135,11 @@ class OldDrawing(CliTestCase):
         self.assertEqual(doc["file"], self.old)
         self.assertIs(doc["isJwwFile"], True)
         self.assertIs(doc["loaded"], False)
+        self.assertEqual(doc["loadFailure"], {"offset": 8, "what": "version",
+                                              "reason": "version 200 is older than 220"})
+        self.assertEqual(result.stderr.decode().strip(),
+                         "mulsheet: %s: read stopped at offset 8 (0x8): version "
+                         "(version 200 is older than 220); printed what was read" % self.old)
         header = doc["Header"]
         self.assertEqual(list(header)[:3], ["Signature", "Version", "Memo"])
         self.assertEqual(list(header)[-2:], ["EntityCount", "BlockDefFileCount"])

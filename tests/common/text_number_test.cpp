@@ -58,6 +58,34 @@ TEST(StripBlanks, DropsHalfAndFullWidthBlanks) {
     for (const auto& c : cases) EXPECT_EQ(StripBlanks(c.in), c.out) << c.in;
 }
 
+// Upper and lower case as code page 932 has them, character by character.
+TEST(LetterCase, AsciiFullWidthGreekCyrillic) {
+    struct Case {
+        const char* what;
+        std::string lower, upper;
+    } cases[] = {
+        {"ASCII", "plan-1.bmp", "PLAN-1.BMP"},
+        {"full-width Latin", "\x82\x81\x82\x82\x82\x9a", "\x82\x60\x82\x61\x82\x79"},  // ａｂｚ
+        {"Greek", "\x83\xbf\x83\xd6", "\x83\x9f\x83\xb6"},                             // αω
+        {"Cyrillic", "\x84\x70\x84\x76\x84\x7e\x84\x80\x84\x91",                     // аёноя
+         "\x84\x40\x84\x46\x84\x4e\x84\x4f\x84\x60"},
+        {"mixed with kanji", "\x90\x7d\x82\x81-a", "\x90\x7d\x82\x60-A"},                // 図ａ-a
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UpperCaseSjis(c.lower), c.upper) << c.what;
+        EXPECT_EQ(LowerCaseSjis(c.upper), c.lower) << c.what;
+    }
+    // Unchanged both ways: the second byte of ヂ (0x61, "a") and of ア (0x41,
+    // "A"), of 表 (0x5C), the gap 0x847F, and a lead byte torn off at the end.
+    for (const std::string s : {"\x83\x61", "\x83\x41", "\x95\x5c", "\x84\x7f", "\x82"}) {
+        EXPECT_EQ(UpperCaseSjis(s), s);
+        EXPECT_EQ(LowerCaseSjis(s), s);
+    }
+    // Characters are taken from the first byte on: 0x82 0x82 is ｂ, and the
+    // 0x81 after it is a torn lead byte, not the second half of ａ.
+    EXPECT_EQ(UpperCaseSjis("\x82\x82\x81"), "\x82\x61\x81");
+}
+
 TEST(Buffers, CopyAndFill) {
     char buf[8];
     FillBuffer(buf, 'z', 8);

@@ -91,9 +91,8 @@ TEST(BlockTree, DefinitionsInUseAndTheirNumbers) {
     EXPECT_EQ(d.BlockTree[1].DefIndex, -1);
 
     // Written: only the two in use, renumbered, with placements following.
-    TempDir dir;
     TJwwData back;
-    SaveAndLoad(d, 600, back, dir);
+    SaveAndLoad(d, 600, back);
     ASSERT_EQ(back.BlockDefCount, 2);
     EXPECT_EQ(back.BlockDefs[0].Name, "used");
     EXPECT_EQ(back.BlockDefs[0].Number, 0u);
@@ -111,8 +110,7 @@ TEST(BlockTree, NoPlacementsNoDefinitionsWritten) {
     d.BuildBlockTree();
     EXPECT_EQ(d.BlockTreeCount, 0);
     EXPECT_EQ(d.UsedBlockDefCount, 0);
-    TempDir dir;
-    SaveAndLoad(d, 600, back, dir);
+    SaveAndLoad(d, 600, back);
     EXPECT_EQ(back.BlockDefCount, 0);
 }
 

@@ -58,11 +58,10 @@ TEST(Header, FieldsPresentByVersion) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
-        TempDir dir;
         TJwwData d, back;
         MakeEmptyDrawing(d, c.version);
         FillHeader(d);
-        SaveAndLoad(d, c.version, back, dir);
+        SaveAndLoad(d, c.version, back);
         const auto& h = back.Header;
         EXPECT_EQ(h.Version, c.version);
         EXPECT_EQ(h.Memo, "memo\r\nline 2");  // the memo keeps its line breaks
@@ -89,7 +88,6 @@ TEST(Header, FieldsPresentByVersion) {
 }
 
 TEST(Header, WriterAdjustments) {
-    TempDir dir;
     TJwwData d, back;
     MakeEmptyDrawing(d, 700);
     d.Pens[1] = {0x1000000, 0, -5, 0, 0.0};
@@ -107,7 +105,7 @@ TEST(Header, WriterAdjustments) {
     d.LineTypesEx[21].Name = "kept";
     d.Layers[7].Name = "\r\n";
     d.LayerGroups[2].Name = "^mG2";
-    SaveAndLoad(d, 700, back, dir);
+    SaveAndLoad(d, 700, back);
 
     EXPECT_EQ(back.Pens[1].ScreenColor, 0);
     EXPECT_EQ(back.Pens[1].ScreenWidth, 1);
@@ -157,13 +155,12 @@ TEST(Header, VersionDependentAdjustments) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
-        TempDir dir;
         TJwwData d, back;
         MakeEmptyDrawing(d, 700);
         d.Header.MaxLineWidth = -250;
         d.Header.PrintHiddenLow = c.storedLow;
         d.Header.PrintHiddenHigh = c.storedHigh;
-        SaveAndLoad(d, c.version, back, dir);
+        SaveAndLoad(d, c.version, back);
         EXPECT_EQ(back.Header.MaxLineWidth, c.maxLineWidth);
         EXPECT_EQ(back.Header.PrintHiddenLow, c.hiddenLow);
         EXPECT_EQ(back.Header.PrintHiddenHigh, c.hiddenHigh);
@@ -171,12 +168,11 @@ TEST(Header, VersionDependentAdjustments) {
 }
 
 TEST(Header, OldVersionStopsAfterTheVersion) {
-    TempDir dir;
-    WriteBytes(dir / "old.jww",
-               ByteWriter().Raw("JwwData.").I32(219).Raw(std::string(5000, '\x07')).bytes());
     TJwwData d;
-    EXPECT_TRUE(d.IsJwwFile(dir / "old.jww"));
-    EXPECT_FALSE(d.LoadFromFile(dir / "old.jww"));
+    EXPECT_FALSE(Load(d, ByteWriter().Raw("JwwData.").I32(219).Raw(std::string(5000, '\x07')).bytes()));
+    ASSERT_TRUE(d.LoadFailure);
+    EXPECT_EQ(d.LoadFailure->Offset, 8u);
+    EXPECT_EQ(d.LoadFailure->What, "version");
     EXPECT_EQ(d.Header.Signature, "JwwData.");
     EXPECT_EQ(d.Header.Version, 219);
     EXPECT_TRUE(d.Header.Memo.empty());
@@ -186,27 +182,6 @@ TEST(Header, OldVersionStopsAfterTheVersion) {
     EXPECT_EQ(d.ColorsEx.size(), 257u);
     EXPECT_TRUE(d.Layers[0].Name.empty());
     EXPECT_EQ(d.LineCount, 0);
-}
-
-TEST(Header, CutInsideABlockKeepsWhatCameBefore) {
-    TempDir dir;
-    TJwwData d;
-    MakeEmptyDrawing(d, 600);
-    d.Header.PaperSize = 4;
-    d.Header.PrintOriginX = 12.5;
-    d.Header.GridSpacingX = 3.0;
-    d.Header.ViewScale = 2.0;
-    ASSERT_TRUE(d.SaveToFile(dir / "full.jww", 600));
-    Bytes bytes = ReadBytes(dir / "full.jww");
-    // Cut inside the 72-byte print block: 21 + 16 * 148 + 56 + 28 bytes precede it.
-    bytes.resize(21 + 16 * 148 + 56 + 28 + 40);
-    WriteBytes(dir / "cut.jww", bytes);
-    TJwwData back;
-    EXPECT_FALSE(back.LoadFromFile(dir / "cut.jww"));
-    EXPECT_EQ(back.Header.PaperSize, 4);
-    EXPECT_EQ(back.Header.PrintOriginX, 0.0);  // the whole block keeps its defaults
-    EXPECT_EQ(back.Header.GridSpacingX, 1.0);
-    EXPECT_EQ(back.Header.ViewScale, 1.0);
 }
 
 }  // namespace

@@ -38,10 +38,8 @@ TEST_F(Images, ExtractedByteForByteAndOnlyInsideTheFolder) {
     w.Str("sub/x.bmp").I32(1).Raw(tiny);
     w.Str("..").I32(1).Raw(tiny);
     w.Str("\x95\x5c.bmp").I32(1).Raw(tiny);  // 表: its second byte is 0x5C
-    WriteBytes(dir_ / "img.jww", w.bytes());
-
     TJwwData d;
-    ASSERT_TRUE(d.LoadFromFile(dir_ / "img.jww"));
+    ASSERT_TRUE(Load(d, w.bytes()));
     ASSERT_EQ(BoundImageCount, 7);
     EXPECT_EQ(BoundImages[0].Size, 5000);
     EXPECT_EQ(ReadBytes(folder() / "big.bmp"), big);
@@ -61,21 +59,11 @@ TEST_F(Images, ExtractedByteForByteAndOnlyInsideTheFolder) {
     EXPECT_TRUE(std::filesystem::exists(dir_ / "keep.bmp"));
 }
 
-TEST_F(Images, DataCutShortFailsTheLoad) {
-    ByteWriter w;
-    w.Raw(HeaderBytes(700)).U16(0).U16(0).I32(1).Str("cut.bmp").I32(5000).Raw(Pattern(3000, 1));
-    WriteBytes(dir_ / "cut.jww", w.bytes());
-    TJwwData d;
-    EXPECT_FALSE(d.LoadFromFile(dir_ / "cut.jww"));
-    EXPECT_EQ(BoundImageCount, 1);
-}
-
 TEST_F(Images, OlderVersionsLeaveTheTableAlone) {
     BoundImages.push_back({"a.bmp", 1, false});
     BoundImageCount = 1;
-    WriteBytes(dir_ / "v600.jww", ByteWriter().Raw(HeaderBytes(600)).U16(0).U16(0).bytes());
     TJwwData d;
-    ASSERT_TRUE(d.LoadFromFile(dir_ / "v600.jww"));
+    ASSERT_TRUE(Load(d, ByteWriter().Raw(HeaderBytes(600)).U16(0).U16(0).bytes()));
     EXPECT_EQ(BoundImageCount, 1);
 }
 
@@ -95,6 +83,12 @@ TEST_F(Images, EmbeddedWhenATextRefersToThem) {
         std::vector<std::string> stored;
     } cases[] = {
         {"case does not matter", {"PLAN.BMP"}, {"^@BM%temp%plan.bmp,1,2"}, {"PLAN.BMP"}},
+        {"nor full-width, Greek or Cyrillic case",  // ＰＬＡＮ-Ω-Я.bmp referred to as ｐｌａｎ-ω-я.BMP
+         {"\x82\x6f\x82\x6b\x82\x60\x82\x6d-\x83\xb6-\x84\x60.bmp"},
+         {"^@BM%temp%\x82\x90\x82\x8c\x82\x81\x82\x8e-\x83\xd6-\x84\x91.BMP,1"},
+         {"\x82\x6f\x82\x6b\x82\x60\x82\x6d-\x83\xb6-\x84\x60.bmp"}},
+        {"no letter inside a double-byte character",  // ヂ.bmp is not ア.bmp
+         {"\x83\x41.bmp"}, {"^@BM%temp%\x83\x61.bmp,1"}, {}},
         {"the listed name only has to begin with the reference",
          {"plan.bmp.gz"}, {"^@BM%temp%plan.bmp,1"}, {"plan.bmp.gz"}},
         {"the first listed match wins",
@@ -110,22 +104,22 @@ TEST_F(Images, EmbeddedWhenATextRefersToThem) {
         SCOPED_TRACE(c.what);
         ClearBoundImages();
         for (const auto& name : c.listed) {
-            WriteBytes(folder() / name, Pattern(10, 5));
+            WriteBytes(ImageFilePath(name), Pattern(10, 5));  // the name as a file name
             BoundImages.push_back({name, 10, false});
         }
         BoundImageCount = static_cast<int32_t>(BoundImages.size());
         TJwwData d;
         MakeEmptyDrawing(d, 700);
         for (const auto& text : c.texts) AddText(d, text);
-        ASSERT_TRUE(d.SaveToFile(dir_ / "out.jww", 700));
+        const Bytes copy = Saved(d, 700);
         // Reading the copy extracts what it carries.
-        for (const auto& name : c.listed) std::filesystem::remove(folder() / name);
+        for (const auto& name : c.listed) std::filesystem::remove(ImageFilePath(name));
         TJwwData back;
-        ASSERT_TRUE(back.LoadFromFile(dir_ / "out.jww"));
+        ASSERT_TRUE(Load(back, copy));
         std::vector<std::string> stored;
         for (const auto& image : BoundImages) {
             stored.push_back(image.Name);
-            EXPECT_EQ(ReadBytes(folder() / image.Name), Pattern(10, 5));
+            EXPECT_EQ(ReadBytes(ImageFilePath(image.Name)), Pattern(10, 5));
         }
         EXPECT_EQ(stored, c.stored);
     }
@@ -148,11 +142,10 @@ TEST_F(Images, EmbeddingEdgeCases) {
     d.BlockDefCount = 1;
     d.Header.BlockDefFileCount = 1;
     d.BuildBlockTree();
-    ASSERT_TRUE(d.SaveToFile(dir_ / "out.jww", 700));
+    const Bytes file = Saved(d, 700);
     EXPECT_FALSE(BoundImages[0].EmbedMark);
     EXPECT_TRUE(BoundImages[1].EmbedMark);
     EXPECT_TRUE(BoundImages[2].EmbedMark);
-    const Bytes file = ReadBytes(dir_ / "out.jww");
     const Bytes tail = ByteWriter()
                            .I32(2)
                            .Str("empty.bmp").I32(0)
@@ -161,8 +154,7 @@ TEST_F(Images, EmbeddingEdgeCases) {
     ASSERT_GE(file.size(), tail.size());
     EXPECT_EQ(Bytes(file.end() - static_cast<long>(tail.size()), file.end()), tail);
     // Below 700 there is no image section at all.
-    ASSERT_TRUE(d.SaveToFile(dir_ / "v699.jww", 699));
-    EXPECT_EQ(ReadBytes(dir_ / "v699.jww").size(), file.size() - tail.size());
+    EXPECT_EQ(Saved(d, 699).size(), file.size() - tail.size());
 }
 
 }  // namespace

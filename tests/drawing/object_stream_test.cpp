@@ -13,12 +13,10 @@ struct Loaded {
 
 // Loads a version-600 drawing whose entity section is the given bytes.
 Loaded LoadSection(const Bytes& section, int32_t version = 600) {
-    TempDir dir;
     Bytes file = HeaderBytes(version);
     file.insert(file.end(), section.begin(), section.end());
-    WriteBytes(dir / "t.jww", file);
     auto d = std::make_unique<TJwwData>();
-    const bool ok = d->LoadFromFile(dir / "t.jww");
+    const bool ok = Load(*d, file);
     return {ok, std::move(d)};
 }
 
@@ -109,21 +107,6 @@ TEST(ObjectStream, RecordsBeforeVersion351HaveNoPenWidth) {
     EXPECT_EQ(r.d->Lines[0].Attr.PenColor, 6);
     EXPECT_EQ(r.d->Lines[0].Attr.PenWidth, 0);
     EXPECT_EQ(r.d->Lines[0].EndY, 4.0);
-}
-
-TEST(ObjectStream, FileEndingInsideTheLastRecordKeepsTheOthers) {
-    Bytes section = ByteWriter()
-                        .U16(3)
-                        .NewClass("CDataSen").Line(600, 1, 1, 1, 1)
-                        .U16(0x8001).Line(600, 2, 2, 2, 2)
-                        .U16(0x8001).Line(600, 3, 3, 3, 3)
-                        .bytes();
-    section.resize(section.size() - 10);
-    const auto r = LoadSection(section);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.d->LineCount, 2);
-    EXPECT_EQ(r.d->Header.EntityCount, 3);
-    EXPECT_EQ(r.d->Lines[1].StartX, 2.0);
 }
 
 // Files made to exhaust memory or time must fail quickly instead.

@@ -7,14 +7,12 @@
 namespace {
 
 Bytes Written(const std::string& s) {
-    TempDir dir;
+    std::string bytes;
     TJwwData d;
-    {
-        TJwwStream out(dir / "s.bin", TJwwStream::Mode::Write);
-        d.WriteString(out, s);
-        out.Close();
-    }
-    return ReadBytes(dir / "s.bin");
+    TJwwStream out(bytes);
+    d.WriteString(out, s);
+    out.Close();
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 TEST(Strings, PrefixFormByLength) {
@@ -40,23 +38,22 @@ TEST(Strings, PrefixFormByLength) {
 }
 
 TEST(Strings, LongerThanTheFormCanHoldIsAWriteFailure) {
-    TempDir dir;
+    std::string bytes;
     TJwwData d;
-    TJwwStream out(dir / "s.bin", TJwwStream::Mode::Write);
+    TJwwStream out(bytes);
     EXPECT_THROW(d.WriteString(out, std::string(65536, 'x')), EJwwIOError);
 }
 
 TEST(Strings, ReadBackWholeAndFiltered) {
-    TempDir dir;
     std::string long600(600, '\0');
     for (size_t i = 0; i < long600.size(); ++i) long600[i] = static_cast<char>('A' + i % 26);
-    WriteBytes(dir / "s.bin", ByteWriter()
-                                   .U8(0xFF).U16(600).Raw(long600)
-                                   .U8(3).Raw(std::string("a\0b", 3))
-                                   .U8(3).Raw(std::string("a\0b", 3))
-                                   .bytes());
+    const Bytes bytes = ByteWriter()
+                            .U8(0xFF).U16(600).Raw(long600)
+                            .U8(3).Raw(std::string("a\0b", 3))
+                            .U8(3).Raw(std::string("a\0b", 3))
+                            .bytes();
     TJwwData d;
-    TJwwStream in(dir / "s.bin", TJwwStream::Mode::Read);
+    TJwwStream in(bytes.data(), bytes.size());
     EXPECT_EQ(d.ReadRawString(in), long600);
     EXPECT_EQ(d.ReadRawString(in), std::string("a\0b", 3));  // raw keeps the zero byte
     EXPECT_EQ(d.ReadString(in), "ab");                       // the filter drops it
@@ -64,10 +61,9 @@ TEST(Strings, ReadBackWholeAndFiltered) {
 }
 
 TEST(Strings, LengthBeyondTheFileFailsWithoutReading) {
-    TempDir dir;
-    WriteBytes(dir / "s.bin", ByteWriter().U8(0xFF).U16(60000).Raw("short").bytes());
+    const Bytes bytes = ByteWriter().U8(0xFF).U16(60000).Raw("short").bytes();
     TJwwData d;
-    TJwwStream in(dir / "s.bin", TJwwStream::Mode::Read);
+    TJwwStream in(bytes.data(), bytes.size());
     EXPECT_THROW(d.ReadRawString(in), EJwwIOError);
 }
 

@@ -67,11 +67,9 @@ ByteWriter& ByteWriter::Line(int32_t version, double x1, double y1, double x2, d
 }
 
 Bytes HeaderBytes(int32_t version) {
-    TempDir dir;
     TJwwData d;
     MakeEmptyDrawing(d, version);
-    EXPECT_TRUE(d.SaveToFile(dir / "empty.jww", version));
-    Bytes bytes = ReadBytes(dir / "empty.jww");
+    Bytes bytes = Saved(d, version);
     // An empty entity section: two zero counts, and an image count from 700.
     const size_t section = version >= 700 ? 8 : 4;
     bytes.resize(bytes.size() - section);
@@ -92,8 +90,16 @@ void MakeEmptyDrawing(TJwwData& d, int32_t version) {
     d.TextKinds.assign(10, {});
 }
 
-void SaveAndLoad(TJwwData& from, int32_t version, TJwwData& to, const TempDir& dir) {
-    const auto file = dir / "roundtrip.jww";
-    ASSERT_TRUE(from.SaveToFile(file, version));
-    ASSERT_TRUE(to.LoadFromFile(file));
+Bytes Saved(TJwwData& d, int32_t version) {
+    std::string bytes;
+    EXPECT_TRUE(d.SaveToMemory(bytes, version));
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+bool Load(TJwwData& d, const Bytes& bytes) { return d.LoadFromMemory(bytes.data(), bytes.size()); }
+
+void SaveAndLoad(TJwwData& from, int32_t version, TJwwData& to) {
+    std::string bytes;
+    ASSERT_TRUE(from.SaveToMemory(bytes, version));
+    ASSERT_TRUE(to.LoadFromMemory(bytes.data(), bytes.size()));
 }

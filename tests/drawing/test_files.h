@@ -53,5 +53,10 @@ Bytes HeaderBytes(int32_t version);
 // An empty drawing with its header tables sized, ready to be filled.
 void MakeEmptyDrawing(TJwwData& d, int32_t version);
 
+// A drawing saved into memory; fails the test when the save fails.
+Bytes Saved(TJwwData& d, int32_t version);
+// Loads a drawing from bytes in memory.
+bool Load(TJwwData& d, const Bytes& bytes);
+
 // Saves and loads back; fails the test when either fails.
-void SaveAndLoad(TJwwData& from, int32_t version, TJwwData& to, const TempDir& dir);
+void SaveAndLoad(TJwwData& from, int32_t version, TJwwData& to);

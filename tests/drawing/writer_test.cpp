@@ -29,12 +29,6 @@ void AddArc(TEntJwwEntityList& l, double radius) {
     l.EntityOrder.push_back({KindArc, l.ArcCount++});
 }
 
-Bytes Saved(TJwwData& d, int32_t version) {
-    TempDir dir;
-    EXPECT_TRUE(d.SaveToFile(dir / "w.jww", version));
-    return ReadBytes(dir / "w.jww");
-}
-
 Bytes Section(TJwwData& d, int32_t version) {
     const Bytes all = Saved(d, version);
     const size_t header = HeaderBytes(version).size();
@@ -96,11 +90,10 @@ TEST(Writer, AttributeChecks) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir;
         TJwwData d, back;
         MakeEmptyDrawing(d, c.version);
         AddLine(d, c.in);
-        SaveAndLoad(d, c.version, back, dir);
+        SaveAndLoad(d, c.version, back);
         ASSERT_EQ(back.LineCount, 1);
         const TEntJwwAttr a = back.Lines[0].Attr;
         EXPECT_EQ(a.PenStyle, c.style);
@@ -134,8 +127,7 @@ TEST(Writer, OptionalFieldsFollowTheCheckedAttributes) {
     d.SolidCount = 2;
     d.EntityOrder.push_back({KindSolid, 0});
     d.EntityOrder.push_back({KindSolid, 1});
-    TempDir dir;
-    SaveAndLoad(d, 700, back, dir);
+    SaveAndLoad(d, 700, back);
     ASSERT_EQ(back.PointCount, 2);
     EXPECT_EQ(back.Points[0].Attr.PenStyle, 100);
     EXPECT_EQ(back.Points[0].Code, 9u);
@@ -168,9 +160,8 @@ TEST(Writer, DimensionsAndTexts) {
     d.EntityOrder.push_back({KindDimension, 0});
     for (int32_t version : {419, 420}) {
         SCOPED_TRACE(version);
-        TempDir dir;
         TJwwData back;
-        SaveAndLoad(d, version, back, dir);
+        SaveAndLoad(d, version, back);
         ASSERT_EQ(back.DimensionCount, 1);
         const auto& r = back.Dimensions[0];
         EXPECT_EQ(r.Line.EndX, 5.0);
@@ -226,8 +217,7 @@ TEST(Writer, ClassReferencesAboveTheShortForm) {
         const size_t tagAt = section.size() - 2 - 75 - c.tag.size();
         EXPECT_EQ(Bytes(section.begin() + tagAt, section.begin() + tagAt + c.tag.size()), c.tag)
             << c.lines;
-        TempDir dir;
-        SaveAndLoad(d, 600, back, dir);
+        SaveAndLoad(d, 600, back);
         ASSERT_EQ(back.ArcCount, 2);
         EXPECT_EQ(back.Arcs[1].Radius, 2.0);
     }
@@ -239,8 +229,7 @@ TEST(Writer, EntriesThatNameNothingAreLeftOut) {
     AddLine(d, Attr(1, 1), 1.0);
     d.EntityOrder.insert(d.EntityOrder.begin(), {KindNone, 0});
     d.EntityOrder.push_back({KindLine, 5});  // no such line
-    TempDir dir;
-    SaveAndLoad(d, 600, back, dir);
+    SaveAndLoad(d, 600, back);
     EXPECT_EQ(back.LineCount, 1);
     EXPECT_EQ(back.Header.EntityCount, 1);
 }

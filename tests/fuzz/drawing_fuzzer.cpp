@@ -1,0 +1,56 @@
+// Fuzz target of the drawing reader and writer, in memory. A drawing that
+// loads, whole or in part, is saved in its own version, and the copy must load
+// whole with the same entities. The writer's adjustments settle in one round:
+// from the second save on, load and save give the same bytes. A failed load
+// names a place inside the input. The global image folder stays empty, so no
+// image is extracted or embedded.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "drawing/jwwunit.h"
+
+namespace {
+
+[[noreturn]] void Fault(const char* what) {
+    std::fprintf(stderr, "drawing_fuzzer: %s\n", what);
+    std::abort();
+}
+
+bool SameEntities(const TEntJwwEntityList& a, const TEntJwwEntityList& b) {
+    return a.EntityOrder.size() == b.EntityOrder.size() && a.LineCount == b.LineCount &&
+           a.ArcCount == b.ArcCount && a.PointCount == b.PointCount && a.TextCount == b.TextCount &&
+           a.DimensionCount == b.DimensionCount && a.SolidCount == b.SolidCount &&
+           a.BlockInsertCount == b.BlockInsertCount;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ClearBoundImages();
+    TJwwData drawing;
+    const bool whole = drawing.LoadFromMemory(data, size);
+    if (whole == drawing.LoadFailure.has_value()) Fault("the load result and its failure disagree");
+    if (!whole && drawing.LoadFailure->Offset > size) Fault("a load failure lies beyond the input");
+    const int32_t version = drawing.Header.Version;
+    if (version < kMinReadableVersion) return 0;
+
+    std::string first, second, third;
+    if (!drawing.SaveToMemory(first, version)) Fault("a drawing that loaded could not be saved");
+    TJwwData copy;
+    if (!copy.LoadFromMemory(first.data(), first.size()))
+        Fault("the saved copy of a loaded drawing does not load");
+    if (copy.Header.Version != version || !SameEntities(copy, drawing) ||
+        copy.BlockDefCount != drawing.UsedBlockDefCount)
+        Fault("the saved copy holds other entities than the drawing");
+    if (!copy.SaveToMemory(second, version)) Fault("the reloaded copy could not be saved");
+    // A block tree at its size limit takes long to build under the
+    // sanitizers; a further round would only build it again.
+    if (copy.BlockTreeCount >= kMaxNestedBlockEntries) return 0;
+    TJwwData again;
+    if (!again.LoadFromMemory(second.data(), second.size()) || !again.SaveToMemory(third, version))
+        Fault("the second copy does not load or save");
+    if (second != third) Fault("load and save of a saved copy changed its bytes");
+    return 0;
+}
