@@ -35,7 +35,8 @@ DisplayList BuildFrameOverlay(const std::vector<OverlayFrame>& frames) {
     for (const uint32_t colour : {kFrameColour, kWarningColour}) {
         for (const double widen : {1.0, kSelectedWidthFactor}) {
             list.styles.push_back({colour, kFrameOutlineMM * widen, {}});
-            list.styles.push_back({colour, kFramePrintableMM * widen, {2.0, 1.0}});
+            // The dashes grow with the width: round caps would close the gaps.
+            list.styles.push_back({colour, kFramePrintableMM * widen, {2.0 * widen, 1.0 * widen}});
             list.styles.push_back({colour, 0.0, {}});
         }
     }

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 
 #include "render/frame_overlay.h"
@@ -52,13 +53,22 @@ struct Capture {
         if (x < 0 || y < 0 || x >= width || y >= height) return kWhite;
         return pixels[static_cast<size_t>(y) * width + x];
     }
-    // A pixel of this colour within `reach` of (x, y).
-    bool Near(double x, double y, uint32_t colour, int reach) const {
+    // A pixel of this colour on the line across (x, y) at right angles to
+    // an edge, within `reach`.
+    bool Across(double x, double y, bool horizontalEdge, uint32_t colour, int reach) const {
         const int cx = static_cast<int>(std::floor(x)), cy = static_cast<int>(std::floor(y));
-        for (int dy = -reach; dy <= reach; ++dy)
-            for (int dx = -reach; dx <= reach; ++dx)
-                if (At(cx + dx, cy + dy) == colour) return true;
+        for (int d = -reach; d <= reach; ++d)
+            if (At(cx + (horizontalEdge ? 0 : d), cy + (horizontalEdge ? d : 0)) == colour) return true;
         return false;
+    }
+    // Written as a PPM picture, for a person to look at when a test fails.
+    void Save(const std::filesystem::path& file) const {
+        std::ofstream out(file, std::ios::binary);
+        out << "P6\n" << width << " " << height << "\n255\n";
+        for (const uint32_t v : pixels) {
+            const char rgb[3] = {static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+            out.write(rgb, 3);
+        }
     }
     bool InkNear(double x, double y, int reach) const {
         const int cx = static_cast<int>(std::floor(x)), cy = static_cast<int>(std::floor(y));
@@ -103,6 +113,8 @@ Capture CapturePane(HWND pane) {
 struct Loaded {
     Loaded() {
         w.Show();
+        // All of the window on the screen: the capture reads the screen.
+        SetWindowPos(w.hwnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         w.Open(CopyOfSample(L"見本 図面.jww"));
         w.PumpFor(std::chrono::milliseconds(50));
     }
@@ -134,7 +146,7 @@ std::optional<double> Drawn(const Capture& c, const render::View& view, const re
             const double x = a.x + (b.x - a.x) * t, y = a.y + (b.y - a.y) * t;
             if (x < 2 || y < 2 || x >= c.width - 2 || y >= c.height - 2) continue;
             ++total;
-            found += c.Near(x, y, colour, 1) ? 1 : 0;
+            found += c.Across(x, y, a.y == b.y, colour, 1) ? 1 : 0;
         }
     };
     walk({d.x1, d.y1}, {d.x2, d.y1});
@@ -299,6 +311,8 @@ TEST_F(Preview, ShowsTheDrawingAndItsFrames) {
     }
     ASSERT_GT(blank, 1000);
     EXPECT_EQ(stray, 0) << "pixels drawn where the display list has nothing";
+    // Kept beside the program's folder, which every test empties.
+    if (HasFailure()) c.Save(ExeFolder().parent_path() / L"preview-failure.ppm");
 
     // Nearer, where the printable area stands clear of the paper's edge.
     ZoomOnLeftEdge(l, 0);
