@@ -135,12 +135,21 @@ void PrintConfirmed(LiveWindow& w, const TButton& button) {
 TEST_F(PrintInOrder, OneJwCadAtATimeInListOrder) {
     LoadedWindow l(kThreeSheets, L"400");
     TickInOrder(l.w);
+    auto& f = l.w.form;
     std::atomic<bool> answered{false};
+    std::vector<std::string> enabledWhileWaiting;
     {
-        WhileAStandinRuns probe(l.log, [&] { answered = Answers(l.w.hwnd); });
-        PrintConfirmed(l.w, l.w.form.PrintButton);
+        WhileAStandinRuns probe(l.log, [&] {
+            answered = Answers(l.w.hwnd);
+            for (const TWidget* c : std::initializer_list<const TWidget*>{
+                     &f.OpenButton, &f.PrintButton, &f.CloseButton, &f.InOrderCheck, &f.ReprintFailedButton,
+                     &f.PrefixEdit, &f.SuffixEdit})
+                if (IsWindowEnabled(l.w[*c])) enabledWhileWaiting.push_back(c->Name);
+        });
+        PrintConfirmed(l.w, f.PrintButton);
     }
     EXPECT_TRUE(answered) << "the window did not answer while it waited";
+    EXPECT_EQ(enabledWhileWaiting, std::vector<std::string>()) << "controls open to commands while it waited";
     EXPECT_EQ(l.w.Status(), kDone);
 
     // The click returns when the run is over: every stand-in has ended by then.
@@ -290,3 +299,4 @@ TEST_F(PrintInOrder, RetryPrintsExactlyTheFailedSheets) {
     ExpectLogRows(RunLog(), 4, l.drawing, {{KeyOf(lines[1]), copy(1), L"起動"}});
     EXPECT_FALSE(IsWindowEnabled(l.w[f.ReprintFailedButton])) << "nothing left to retry";
 }
+
