@@ -182,7 +182,7 @@ TEST_F(PrintInOrder, OneJwCadAtATimeInListOrder) {
 }
 
 TEST_F(PrintInOrder, OffTheRunDoesNotWait) {
-    LoadedWindow l(kThreeSheets, L"3000");
+    LoadedWindow l(kThreeSheets, L"5000");
     ASSERT_FALSE(Checked(l.w[l.w.form.InOrderCheck])) << "on by default";
     PrintConfirmed(l.w, l.w.form.PrintButton);
     EXPECT_EQ(l.w.Status(), kDone);
