@@ -126,6 +126,19 @@ void LiveWindow::Activate(const TWidget& focus) {
     PumpFor(std::chrono::milliseconds(20));
 }
 
+LoadedWindow::LoadedWindow(const std::vector<Mark>& marks, std::wstring waitMs)
+    : log(ExeFolder() / "standin.log", std::move(waitMs)) {
+    w.Show();
+    WriteDrawing(drawing, marks);
+    w.Open(drawing);
+}
+
+std::unique_ptr<TJwwData> LoadedWindow::Copy(const std::string& name) {
+    auto d = std::make_unique<TJwwData>();
+    EXPECT_TRUE(d->LoadFromFile(ExeFolder() / name)) << name;
+    return d;
+}
+
 namespace {
 StatusWatch* watching = nullptr;
 }  // namespace
