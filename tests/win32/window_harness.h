@@ -86,8 +86,9 @@ struct LoadedWindow {
     StandinLog log;
 };
 
-// Every text the status bar is given while the watch lives (seen through a
-// hook on the messages sent to it); onText runs as each arrives.
+// Every status text (the simple text or the first part) the status bar is
+// given while the watch lives (seen through a hook on the messages sent to
+// it); onText runs as each arrives.
 class StatusWatch {
 public:
     explicit StatusWatch(const LiveWindow& window, std::function<void(const std::wstring&)> onText = {});

@@ -253,7 +253,8 @@ TEST_F(Window, TabOrderAndTheTabKey) {
     w.Show();
     auto& f = w.form;
     const TWidget* order[] = {&f.PrefixEdit, &f.SuffixEdit, &f.SelectAllButton, &f.SelectNoneButton, &f.PrintButton,
-                              &f.CloseButton, &f.InOrderCheck, &f.SheetList, &f.OpenButton};
+                              &f.CloseButton, &f.InOrderCheck, &f.SheetList, &f.FindingsList,
+                              &f.OpenButton};
     HWND at = w[f.OpenButton];
     for (const TWidget* next : order) {
         at = GetNextDlgTabItem(w.hwnd, at, FALSE);

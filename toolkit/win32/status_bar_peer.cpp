@@ -21,7 +21,7 @@ public:
 
     void Place(const TBounds& bounds, bool sizedByContent) override {
         Win32ControlPeer::Place(bounds, sizedByContent);
-        if (hwnd_ && !bar_.SideText().empty()) SetParts(SjisToWideLossy(bar_.SideText()));
+        if (hwnd_ && !side_.empty() && !SendMessageW(hwnd_, SB_ISSIMPLE, 0, 0)) SetParts(side_);
     }
 
 protected:
@@ -37,10 +37,15 @@ protected:
             SendMessageW(hwnd_, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(text.c_str()));
             return;
         }
+        // The count is set again only when it changed: the messages set
+        // during a print run change the first part alone.
         const std::wstring side = SjisToWideLossy(bar_.SideText());
-        SetParts(side);
+        if (side != side_ || SendMessageW(hwnd_, SB_ISSIMPLE, 0, 0)) {
+            SetParts(side);
+            SendMessageW(hwnd_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(side.c_str()));
+            side_ = side;
+        }
         SendMessageW(hwnd_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
-        SendMessageW(hwnd_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(side.c_str()));
         SendMessageW(hwnd_, SB_SIMPLE, FALSE, 0);
     }
 
@@ -62,6 +67,7 @@ private:
     }
 
     TStatusBar& bar_;
+    std::wstring side_;  // the count the second part holds
 };
 
 }  // namespace
