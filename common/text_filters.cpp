@@ -4,9 +4,27 @@
 #include <cstdint>
 #include <cstring>
 
+namespace {
+// Length of the run at the start of S made of printable ASCII (0x20..0x7F),
+// taken eight bytes at a time: such bytes are characters of their own that
+// every filter keeps, so only what follows needs looking at byte by byte.
+size_t PlainAsciiPrefix(std::string_view S) {
+    constexpr uint64_t kHigh = 0x8080808080808080u, kToBlank = 0x6060606060606060u;
+    size_t i = 0;
+    for (; i + 8 <= S.size(); i += 8) {
+        uint64_t v;
+        std::memcpy(&v, S.data() + i, sizeof v);
+        // No byte at 0x80 or above, and every byte reaches 0x80 when 0x60 is
+        // added (no carry between bytes below 0x80): every byte is 0x20..0x7F.
+        if ((v & kHigh) != 0 || ((v + kToBlank) & kHigh) != kHigh) break;
+    }
+    return i;
+}
+}  // namespace
+
 bool IsCleanText(std::string_view S) {
     const size_t n = S.size();
-    for (size_t i = 0; i < n;) {
+    for (size_t i = PlainAsciiPrefix(S); i < n;) {
         const auto c = static_cast<unsigned char>(S[i]);
         if (LeadByte(c)) {
             if (i + 1 >= n) return false;
@@ -21,7 +39,12 @@ bool IsCleanText(std::string_view S) {
 
 bool IsCleanName(std::string_view S) {
     const size_t n = S.size();
-    for (size_t i = 0; i < n;) {
+    // In the plain prefix every byte is a character: a "^m" there is one,
+    // also when its "m" is the first byte after the prefix.
+    const size_t plain = PlainAsciiPrefix(S);
+    if (std::string_view(S.data(), std::min(plain + 1, n)).find("^m") != std::string_view::npos)
+        return false;
+    for (size_t i = plain; i < n;) {
         const auto c = static_cast<unsigned char>(S[i]);
         if (LeadByte(c)) {
             i += 2;

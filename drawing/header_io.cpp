@@ -305,6 +305,15 @@ void TJwwData::ReadHeader(TJwwStream& File) {
 }
 
 namespace {
+// Writes one value after the other, as the file lays them out.
+struct ValueWriter {
+    TJwwStream& file;
+    template <class T>
+    JWW_HOT void operator()(const T& value) const {
+        file.WriteValue(value);
+    }
+};
+
 // Table rows the writer needs even when the tables were never read (a drawing
 // built in memory): missing rows are written as zero rows.
 template <class T>
@@ -317,7 +326,7 @@ const T& Row(const std::vector<T>& table, size_t i) {
 void TJwwData::WriteHeader(TJwwStream& File, int32_t Version) {
     const auto& h = Header;
     const int32_t v = Version;
-    auto put = [&File](auto value) { File.WriteValue(value); };
+    const ValueWriter put{File};
 
     char signature[8] = {};
     CopyToBuffer(signature, h.Signature, 8);

@@ -127,9 +127,7 @@ void TJwwStream::ReadSlow(void* dst, size_t n) {
     if (ReadSome(dst, n) != n) Fail(Needed(n, left));
 }
 
-void TJwwStream::Require(uint64_t n) const {
-    if (n > Remaining()) Fail(Needed(n, Remaining()));
-}
+void TJwwStream::FailShort(uint64_t needed) const { Fail(Needed(needed, Remaining())); }
 
 void TJwwStream::FlushBuffer() {
     if (end_ == 0 || sink_) return;  // a sink holds its bytes already

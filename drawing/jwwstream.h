@@ -31,6 +31,15 @@ private:
     std::string reason_;
 };
 
+// The per-value calls below run millions of times a second; the compiler is
+// asked to inline them also where it would not on its own (instrumented
+// builds).
+#if defined(__GNUC__) || defined(__clang__)
+#define JWW_HOT [[gnu::always_inline]] inline
+#else
+#define JWW_HOT inline
+#endif
+
 class TJwwStream {
 public:
     enum class Mode { Read, Write };
@@ -49,7 +58,7 @@ public:
     bool IsOpen() const { return open_; }
 
     // Reads exactly n bytes or throws.
-    void Read(void* dst, size_t n) {
+    JWW_HOT void Read(void* dst, size_t n) {
         if (n <= end_ - begin_) {  // the common case: a small value inside the buffer
             std::memcpy(dst, in_ + begin_, n);
             begin_ += n;
@@ -58,9 +67,21 @@ public:
         }
         ReadSlow(dst, n);
     }
+    // Reads exactly n bytes into a new string or throws.
+    JWW_HOT std::string ReadChars(size_t n) {
+        if (n <= end_ - begin_) {
+            std::string s(in_ + begin_, n);
+            begin_ += n;
+            position_ += n;
+            return s;
+        }
+        std::string s(n, '\0');
+        ReadSlow(s.data(), n);
+        return s;
+    }
     // Reads up to n bytes; returns how many were read (fewer only at the end).
     size_t ReadSome(void* dst, size_t n);
-    void Write(const void* src, size_t n) {
+    JWW_HOT void Write(const void* src, size_t n) {
         if (n <= capacity_ - end_) {
             std::memcpy(out_ + end_, src, n);
             end_ += n;
@@ -72,7 +93,7 @@ public:
 
     // One value, with the buffer case inline (a copy of a known size).
     template <class T>
-    T ReadValue() {
+    JWW_HOT T ReadValue() {
         static_assert(std::is_trivially_copyable_v<T>);
         T v;
         if (sizeof v <= end_ - begin_) {
@@ -85,7 +106,7 @@ public:
         return v;
     }
     template <class T>
-    void WriteValue(const T& v) {
+    JWW_HOT void WriteValue(const T& v) {
         static_assert(std::is_trivially_copyable_v<T>);
         if (sizeof v <= capacity_ - end_) {
             std::memcpy(out_ + end_, &v, sizeof v);
@@ -102,7 +123,9 @@ public:
     uint64_t Position() const { return position_; }
     // Throws when fewer than n bytes remain: used before sizing anything
     // from a count read from the file.
-    void Require(uint64_t n) const;
+    JWW_HOT void Require(uint64_t n) const {
+        if (n > Remaining()) FailShort(n);
+    }
 
     // Flushes and closes; throws when that fails. Safe to call twice.
     void Close();
@@ -117,12 +140,12 @@ public:
     // nest and the innermost one names the failure.
     class Reading {
     public:
-        Reading(TJwwStream& stream, const char* what)
+        JWW_HOT Reading(TJwwStream& stream, const char* what)
             : stream_(stream), outerStart_(stream.valueStart_), outerWhat_(stream.valueWhat_) {
             stream.valueStart_ = stream.position_;
             stream.valueWhat_ = what;
         }
-        ~Reading() {
+        JWW_HOT ~Reading() {
             stream_.valueStart_ = outerStart_;
             stream_.valueWhat_ = outerWhat_;
         }
@@ -136,6 +159,7 @@ public:
     };
 
 private:
+    [[noreturn]] void FailShort(uint64_t needed) const;
     void ReadSlow(void* dst, size_t n);
     void WriteSlow(const void* src, size_t n);
     void FlushBuffer();

@@ -83,7 +83,7 @@ constexpr int32_t kMaxBlockDepth = 64;
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
 // The fuzz build stops the tree sooner: the same limit is reached by the same
 // code, at a size that costs milliseconds, not a second, under the sanitizers.
-constexpr int32_t kMaxNestedBlockEntries = 1 << 12;
+constexpr int32_t kMaxNestedBlockEntries = 1 << 10;
 #else
 constexpr int32_t kMaxNestedBlockEntries = 1 << 18;
 #endif

@@ -7,13 +7,12 @@
 std::string TJwwData::ReadRawString(TJwwStream& File) {
     TJwwStream::Reading reading(File, "string");
     const auto n = File.ReadValue<uint8_t>();
+    if (n == 0) return {};  // most names of a drawing's tables
     size_t length = n;
     if (n == 0xFF) length = File.ReadValue<uint16_t>();
     // Never more than 65535 bytes, and never beyond the end of the file.
     File.Require(length);
-    std::string s(length, '\0');
-    if (length > 0) File.Read(s.data(), length);
-    return s;
+    return File.ReadChars(length);
 }
 
 std::string TJwwData::ReadString(TJwwStream& File) {

@@ -26,8 +26,16 @@ TEST(CleanText, DropsControlsAndTornLeadByte) {
         {"\x88\xf3\x8d", "\x88\xf3"},                       // 印 + torn lead byte
         {"\x81\x09X", "\x81\x09X"},                         // the byte after a lead byte is never looked at
         {"\x7f\xa6\xfe\xff ", "\x7f\xa6\xfe\xff "},        // 0x7F, half-width ｦ, 0xFE, 0xFF, blank kept
+        // Longer texts are first taken eight plain bytes at a time.
+        {"Color_12\x7f~ plain", "Color_12\x7f~ plain"},
+        {"12345678\tABCDEFGH\n", "12345678ABCDEFGH"},
+        {"1234567\x1f", "1234567"},
+        {"12345678\x88\xf3\x8d", "12345678\x88\xf3"},
     };
-    for (const auto& c : cases) EXPECT_EQ(CleanText(c.in), c.out) << c.in;
+    for (const auto& c : cases) {
+        EXPECT_EQ(CleanText(c.in), c.out) << c.in;
+        EXPECT_EQ(IsCleanText(c.in), c.in == c.out) << c.in;
+    }
 }
 
 TEST(CleanName, DropsControlsAndLineBreakMarkers) {
@@ -42,8 +50,15 @@ TEST(CleanName, DropsControlsAndLineBreakMarkers) {
         {"\x83\x5em", "\x83\x5em"},                         // タm: 0x5E is a trail byte, not "^"
         {"A\x88", "A\x88"},                                 // a lead byte at the end stays
         {"A\tB", "AB"},
+        {"1234567^m", "1234567"},                          // the pair across the first eight bytes
+        {"12345678^m", "12345678"},
+        {"12345678ABCDEFG^mX", "12345678ABCDEFGX"},
+        {"12345678\x83\x5em", "12345678\x83\x5em"},
     };
-    for (const auto& c : cases) EXPECT_EQ(CleanName(c.in), c.out) << c.in;
+    for (const auto& c : cases) {
+        EXPECT_EQ(CleanName(c.in), c.out) << c.in;
+        EXPECT_EQ(IsCleanName(c.in), c.in == c.out) << c.in;
+    }
 }
 
 TEST(StripBlanks, DropsHalfAndFullWidthBlanks) {

@@ -1,9 +1,11 @@
 // Fuzz target of the drawing reader and writer, in memory. A drawing that
-// loads, whole or in part, is saved in its own version, and the copy must load
-// whole with the same entities. The writer's adjustments settle in one round:
-// from the second save on, load and save give the same bytes. A failed load
-// names a place inside the input. The global image folder stays empty, so no
-// image is extracted or embedded.
+// loads is saved in its own version, and the copy must load whole with the
+// same entities; the writer's adjustments settle in one round: from the
+// second save on, load and save give the same bytes. A drawing read in part
+// (version 220 or later) must save as well, into a copy that loads whole with
+// what was read: the print run and `mulsheet save` write such copies. A failed
+// load names a place inside the input. The global image folder stays empty,
+// so no image is extracted or embedded.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t version = drawing.Header.Version;
     if (version < kMinReadableVersion) return 0;
 
-    std::string first, second, third;
+    std::string first;
     if (!drawing.SaveToMemory(first, version)) Fault("a drawing that loaded could not be saved");
     TJwwData copy;
     if (!copy.LoadFromMemory(first.data(), first.size()))
@@ -44,10 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (copy.Header.Version != version || !SameEntities(copy, drawing) ||
         copy.BlockDefCount != drawing.UsedBlockDefCount)
         Fault("the saved copy holds other entities than the drawing");
+    // The copy of a partial read is a whole drawing made by the writer, as
+    // the copies of whole reads are; their settling is checked on those.
+    if (!whole) return 0;
+
+    std::string second;
     if (!copy.SaveToMemory(second, version)) Fault("the reloaded copy could not be saved");
-    // A block tree at its size limit takes long to build under the
-    // sanitizers; a further round would only build it again.
-    if (copy.BlockTreeCount >= kMaxNestedBlockEntries) return 0;
+    // Load and save depend on the bytes alone: when the first copy came back
+    // unchanged, the second would as well, and the last round is known.
+    if (second == first) return 0;
+    std::string third;
     TJwwData again;
     if (!again.LoadFromMemory(second.data(), second.size()) || !again.SaveToMemory(third, version))
         Fault("the second copy does not load or save");
