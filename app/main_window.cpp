@@ -12,8 +12,7 @@
 #include "common/sjis.h"
 
 namespace {
-// Taller than the first design by the row of the in-order check box.
-const TBounds kDesignBounds{192, 107, 438, 334};
+const TBounds kDesignBounds = MainWindow::kDesignedBounds;
 
 std::string Text(std::string_view t) { return std::string(t); }
 
@@ -29,6 +28,9 @@ MainWindow::MainWindow(TServices services) : TForm(services) {
     OpenDialog.DefaultExt = ".jww";
     OpenDialog.Filter = Text(Texts::OpenFilter);
     ReprintFailedButton.SetEnabled(false);
+    SheetList.OnSelectionChanged = [this] { SelectionChanged(); };
+    SheetPreview.OnFrameClicked = [this](size_t frame) { FrameClicked(frame); };
+    FindingsList.MultiSelect = false;
 }
 
 MainWindow::~MainWindow() = default;

@@ -14,6 +14,8 @@
 #include "drawing/jwwunit.h"
 #include "toolkit/form.h"
 #include "toolkit/services.h"
+#include "toolkit/sheet_preview.h"
+#include "render/sheet_scan.h"
 #include "toolkit/widgets.h"
 
 // The copy a line of the sheet list is printed from.
@@ -61,6 +63,12 @@ public:
                       Texts::PaperLabelCaption};
     // Multiple selection (Shift and Ctrl clicks), item height 12: the list's own defaults.
     TListBox SheetList{*this, "SheetList", {.Align = TAlign::Client, .TabOrder = 2, .Hint = Texts::ListHint}};
+    // The drawing with its sheets' frames beside the list, and what the
+    // check found under it.
+    TPanel PreviewPanel{*this, "PreviewPanel", {.Bounds = {0, 0, 416, 0}, .Align = TAlign::Right, .TabOrder = 3}};
+    TListBox FindingsList{*this, "FindingsList",
+                          {.Parent = &PreviewPanel, .Bounds = {0, 0, 0, 84}, .Align = TAlign::Bottom, .TabOrder = 1}};
+    TSheetPreview SheetPreview{*this, "SheetPreview", {.Parent = &PreviewPanel, .Align = TAlign::Client, .TabOrder = 0}};
     TOpenDialog OpenDialog;
     // Printing in order and the retry of the last run's failed sheets.
     TCheckBox InOrderCheck{*this, "InOrderCheck",
@@ -78,6 +86,9 @@ public:
     double PaperHeight = 0.0;
     // Printing in order: how long to wait for one Jw_cad before going on.
     static constexpr int kDefaultWaitLimitSeconds = 120;
+    // Wider and taller than the first design (438 x 308): the preview pane
+    // beside the list, the row of the in-order check box.
+    static constexpr TBounds kDesignedBounds{192, 107, 838, 560};
     int WaitLimitSeconds = kDefaultWaitLimitSeconds;
     // Jw_cad's recent-file entries 1..10 in the registry's own form; element
     // n - 1 holds entry n, nullopt when it was missing.
@@ -108,6 +119,10 @@ public:
     void ReadRecentFiles();
     void WriteRecentFiles();
     void BuildSheetList();
+    // The drawing drawn once per load, every sheet framed on the printer's
+    // paper, and the check's findings: the preview pane, the findings list
+    // and the count in the status bar.
+    void BuildPreview(const render::SheetScan& scan);
 
     // True while a print run is going on.
     bool Printing() const { return printing_; }
@@ -139,6 +154,10 @@ private:
     void PrintSheet(int index, struct TPrintRun& run);
     void LogSheet(const struct TPrintRun& run, int index, const std::string& copy, TSheetOutcome outcome,
                   double secondsWaited);
+
+    // The frames follow the list's selection; a click on a frame turns its line.
+    void SelectionChanged();
+    void FrameClicked(size_t frame);
 
     bool printing_ = false;
     // Copies this run of the program wrote and has not deleted yet: the only

@@ -9,6 +9,7 @@
 
 #include "common/replace_file.h"
 #include "common/sjis.h"
+#include "common/text_filters.h"
 
 namespace {
 
@@ -25,17 +26,6 @@ std::string Field(std::string_view sjis) {
     for (char& c : text)
         if (c == '\t' || c == '\n' || c == '\r') c = ' ';
     return text;
-}
-
-std::vector<std::string> SplitTabs(const std::string& line) {
-    std::vector<std::string> fields;
-    size_t from = 0;
-    for (;;) {
-        const size_t tab = line.find('\t', from);
-        fields.push_back(line.substr(from, tab - from));
-        if (tab == std::string::npos) return fields;
-        from = tab + 1;
-    }
 }
 
 // Drops the oldest lines (the header stays) until the log, with `adding`
@@ -113,7 +103,7 @@ std::set<std::string> FailedKeysOfLastRun(const std::filesystem::path& log, cons
     std::vector<std::vector<std::string>> rows;
     std::getline(in, line);  // header
     while (std::getline(in, line)) {
-        auto fields = SplitTabs(line);
+        auto fields = SplitText(line, '\t');
         if (fields.size() < 6 || fields[1] != wanted) continue;
         if (fields[0] != lastRun) {
             rows.clear();

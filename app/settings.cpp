@@ -1,4 +1,5 @@
 // The settings file beside the program, and Jw_cad's registry entries.
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
@@ -43,12 +44,19 @@ void MainWindow::LoadSettings(const std::string& FileName) {
         SetBounds(bounds);
     }
     DrawingFolder = ReadLine(in);
-    if (in.peek() == std::char_traits<char>::eof()) return;
+    // A file written before the window grew keeps its place, and the window
+    // its room for the preview.
+    auto growToDesign = [&] {
+        bounds.Width = std::max(bounds.Width, kDesignedBounds.Width);
+        bounds.Height = std::max(bounds.Height, kDesignedBounds.Height);
+        SetBounds(bounds);
+    };
+    if (in.peek() == std::char_traits<char>::eof()) return growToDesign();
     PrefixEdit.SetText(ReadLine(in));
     SuffixEdit.SetText(ReadLine(in));
     // Lines 8 and 9, written by later versions: printing in order and its
     // wait limit in seconds. Older files end before them.
-    if (in.peek() == std::char_traits<char>::eof()) return;
+    if (in.peek() == std::char_traits<char>::eof()) return growToDesign();
     InOrderCheck.SetChecked(TextToInt(ReadLine(in)) == 1);
     if (const int limit = TextToInt(ReadLine(in)); limit > 0) WaitLimitSeconds = limit;
 }

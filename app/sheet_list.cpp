@@ -10,7 +10,13 @@ void MainWindow::BuildSheetList() {
     SheetList.SetSorted(false);
     const render::SheetScan scan = render::ScanSheets(*Drawing);
     for (const auto& sheet : scan.sheets) SheetList.Add(sheet.line);
+    BuildPreview(scan);
     SelectAllSheets();
+    // What the check found stays counted beside the messages.
+    StatusBar.SetSideText(FindingsList.Count() == 0 ? std::string(Texts::NoFindings)
+                                                    : std::string(Texts::FindingCount) +
+                                                          std::to_string(FindingsList.Count()) +
+                                                          std::string(Texts::FindingCountEnd));
     SetStatus(std::string(Texts::MarkCount) + std::to_string(scan.marks) + std::string(Texts::HiddenMarkCount) +
               std::to_string(scan.hiddenMarks) + std::string(Texts::HiddenMarkCountEnd));
 }

@@ -46,6 +46,9 @@ const std::string_view SheetsFailedEnd = " 枚あります";
 const std::string_view FileNameNotShiftJis = "ファイル名に使用できない文字があるため開けません";
 const std::string_view ProgramFolderNotShiftJis = "プログラムのフォルダ名に使用できない文字があるため印刷は出来ません";
 const std::string_view JwCadStillRunning = "[注意] Jw_cadが時間内に終了しないため次へ進みます：";
+const std::string_view FindingCount = "確認事項：";
+const std::string_view FindingCountEnd = " 件";
+const std::string_view NoFindings = "確認事項：なし";
 const std::string_view CopyRenamed = "[注意] 印刷用図面ファイル名が他の図面と重なるため名前を変えました：";
 
 

@@ -48,6 +48,9 @@ extern const std::string_view SheetsFailedEnd;
 extern const std::string_view FileNameNotShiftJis;
 extern const std::string_view ProgramFolderNotShiftJis;
 extern const std::string_view CopyRenamed;
+extern const std::string_view FindingCount;
+extern const std::string_view FindingCountEnd;
+extern const std::string_view NoFindings;
 extern const std::string_view JwCadStillRunning;
 
 // Printer labels

@@ -547,10 +547,9 @@ void BM_Check(benchmark::State& state) {
     TJwwData d;
     if (!d.LoadFromFile(scratch->drawing)) state.SkipWithError("load failed");
     for (auto _ : state) {
-        const render::DisplayList list = render::BuildDisplayList(d);
         const render::SheetScan scan = render::ScanSheets(d);
         const auto frames = Frames(d, scan);
-        const auto findings = render::CheckSheets({d, list, scan, frames});
+        const auto findings = render::CheckDrawing(d, scan, frames);
         if (scan.sheets.size() != kSheets || findings.empty()) state.SkipWithError("the sheets were not found");
         benchmark::DoNotOptimize(findings.data());
     }

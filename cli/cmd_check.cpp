@@ -1,6 +1,7 @@
 // mulsheet check FILE [--json] [printer options]
 // The pre-flight check of a drawing's sheets.
 
+#include <cmath>
 #include <cstdio>
 
 #include "cli/args.h"
@@ -80,11 +81,14 @@ void WriteJson(const std::string& file, const HeadlessPrinterCaps& printer, cons
     if (!w.Flush()) throw CliError(kExitError, "cannot write to standard output");
 }
 
+// A coordinate for people: to the thousandth of a millimetre.
+std::string Coordinate(double v) { return FormatGeneral(std::round(v * 1000) / 1000); }
+
 void WritePlain(const std::vector<render::Finding>& findings) {
     for (const auto& f : findings) {
         std::printf("%.*s: %s (X%s Y%s)\n", static_cast<int>(render::FindingName(f.kind).size()),
                     render::FindingName(f.kind).data(), SjisToUtf8Lossy(f.message).c_str(),
-                    FormatGeneral(f.at.x).c_str(), FormatGeneral(f.at.y).c_str());
+                    Coordinate(f.at.x).c_str(), Coordinate(f.at.y).c_str());
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw CliError(kExitError, "cannot write to standard output");
 }
@@ -99,8 +103,8 @@ int RunCheck(const std::vector<std::string>& Args) {
     const HeadlessPrinterCaps Printer = SheetPrinter(Parsed);
     const ImageFolderScope Images(std::nullopt);
     const std::string& File = Parsed.Positional[0];
-    const DrawingSheets D = LoadDrawingSheets(File, Printer, Images);
-    const auto Findings = render::CheckSheets({*D.drawing, D.list, D.scan, D.frames});
+    const DrawingSheets D = LoadDrawingSheets(File, Printer, Images, /*withList=*/false);
+    const auto Findings = render::CheckDrawing(*D.drawing, D.scan, D.frames);
     if (Parsed.Has("json")) {
         WriteJson(File, Printer, D, Findings);
     } else {

@@ -5,6 +5,7 @@
 #include "app/printer_facts.h"
 #include "cli/args.h"
 #include "cli/drawing_input.h"
+#include "common/text_filters.h"
 #include "render/build.h"
 #include "render/sheet_line.h"
 
@@ -14,27 +15,33 @@ constexpr auto kMoment = std::chrono::milliseconds(1500);
 }  // namespace
 
 DrawingSheets LoadDrawingSheets(const std::string& arg, const HeadlessPrinterCaps& printer,
-                                const ImageFolderScope&) {
+                                const ImageFolderScope&, bool withList) {
     DrawingSheets d;
     const std::filesystem::path file = ArgPath(arg);
     RequireDrawingFile(*d.drawing, arg, file);
     d.whole = d.drawing->LoadFromFile(file);
     if (!d.whole) std::fprintf(stderr, "mulsheet: %s: read with errors; going on with what was read\n", arg.c_str());
-    d.list = render::BuildDisplayList(*d.drawing);
+    if (withList) d.list = render::BuildDisplayList(*d.drawing);
     if (d.list.truncated)
         std::fprintf(stderr, "mulsheet: %s: placed blocks hold more than can be drawn; some are left out\n", arg.c_str());
     d.scan = render::ScanSheets(*d.drawing);
     HeadlessPrinter device(printer);
     d.paper = PaperFactsOf(device);
-    for (const auto& sheet : d.scan.sheets) {
-        const auto line = ParseSheetLine(sheet.line);
-        d.frames.push_back(render::FrameSheet(line.value_or(TSheetLine{}), d.drawing->Header.Version,
-                                              d.drawing->Header.PrintSettings, d.paper));
-    }
+    std::vector<std::string> lines;
+    for (const auto& sheet : d.scan.sheets) lines.push_back(sheet.line);
+    d.frames = render::FrameSheets(lines, d.drawing->Header.Version, d.drawing->Header.PrintSettings, d.paper);
     return d;
 }
 
-std::filesystem::path CarriedImageFile(std::string_view sjisName) { return ImageFilePath(std::string(sjisName)); }
+std::filesystem::path CarriedImageFile(std::string_view sjisName) {
+    // As the copies carry them: the first listed image whose name begins
+    // with the reference, letters' case aside.
+    const std::string reference = UpperCaseSjis(sjisName);
+    if (reference.empty()) return {};
+    for (const auto& image : BoundImages)
+        if (UpperCaseSjis(image.Name).compare(0, reference.size(), reference) == 0) return ImageFilePath(image.Name);
+    return {};
+}
 
 bool Progress::operator()(double share) {
     const int tenth = static_cast<int>(share * 10);

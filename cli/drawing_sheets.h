@@ -17,7 +17,7 @@
 struct DrawingSheets {
     std::unique_ptr<TJwwData> drawing = std::make_unique<TJwwData>();
     bool whole = false;  // read without error
-    render::DisplayList list;
+    render::DisplayList list;  // empty unless asked for
     render::SheetScan scan;
     std::vector<render::SheetFrame> frames;  // parallel to scan.sheets
     render::PaperFacts paper;
@@ -27,7 +27,7 @@ struct DrawingSheets {
 // the display list and frames the sheets on the printer. The drawing's
 // images are extracted into `images`, which must outlive the drawing's use.
 DrawingSheets LoadDrawingSheets(const std::string& arg, const HeadlessPrinterCaps& printer,
-                                const ImageFolderScope& images);
+                                const ImageFolderScope& images, bool withList = true);
 
 // The picture file of an image the drawing carries (empty when none).
 std::filesystem::path CarriedImageFile(std::string_view sjisName);

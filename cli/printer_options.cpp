@@ -4,17 +4,9 @@
 #include <vector>
 
 #include "cli/args.h"
+#include "common/text_filters.h"
 
-std::vector<std::string> SplitCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (;;) {
-        const size_t comma = text.find(',', from);
-        parts.push_back(text.substr(from, comma - from));
-        if (comma == std::string::npos) return parts;
-        from = comma + 1;
-    }
-}
+std::vector<std::string> SplitCommas(const std::string& text) { return SplitText(text, ','); }
 
 HeadlessPrinterCaps ParseCaps(const std::string& text) {
     const auto parts = SplitCommas(text);

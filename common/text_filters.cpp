@@ -209,3 +209,14 @@ bool ListOrderLess(std::string_view A, std::string_view B) {
         return static_cast<unsigned char>(X) < static_cast<unsigned char>(Y);
     });
 }
+
+std::vector<std::string> SplitText(std::string_view text, char separator) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (;;) {
+        const size_t at = text.find(separator, from);
+        parts.emplace_back(text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+        if (at == std::string_view::npos) return parts;
+        from = at + 1;
+    }
+}

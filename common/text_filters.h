@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // First byte of a Shift_JIS double-byte character (0x80..0x9F, 0xE0..0xFD).
 constexpr bool LeadByte(unsigned char c) {
@@ -39,6 +40,10 @@ std::string LowerCaseSjis(std::string_view S);
 // otherwise by the bytes' values (digits before letters, letters before
 // Japanese characters, the highest codes such as 0xFC 0x4B last).
 bool ListOrderLess(std::string_view A, std::string_view B);
+
+// The parts of a text between the separators (ASCII only: it is never the
+// second byte of a double-byte character); one part when there is none.
+std::vector<std::string> SplitText(std::string_view text, char separator);
 
 // Text repeated Count times; empty when Count <= 0.
 std::string RepeatText(std::string_view Text, int Count);

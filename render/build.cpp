@@ -44,13 +44,21 @@ public:
     Builder(const TJwwData& d, const BuildOptions& o, DisplayList& list)
         : d_(d), options_(o), list_(list), styles_(d) {}
 
-    void Run() {
+    // With a piece consumer the list is handed over and emptied whenever
+    // it holds pieceItems items, between two entities.
+    void Run(size_t pieceItems = 0, const std::function<void(const DisplayList&)>* piece = nullptr,
+             size_t first = 0, size_t last = SIZE_MAX) {
         const auto& order = d_.EntityOrder;
         GroupTreeByRoot();
-        Reserve();
-        for (size_t i = 0; i < order.size(); ++i) {
+        if (!piece) Reserve();
+        for (size_t i = first; i < std::min(last, order.size()); ++i) {
             source_ = static_cast<uint32_t>(i);
             Entity(d_, order[i], /*topLevel=*/true);
+            if (piece && list_.items.size() >= pieceItems) HandOver(*piece);
+        }
+        if (piece) {
+            if (!list_.items.empty()) HandOver(*piece);
+            return;
         }
         list_.styles = styles_.TakeStyles();
         if (list_.styles.empty()) list_.styles.push_back({});
@@ -102,13 +110,32 @@ private:
         return d_.LayerGroups[g].State != 0 && d_.Layers[g * 16 + l].State != 0;
     }
 
+    void HandOver(const std::function<void(const DisplayList&)>& piece) {
+        list_.styles = styles_.Styles();
+        if (list_.styles.empty()) list_.styles.push_back({});
+        piece(list_);
+        const bool truncated = list_.truncated;
+        list_.items.clear();
+        list_.points.clear();
+        list_.paths.clear();
+        list_.arcs.clear();
+        list_.texts.clear();
+        list_.marks.clear();
+        list_.images.clear();
+        list_.pool.clear();
+        list_.bounds = Box{};
+        list_.truncated = truncated;
+    }
+
     // Room for what the entities will add, so that the arrays grow once:
     // a large drawing's list is built in the time a few copies of it take.
     void Reserve() {
         auto ofList = [](const TEntJwwEntityList& l, size_t times) {
             struct {
-                size_t items, points, texts;
+                size_t items, points, texts, arcs, marks;
             } n{};
+            n.arcs = times * l.Arcs.size();
+            n.marks = times * (l.Points.size() + 4 * l.Dimensions.size());
             n.items = times * (l.Lines.size() + l.Arcs.size() + l.Points.size() + l.Texts.size() +
                                8 * l.Dimensions.size() + l.Solids.size());
             n.points = times * (2 * l.Lines.size() + 4 * l.Solids.size() + 6 * l.Dimensions.size());
@@ -123,11 +150,14 @@ private:
             if (fromBlocks + n.items > options_.maxBlockItems) break;
             fromBlocks += n.items;
             total.items += n.items, total.points += n.points, total.texts += n.texts;
+            total.arcs += n.arcs, total.marks += n.marks;
         }
         list_.items.reserve(total.items);
         list_.paths.reserve(total.items);
         list_.points.reserve(total.points);
         list_.texts.reserve(total.texts);
+        list_.arcs.reserve(total.arcs);
+        list_.marks.reserve(total.marks);
         list_.pool.reserve(total.texts * 16);
     }
 
@@ -181,7 +211,7 @@ private:
             ++blockItems_;
             flags |= kFromBlock;
         }
-        list_.items.push_back({kind, flags, style, source_, data, bounds});
+        list_.items.push_back({kind, flags, style, source_, data, ItemBounds::Around(bounds)});
         list_.bounds.Include(bounds);
         return true;
     }
@@ -227,7 +257,7 @@ private:
         double k = s.Y2;
         if (!(r > 0.0) || !std::isfinite(r)) return;
         if (!(k > 0.0) || !std::isfinite(k)) k = 1.0;
-        const double sweep = std::clamp(s.X4, -kTurn, kTurn);
+        const double sweep = std::clamp(double{s.X4}, -kTurn, kTurn);
         if (sweep == 0.0 || !std::isfinite(sweep) || !std::isfinite(s.X3) || !std::isfinite(s.Y3)) return;
         const double c = std::cos(s.Y3), n = std::sin(s.Y3);
         const EllipseArc e{{s.X1, s.Y1}, {r * c, r * n}, {-r * k * n, r * k * c}, std::fmod(s.X3, kTurn), sweep};
@@ -265,7 +295,7 @@ private:
             e.sweep = kTurn;
         } else {
             e.start = a.StartAngle;
-            e.sweep = std::clamp(a.ArcAngle, -kTurn, kTurn);
+            e.sweep = std::clamp(double{a.ArcAngle}, -kTurn, kTurn);
             if (e.sweep == 0.0 || !std::isfinite(e.start) || !std::isfinite(e.sweep)) return;
             e.start = std::fmod(e.start, kTurn);
         }
@@ -332,11 +362,11 @@ private:
         const double angle = t.Angle * std::numbers::pi / 180.0;
         const Point along{std::cos(angle), std::sin(angle)};
         if (!(length > 0.0) || !std::isfinite(length)) {
-            length = ref.sized ? ref.width : 0.0;
+            length = ref.proportioned ? ref.width : 0.0;
             run = along * length;
         }
         if (!(length > 0.0) || !std::isfinite(length)) return;
-        double height = ref.sized ? length * ref.height / ref.width : t.SizeY * kUnsizedImageHeights;
+        double height = ref.proportioned ? length * ref.height / ref.width : t.SizeY * kUnsizedImageHeights;
         if (!(height > 0.0) || !std::isfinite(height)) height = length * 0.75;
         const Point up = Point{-run.y, run.x} * (height / length);
         ImageBox box;
@@ -396,6 +426,23 @@ Box ArcBounds(const EllipseArc& a) {
         }
     }
     return b;
+}
+
+void BuildDisplayListInPieces(const TJwwData& drawing, const BuildOptions& options, size_t pieceItems,
+                              const std::function<void(const DisplayList&)>& piece, size_t first, size_t last) {
+    DisplayList list;
+    Builder(drawing, options, list).Run(std::max<size_t>(pieceItems, 1), &piece, first, last);
+}
+
+size_t MostBlockItems(const TJwwData& drawing) {
+    size_t most = 0;
+    for (const auto& entry : drawing.BlockTree) {
+        if (entry.DefIndex < 0 || static_cast<size_t>(entry.DefIndex) >= drawing.BlockDefs.size()) continue;
+        // A dimension becomes at most eight items, anything else one.
+        const auto& def = drawing.BlockDefs[entry.DefIndex];
+        most += def.EntityOrder.size() + 7 * def.Dimensions.size();
+    }
+    return most;
 }
 
 DisplayList BuildDisplayList(const TJwwData& drawing, const BuildOptions& options) {

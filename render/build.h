@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 
 #include "render/display_list.h"
 
@@ -18,6 +20,17 @@ struct BuildOptions {
 };
 
 DisplayList BuildDisplayList(const TJwwData& drawing, const BuildOptions& options = {});
+
+// The same list a piece at a time, for a caller that looks at each item once
+// and need not hold them all: `piece` gets the items of whole entities,
+// about pieceItems at a time, in list order (sources are the drawing's).
+// Only the entities first..last - 1 of the drawing's order are taken when
+// a range is given; the block limit then counts for that range alone.
+void BuildDisplayListInPieces(const TJwwData& drawing, const BuildOptions& options, size_t pieceItems,
+                              const std::function<void(const DisplayList&)>& piece, size_t first = 0,
+                              size_t last = SIZE_MAX);
+// The most items the drawing's placed blocks can add (before the limit).
+size_t MostBlockItems(const TJwwData& drawing);
 
 // The box of an elliptic arc (exact, not of its whole ellipse).
 Box ArcBounds(const EllipseArc& arc);

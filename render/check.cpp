@@ -3,15 +3,22 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <thread>
 
 #include "common/text_filters.h"
 #include "drawing/jwwunit.h"
+#include "render/build.h"
 #include "render/check_texts.h"
 #include "render/shape.h"
 
 namespace render {
 
 namespace {
+
+// Items looked at a piece at a time: small enough to stay in the caches.
+constexpr size_t kPieceItems = 1 << 14;
+// Drawings of this many entities are checked on two threads.
+constexpr size_t kHalvesFrom = 1 << 15;
 
 std::string IgnoredMessage(const TJwwData& d, const IgnoredMark& m) {
     using namespace CheckTexts;
@@ -30,11 +37,11 @@ std::string IgnoredMessage(const TJwwData& d, const IgnoredMark& m) {
     return {};
 }
 
-void CopyNameCollisions(const CheckInput& in, std::vector<Finding>& out) {
+void CopyNameCollisions(const SheetScan& scan, std::vector<Finding>& out) {
     // Windows does not tell letters' cases apart in file names.
     std::map<std::string, size_t> first;
     size_t found = 0;
-    const auto& sheets = in.scan.sheets;
+    const auto& sheets = scan.sheets;
     for (size_t i = 0; i < sheets.size() && found < kMaxPairFindings; ++i) {
         const auto [at, added] = first.emplace(UpperCaseSjis(sheets[i].key), i);
         if (added) continue;
@@ -46,9 +53,8 @@ void CopyNameCollisions(const CheckInput& in, std::vector<Finding>& out) {
     }
 }
 
-void FrameOverlaps(const CheckInput& in, std::vector<Finding>& out) {
-    const auto& frames = in.frames;
-    const auto& sheets = in.scan.sheets;
+void FrameOverlaps(const SheetScan& scan, const std::vector<SheetFrame>& frames, std::vector<Finding>& out) {
+    const auto& sheets = scan.sheets;
     for (const auto& [a, b] : OverlappingFrames(frames, kMaxPairFindings)) {
         const Point at = frames[a].paper.Intersection(frames[b].paper).Centre();
         out.push_back({FindingKind::FramesOverlap, {sheets[a].key, sheets[b].key}, 1, at,
@@ -56,79 +62,124 @@ void FrameOverlaps(const CheckInput& in, std::vector<Finding>& out) {
     }
 }
 
-// Entity by entity (the items of one entity follow each other in the list):
-// which sheets cut it, which print something, and what no sheet prints.
-void Coverage(const CheckInput& in, std::vector<Finding>& out) {
-    const auto& items = in.list.items;
-    const auto& frames = in.frames;
-    const size_t n = frames.size();
-    std::vector<int64_t> cut(n, 0);
-    std::vector<Point> cutAt(n);
-    std::vector<bool> printsSomething(n, false);
-    int64_t outside = 0;
-    Point outsideAt;
-    // Per sheet, for the entity at hand: something inside, outside, across.
-    std::vector<uint8_t> state(n);
-    std::vector<Point> across(n);
-    constexpr uint8_t kIn = 1, kOut = 2, kAcross = 4;
+// Entity by entity (the items of one entity follow each other in the list,
+// and a piece of the list holds whole entities): which sheets cut it, which
+// print something, and what no sheet prints.
+class CoverageTally {
+public:
+    explicit CoverageTally(const std::vector<SheetFrame>& frames)
+        : frames_(frames), cut_(frames.size(), 0), cutAt_(frames.size()), printsSomething_(frames.size(), false),
+          state_(frames.size()), across_(frames.size()) {}
 
-    for (size_t i = 0; i < items.size();) {
-        size_t j = i;
-        const uint32_t source = items[i].source;
-        std::fill(state.begin(), state.end(), 0);
-        bool counted = false;
-        for (; j < items.size() && items[j].source == source; ++j) {
-            const Item& item = items[j];
-            if (item.flags & kPrintOriginMark) continue;
-            counted = true;
-            for (size_t s = 0; s < n; ++s) {
-                Point at;
-                switch (PlaceItem(in.list, item, frames[s].printable, at)) {
-                    case Placement::Inside: state[s] |= kIn; break;
-                    case Placement::Outside: state[s] |= kOut; break;
-                    case Placement::Across:
-                        if (!(state[s] & kAcross)) across[s] = at;
-                        state[s] |= kAcross;
-                        break;
-                }
-            }
-        }
-        if (counted) {
-            bool printed = false;
-            for (size_t s = 0; s < n; ++s) {
-                const bool isCut = (state[s] & kAcross) || ((state[s] & kIn) && (state[s] & kOut));
-                if (state[s] & (kIn | kAcross)) {
-                    printed = true;
-                    printsSomething[s] = true;
-                }
-                if (isCut && cut[s]++ == 0) {
-                    if (state[s] & kAcross) {
-                        cutAt[s] = across[s];
-                    } else {
-                        cutAt[s] = items[i].bounds.Centre();
+    void Feed(const DisplayList& list) {
+        const auto& items = list.items;
+        const size_t n = frames_.size();
+        for (size_t i = 0; i < items.size();) {
+            size_t j = i;
+            const uint32_t source = items[i].source;
+            std::fill(state_.begin(), state_.end(), 0);
+            bool counted = false;
+            for (; j < items.size() && items[j].source == source; ++j) {
+                const Item& item = items[j];
+                if (item.flags & kPrintOriginMark) continue;
+                counted = true;
+                const Box bounds = item.bounds.ToBox();
+                for (size_t s = 0; s < n; ++s) {
+                    const Box& area = frames_[s].printable;
+                    // Most items lie wholly inside or outside a sheet: only
+                    // those across an edge are followed along their outline.
+                    if (!bounds.Meets(area)) {
+                        state_[s] |= kOut;
+                        continue;
+                    }
+                    if (area.Contains(bounds)) {
+                        state_[s] |= kIn;
+                        continue;
+                    }
+                    Point at;
+                    switch (PlaceItem(list, item, area, at)) {
+                        case Placement::Inside: state_[s] |= kIn; break;
+                        case Placement::Outside: state_[s] |= kOut; break;
+                        case Placement::Across:
+                            if (!(state_[s] & kAcross)) across_[s] = at;
+                            state_[s] |= kAcross;
+                            break;
                     }
                 }
             }
-            if (!printed && outside++ == 0) outsideAt = items[i].bounds.Centre();
+            if (counted) Tally(items[i].bounds.ToBox().Centre());
+            i = j;
         }
-        i = j;
     }
 
-    const auto& sheets = in.scan.sheets;
-    for (size_t s = 0; s < n; ++s) {
-        if (cut[s] == 0) continue;
-        out.push_back({FindingKind::CutByFrame, {sheets[s].key}, cut[s], cutAt[s],
-                       CheckTexts::FillIn(CheckTexts::CutByFrame, sheets[s].key, std::to_string(cut[s]))});
+    // Adds what a tally of the entities after this one's found.
+    void Append(const CoverageTally& later) {
+        for (size_t s = 0; s < frames_.size(); ++s) {
+            if (cut_[s] == 0) cutAt_[s] = later.cutAt_[s];
+            cut_[s] += later.cut_[s];
+            printsSomething_[s] = printsSomething_[s] || later.printsSomething_[s];
+        }
+        if (outside_ == 0) outsideAt_ = later.outsideAt_;
+        outside_ += later.outside_;
     }
-    for (size_t s = 0; s < n; ++s) {
-        if (printsSomething[s]) continue;
-        out.push_back({FindingKind::EmptySheet, {sheets[s].key}, 0, frames[s].paper.Centre(),
-                       CheckTexts::FillIn(CheckTexts::EmptySheet, sheets[s].key)});
+
+    void Finish(const SheetScan& scan, std::vector<Finding>& out) const {
+        const auto& sheets = scan.sheets;
+        for (size_t s = 0; s < frames_.size(); ++s) {
+            if (cut_[s] == 0) continue;
+            out.push_back({FindingKind::CutByFrame, {sheets[s].key}, cut_[s], cutAt_[s],
+                           CheckTexts::FillIn(CheckTexts::CutByFrame, sheets[s].key, std::to_string(cut_[s]))});
+        }
+        for (size_t s = 0; s < frames_.size(); ++s) {
+            if (printsSomething_[s]) continue;
+            out.push_back({FindingKind::EmptySheet, {sheets[s].key}, 0, frames_[s].paper.Centre(),
+                           CheckTexts::FillIn(CheckTexts::EmptySheet, sheets[s].key)});
+        }
+        if (outside_ > 0) {
+            out.push_back({FindingKind::OutsideEveryFrame, {}, outside_, outsideAt_,
+                           CheckTexts::FillIn(CheckTexts::OutsideEveryFrame, std::to_string(outside_))});
+        }
     }
-    if (outside > 0) {
-        out.push_back({FindingKind::OutsideEveryFrame, {}, outside, outsideAt,
-                       CheckTexts::FillIn(CheckTexts::OutsideEveryFrame, std::to_string(outside))});
+
+private:
+    static constexpr uint8_t kIn = 1, kOut = 2, kAcross = 4;
+
+    void Tally(Point centre) {
+        bool printed = false;
+        for (size_t s = 0; s < frames_.size(); ++s) {
+            const uint8_t st = state_[s];
+            const bool isCut = (st & kAcross) || ((st & kIn) && (st & kOut));
+            if (st & (kIn | kAcross)) {
+                printed = true;
+                printsSomething_[s] = true;
+            }
+            if (isCut && cut_[s]++ == 0) cutAt_[s] = (st & kAcross) ? across_[s] : centre;
+        }
+        if (!printed && outside_++ == 0) outsideAt_ = centre;
     }
+
+    const std::vector<SheetFrame>& frames_;
+    std::vector<int64_t> cut_;
+    std::vector<Point> cutAt_;
+    std::vector<bool> printsSomething_;
+    int64_t outside_ = 0;
+    Point outsideAt_;
+    // For the entity at hand, per sheet: something inside, outside, across.
+    std::vector<uint8_t> state_;
+    std::vector<Point> across_;
+};
+
+void Findings(const TJwwData& drawing, const SheetScan& scan, const std::vector<SheetFrame>& frames,
+              std::vector<Finding>& out) {
+    for (const auto& sheet : scan.sheets) {
+        if (!sheet.renumbered) continue;
+        out.push_back({FindingKind::DuplicateKey, {sheet.key}, 1, sheet.at,
+                       CheckTexts::FillIn(CheckTexts::DuplicateKey, sheet.writtenKey, sheet.key)});
+    }
+    for (const auto& mark : scan.ignored)
+        out.push_back({FindingKind::MarkIgnored, {}, 1, mark.at, IgnoredMessage(drawing, mark)});
+    CopyNameCollisions(scan, out);
+    FrameOverlaps(scan, frames, out);
 }
 
 }  // namespace
@@ -165,16 +216,36 @@ std::string_view FindingName(FindingKind kind) {
 
 std::vector<Finding> CheckSheets(const CheckInput& in) {
     std::vector<Finding> out;
-    for (const auto& sheet : in.scan.sheets) {
-        if (!sheet.renumbered) continue;
-        out.push_back({FindingKind::DuplicateKey, {sheet.key}, 1, sheet.at,
-                       CheckTexts::FillIn(CheckTexts::DuplicateKey, sheet.writtenKey, sheet.key)});
+    Findings(in.drawing, in.scan, in.frames, out);
+    CoverageTally tally(in.frames);
+    tally.Feed(in.list);
+    tally.Finish(in.scan, out);
+    return out;
+}
+
+std::vector<Finding> CheckDrawing(const TJwwData& drawing, const SheetScan& scan, const std::vector<SheetFrame>& frames,
+                                  const BuildOptions& options) {
+    std::vector<Finding> out;
+    Findings(drawing, scan, frames, out);
+    CoverageTally tally(frames);
+    const size_t entities = drawing.EntityOrder.size();
+    // A large drawing is looked at in two halves side by side, where the
+    // halves cannot reach the block limit (so they see what one pass would).
+    if (entities >= kHalvesFrom && MostBlockItems(drawing) <= options.maxBlockItems / 2) {
+        CoverageTally later(frames);
+        const size_t middle = entities / 2;
+        std::thread second([&] {
+            BuildDisplayListInPieces(drawing, options, kPieceItems, [&](const DisplayList& p) { later.Feed(p); },
+                                     middle, entities);
+        });
+        BuildDisplayListInPieces(drawing, options, kPieceItems, [&](const DisplayList& p) { tally.Feed(p); }, 0,
+                                 middle);
+        second.join();
+        tally.Append(later);
+    } else {
+        BuildDisplayListInPieces(drawing, options, kPieceItems, [&](const DisplayList& p) { tally.Feed(p); });
     }
-    for (const auto& mark : in.scan.ignored)
-        out.push_back({FindingKind::MarkIgnored, {}, 1, mark.at, IgnoredMessage(in.drawing, mark)});
-    CopyNameCollisions(in, out);
-    FrameOverlaps(in, out);
-    Coverage(in, out);
+    tally.Finish(scan, out);
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "render/build.h"
 #include "render/display_list.h"
 #include "render/sheet_frame.h"
 #include "render/sheet_scan.h"
@@ -49,6 +50,10 @@ struct CheckInput {
 inline constexpr size_t kMaxPairFindings = 1000;
 
 std::vector<Finding> CheckSheets(const CheckInput& input);
+// The same without a display list at hand: the drawing's items are made and
+// looked at a piece at a time, never all held at once.
+std::vector<Finding> CheckDrawing(const TJwwData& drawing, const SheetScan& scan, const std::vector<SheetFrame>& frames,
+                                  const BuildOptions& options = {});
 
 // The sheets whose paper outlines overlap, as pairs of indexes (smaller
 // first, in order), at most `most` of them.

@@ -30,6 +30,7 @@
 // black unless the drawing asks for colour printing (see style_table.h).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -53,6 +54,27 @@ struct StrokeStyle {
 constexpr uint8_t kFromBlock = 1;        // expanded from a placed block
 constexpr uint8_t kPrintOriginMark = 2;  // a text holding the print-origin word
 
+// An item's box in single precision, rounded outwards so that the whole
+// item always lies inside it (half the memory of a Box, for lists of
+// millions of items).
+struct ItemBounds {
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    static ItemBounds Around(const Box& b);
+    Box ToBox() const { return {x1, y1, x2, y2}; }
+};
+
+inline ItemBounds ItemBounds::Around(const Box& b) {
+    auto down = [](double v) {
+        float f = static_cast<float>(v);
+        return f > v ? std::nextafter(f, -INFINITY) : f;
+    };
+    auto up = [](double v) {
+        float f = static_cast<float>(v);
+        return f < v ? std::nextafter(f, INFINITY) : f;
+    };
+    return {down(b.x1), down(b.y1), up(b.x2), up(b.y2)};
+}
+
 struct Item {
     ItemKind kind = ItemKind::Polyline;
     uint8_t flags = 0;
@@ -60,7 +82,7 @@ struct Item {
     uint32_t source = 0;  // index in the drawing's EntityOrder of the entity it comes
                           // from (a placed block for everything it expands to)
     uint32_t data = 0;    // index in the array of its kind (table above)
-    Box bounds;           // drawing coordinates
+    ItemBounds bounds;    // drawing coordinates
 };
 
 struct Path {

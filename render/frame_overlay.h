@@ -1,6 +1,7 @@
 // The sheets drawn over the drawing: each sheet's paper outline (solid) and
 // printable area (dashed), labelled with its key and scale; sheets whose
-// paper overlaps another's in a warning colour.
+// paper overlaps another's (or that the check flags) in a warning colour,
+// selected sheets (the window's pane) with thicker lines.
 #pragma once
 
 #include <string>
@@ -14,7 +15,24 @@ namespace render {
 inline constexpr uint32_t kFrameColour = 0x1F5FBF;    // blue
 inline constexpr uint32_t kWarningColour = 0xD42020;  // red
 
-// keys (Shift_JIS) and warn run parallel to frames.
+// Printed line widths of the frames (millimetres on paper).
+inline constexpr double kFrameOutlineMM = 0.5;
+inline constexpr double kFramePrintableMM = 0.3;
+// A selected frame's lines are this much wider.
+inline constexpr double kSelectedWidthFactor = 2.5;
+
+struct OverlayFrame {
+    Box paper;
+    Box printable;
+    std::string label;  // Shift_JIS, written inside the frame's top left corner
+    bool warn = false;
+    bool selected = false;
+};
+
+DisplayList BuildFrameOverlay(const std::vector<OverlayFrame>& frames);
+
+// The export's form: keys (Shift_JIS) and warn run parallel to frames; each
+// label is the key and the sheet's scale.
 DisplayList BuildFrameOverlay(const std::vector<SheetFrame>& frames, const std::vector<std::string>& keys,
                               const std::vector<bool>& warn);
 

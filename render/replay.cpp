@@ -192,15 +192,17 @@ public:
         }
         bool finished = true;
         const auto& items = list_.items;
-        const std::vector<bool> hidden = Hidden(cull);
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (options.progress && i % kProgressEvery == 0 &&
-                !options.progress(static_cast<double>(i) / items.size())) {
+        // With fills in the list, the items left to draw are known from the
+        // walk back; without, every item is looked at once.
+        std::vector<uint32_t> shown;
+        const bool walkedBack = Unhidden(cull, shown);
+        const size_t n = walkedBack ? shown.size() : items.size();
+        for (size_t k = 0; k < n; ++k) {
+            if (options.progress && k % kProgressEvery == 0 && !options.progress(static_cast<double>(k) / n)) {
                 finished = false;
                 break;
             }
-            if (!hidden.empty() && hidden[i]) continue;
-            const Item& item = items[i];
+            const Item& item = items[walkedBack ? shown[k] : k];
             const DeviceStyle& style = StyleOf(item);
             const Box bounds = DeviceBounds(item, style);
             if (!bounds.Meets(cull)) continue;
@@ -215,36 +217,30 @@ private:
     const DeviceStyle& StyleOf(const Item& item) const { return styles_[item.style < styles_.size() ? item.style : 0]; }
 
     Box DeviceBounds(const Item& item, const DeviceStyle& style) const {
-        return view_.map.MapBox(item.bounds).Grown(style.width + DotRadius(item));
+        return view_.map.MapBox(item.bounds.ToBox()).Grown(style.width + DotRadius(item));
     }
 
-    // The items later fills hide; empty when nothing is filled.
-    std::vector<bool> Hidden(const Box& cull) {
+    // The items in view that no later fill hides, in list order; false
+    // (and nothing found) when the list fills nothing.
+    bool Unhidden(const Box& cull, std::vector<uint32_t>& shown) {
         const auto& items = list_.items;
         const bool anyFill = std::any_of(items.begin(), items.end(),
                                          [](const Item& i) { return i.kind == ItemKind::FilledPolygon; });
-        if (!anyFill) return {};
-        std::vector<bool> hidden(items.size(), false);
+        if (!anyFill) return false;
         Coverage coverage(cull);
-        for (size_t i = items.size(); i-- > 0;) {
-            if (coverage.Full()) {
-                std::fill(hidden.begin(), hidden.begin() + static_cast<long>(i) + 1, true);
-                break;
-            }
+        for (size_t i = items.size(); i-- > 0 && !coverage.Full();) {
             const Item& item = items[i];
             const Box bounds = DeviceBounds(item, StyleOf(item));
-            if (!bounds.Meets(cull)) continue;
-            if (coverage.Covers(bounds)) {
-                hidden[i] = true;
-                continue;
-            }
+            if (!bounds.Meets(cull) || coverage.Covers(bounds)) continue;
+            shown.push_back(static_cast<uint32_t>(i));
             if (item.kind != ItemKind::FilledPolygon) continue;
             const Path& path = list_.paths[item.data];
             points_.clear();
             for (uint32_t k = 0; k < path.count; ++k) points_.push_back(view_.map.Map(list_.points[path.first + k]));
             coverage.Add(points_, bounds);
         }
-        return hidden;
+        std::reverse(shown.begin(), shown.end());
+        return true;
     }
 
     double DotRadius(const Item& item) const {

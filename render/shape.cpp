@@ -86,8 +86,9 @@ private:
 }  // namespace
 
 Placement PlaceItem(const DisplayList& list, const Item& item, const Box& box, Point& across) {
-    if (box.Empty() || !item.bounds.Meets(box)) return Placement::Outside;
-    if (box.Contains(item.bounds)) return Placement::Inside;
+    const Box bounds = item.bounds.ToBox();
+    if (box.Empty() || !bounds.Meets(box)) return Placement::Outside;
+    if (box.Contains(bounds)) return Placement::Inside;
     Outline o(box);
     switch (item.kind) {
         case ItemKind::Polyline:

@@ -85,4 +85,13 @@ SheetFrame FrameSheet(const TSheetLine& line, int32_t version, int32_t printSett
     return frame;
 }
 
+std::vector<SheetFrame> FrameSheets(const std::vector<std::string>& lines, int32_t version, int32_t printSettings,
+                                    const PaperFacts& paper) {
+    std::vector<SheetFrame> frames;
+    frames.reserve(lines.size());
+    for (const auto& line : lines)
+        frames.push_back(FrameSheet(ParseSheetLine(line).value_or(TSheetLine{}), version, printSettings, paper));
+    return frames;
+}
+
 }  // namespace render

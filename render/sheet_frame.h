@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "render/geometry.h"
 #include "render/sheet_line.h"
@@ -50,5 +52,10 @@ int ReferencePoint(int32_t printSettings);
 // version whose header holds printSettings.
 SheetFrame FrameSheet(const TSheetLine& line, int32_t version, int32_t printSettings,
                       const PaperFacts& paper);
+
+// The frame of every line, in the order given; a line that does not read as
+// a sheet line is framed as a sheet at 100 % on the origin.
+std::vector<SheetFrame> FrameSheets(const std::vector<std::string>& lines, int32_t version, int32_t printSettings,
+                                    const PaperFacts& paper);
 
 }  // namespace render

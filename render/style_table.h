@@ -40,6 +40,7 @@ public:
     double PointRadiusMM(const TEntJwwAttr& attr) const;
 
     std::vector<StrokeStyle> TakeStyles() { return std::move(styles_); }
+    const std::vector<StrokeStyle>& Styles() const { return styles_; }
 
 private:
     uint16_t Intern(uint64_t key, StrokeStyle style);

@@ -89,6 +89,11 @@ void TStatusBar::SetSimpleText(std::string text) {
     Changed();
 }
 
+void TStatusBar::SetSideText(std::string text) {
+    side_ = std::move(text);
+    Changed();
+}
+
 void TStatusBar::Update() {
     if (Peer) Peer->Repaint(*this);
 }
@@ -120,11 +125,13 @@ void TListBox::Clear() {
 void TListBox::SetSelected(int index, bool selected) {
     selected_.at(index) = selected ? 1 : 0;
     Changed();
+    if (OnSelectionChanged) OnSelectionChanged();
 }
 
 void TListBox::SelectAll(bool selected) {
     std::fill(selected_.begin(), selected_.end(), selected ? 1 : 0);
     Changed();
+    if (OnSelectionChanged) OnSelectionChanged();
 }
 
 int TListBox::SelectedCount() const {

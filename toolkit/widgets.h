@@ -51,7 +51,7 @@ struct TBounds {
 // The kinds of widget a backend must be able to show. A backend switches
 // over them without a default, so a new kind is a compile warning there
 // until it has a control, and an unknown value is refused at run time.
-enum class TWidgetKind { Panel, Label, Button, CheckBox, Edit, ListBox, StatusBar };
+enum class TWidgetKind { Panel, Label, Button, CheckBox, Edit, ListBox, StatusBar, SheetPreview };
 
 // Where a widget sits in its form (designed at 96 dots per inch).
 struct TPlace {
@@ -180,9 +180,14 @@ public:
     void Update();
     // Called with every text as it is set.
     std::function<void(const std::string&)> OnText;
+    // A second, lasting text at the right end, beside the messages; empty:
+    // the bar is one simple text.
+    const std::string& SideText() const { return side_; }
+    void SetSideText(std::string text);
 
 private:
     std::string text_;
+    std::string side_;
 };
 
 // A list of lines with a selection flag per line and sorting of our own.
@@ -200,6 +205,8 @@ public:
     void SetSelected(int index, bool selected);
     void SelectAll(bool selected);
     int SelectedCount() const;
+    // After every change of the selection, by the user or by the program.
+    std::function<void()> OnSelectionChanged;
 
     bool Sorted() const { return sorted_; }
     // Switching sorting on orders the lines at once (selection moves with

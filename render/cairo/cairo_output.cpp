@@ -2,9 +2,14 @@
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
+#include <png.h>
+
+#include <cstdio>
+#include <vector>
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace render {
 
@@ -14,6 +19,8 @@ constexpr double kPointsPerPixel = 72.0 / 96.0;
 // Room left around the drawing, as a share of the picture's width.
 constexpr double kPictureMargin = 0.02;
 constexpr int kMaxPixels = 32767;  // Cairo's largest image side
+// Lists this long are drawn on two threads.
+constexpr size_t kBandsFrom = 100000;
 
 bool Failed(cairo_status_t status, std::string& error) {
     if (status == CAIRO_STATUS_SUCCESS) return false;
@@ -42,6 +49,90 @@ bool DrawLists(cairo_t* cr, const Picture& picture, const View& view) {
     return true;
 }
 
+bool DrawOn(cairo_surface_t* surface, const Picture& picture, const View& view, std::string& error) {
+    cairo_t* cr = cairo_create(surface);
+    const bool drawn = DrawLists(cr, picture, view);
+    const bool ok = !Failed(cairo_status(cr), error);
+    cairo_destroy(cr);
+    if (!drawn) error = "stopped";
+    return drawn && ok;
+}
+
+size_t ItemCount(const Picture& picture) {
+    size_t n = 0;
+    for (const DisplayList* list : picture.lists) n += list->items.size();
+    return n;
+}
+
+// A large raster picture is drawn as an upper and a lower band side by
+// side, each through its own Cairo context on its part of the surface.
+// Both see the same geometry moved by whole pixels, so the seam cannot show.
+bool DrawInBands(cairo_surface_t* surface, const Picture& picture, const View& view, int width, int height,
+                 std::string& error) {
+    const int split = height / 2;
+    auto band = [&](int top, int rows) {
+        View v = view;
+        v.map.y0 -= top;
+        v.viewport = Box{0, 0, static_cast<double>(width), static_cast<double>(rows)};
+        return v;
+    };
+    cairo_surface_t* upper = cairo_surface_create_for_rectangle(surface, 0, 0, width, split);
+    cairo_surface_t* lower = cairo_surface_create_for_rectangle(surface, 0, split, width, height - split);
+    Picture quiet = picture;  // the upper band reports progress
+    quiet.progress = nullptr;
+    std::string lowerError;
+    bool lowerOk = false;
+    std::thread second([&] { lowerOk = DrawOn(lower, quiet, band(split, height - split), lowerError); });
+    const bool upperOk = DrawOn(upper, picture, band(0, split), error);
+    second.join();
+    cairo_surface_destroy(upper);
+    cairo_surface_destroy(lower);
+    if (upperOk && !lowerOk) error = lowerError;
+    return upperOk && lowerOk;
+}
+
+// An RGB24 image surface as a PNG. Written here rather than by Cairo: a
+// drawing's overview is large, and the fastest compression with the "sub"
+// filter (which suits line drawings on white) saves most of the time.
+bool WritePng(cairo_surface_t* surface, const std::filesystem::path& file, std::string& error) {
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) {
+        error = "cannot create the file";
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<png_byte> row(static_cast<size_t>(w) * 3);
+    bool ok = png && info;
+    if (ok && setjmp(png_jmpbuf(png))) ok = false;
+    if (ok) {
+        png_init_io(png, out);
+        png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_set_compression_level(png, 1);
+        png_set_filter(png, 0, PNG_FILTER_SUB);
+        png_write_info(png, info);
+        for (int y = 0; y < h; ++y) {
+            const auto* px = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+            for (int x = 0; x < w; ++x) {
+                row[3 * x] = static_cast<png_byte>(px[x] >> 16);
+                row[3 * x + 1] = static_cast<png_byte>(px[x] >> 8);
+                row[3 * x + 2] = static_cast<png_byte>(px[x]);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(out) != 0) ok = false;
+    if (!ok) error = "cannot write the file";
+    return ok;
+}
+
 }  // namespace
 
 std::optional<OutputFormat> OutputFormatOf(const std::filesystem::path& file) {
@@ -67,8 +158,7 @@ bool DrawListToPng(const DisplayList& list, int width, int height, const std::fi
     DrawLists(cr, picture, RasterView(list.bounds, width, height));
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    const bool ok = !Failed(cairo_surface_status(surface), error) &&
-                    !Failed(cairo_surface_write_to_png(surface, file.c_str()), error);
+    const bool ok = !Failed(cairo_surface_status(surface), error) && WritePng(surface, file, error);
     cairo_surface_destroy(surface);
     return ok;
 }
@@ -97,15 +187,12 @@ bool WritePicture(const Picture& picture, OutputFormat format, const std::filesy
         cairo_surface_destroy(surface);
         return false;
     }
-    cairo_t* cr = cairo_create(surface);
-    const bool drawn = DrawLists(cr, picture, view);
-    const bool drawnOk = !Failed(cairo_status(cr), error);
-    cairo_destroy(cr);
-    bool ok = drawn && drawnOk;
-    if (!drawn) error = "stopped";
+    const bool bands = format == OutputFormat::Png && ItemCount(picture) >= kBandsFrom && heightPx >= 2;
+    bool ok = bands ? DrawInBands(surface, picture, view, widthPx, heightPx, error)
+                    : DrawOn(surface, picture, view, error);
     if (format == OutputFormat::Png) {
         cairo_surface_flush(surface);
-        ok = ok && !Failed(cairo_surface_write_to_png(surface, file.c_str()), error);
+        ok = ok && WritePng(surface, file, error);
     } else {
         cairo_surface_finish(surface);
         ok = ok && !Failed(cairo_surface_status(surface), error);

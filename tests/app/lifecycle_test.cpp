@@ -37,34 +37,37 @@ TEST(Texts, AreShiftJisBytes) {
 }
 
 // The designed window: where each control lands at the designed size (the
-// client area of the 438 x 334 window) and in a larger window, and its tab
+// client area of the 838 x 560 window) and in a larger window, and its tab
 // order; a backend only moves its controls there.
 TEST(Window, DesignedPlacesAndTabOrder) {
     App app;
     MainWindow& f = app.form;
     struct Case {
         const TWidget& widget;
-        TBounds designed, grown;  // client 422 x 296, then 800 x 600
+        TBounds designed, grown;  // client 822 x 522, then 1200 x 800
         int tabOrder;
     } cases[] = {
-        {f.DrawingPanel, {0, 0, 422, 25}, {0, 0, 800, 25}, 0},
+        {f.DrawingPanel, {0, 0, 822, 25}, {0, 0, 1200, 25}, 0},
         {f.OpenButton, {0, 0, 129, 25}, {0, 0, 129, 25}, 0},
-        {f.SheetList, {0, 25, 422, 164}, {0, 25, 800, 468}, 2},
-        {f.ControlPanel, {0, 189, 422, 88}, {0, 493, 800, 88}, 1},
+        {f.SheetList, {0, 25, 406, 390}, {0, 25, 784, 668}, 2},
+        {f.PreviewPanel, {406, 25, 416, 390}, {784, 25, 416, 668}, 3},
+        {f.SheetPreview, {0, 0, 416, 306}, {0, 0, 416, 584}, 0},
+        {f.FindingsList, {0, 306, 416, 84}, {0, 584, 416, 84}, 1},
+        {f.ControlPanel, {0, 415, 822, 88}, {0, 693, 1200, 88}, 1},
         {f.PrefixEdit, {56, 4, 65, 20}, {56, 4, 65, 20}, 0},
         {f.SuffixEdit, {176, 4, 65, 20}, {176, 4, 65, 20}, 1},
         {f.SelectAllButton, {248, 4, 57, 20}, {248, 4, 57, 20}, 2},
         {f.SelectNoneButton, {312, 4, 57, 20}, {312, 4, 57, 20}, 3},
         {f.PrintButton, {8, 28, 97, 25}, {8, 28, 97, 25}, 4},
         {f.CloseButton, {112, 28, 65, 25}, {112, 28, 65, 25}, 5},
-        {f.StatusBar, {0, 277, 422, 19}, {0, 581, 800, 19}, -1},
+        {f.StatusBar, {0, 503, 822, 19}, {0, 781, 1200, 19}, -1},
         {f.InOrderCheck, {8, 60, 97, 20}, {8, 60, 97, 20}, 6},
         {f.ReprintFailedButton, {112, 58, 121, 25}, {112, 58, 121, 25}, 7},
         {f.PaperLabel, {184, 44, 0, 0}, {184, 44, 0, 0}, -1},
     };
-    const auto designed = ArrangeWidgets(f.Widgets(), {422, 296});
-    const auto grown = ArrangeWidgets(f.Widgets(), {800, 600});
-    ASSERT_EQ(designed.size(), 18u);
+    const auto designed = ArrangeWidgets(f.Widgets(), {822, 522});
+    const auto grown = ArrangeWidgets(f.Widgets(), {1200, 800});
+    ASSERT_EQ(designed.size(), 21u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.widget.Name);
         const auto at = std::find(f.Widgets().begin(), f.Widgets().end(), &c.widget) - f.Widgets().begin();
@@ -237,10 +240,13 @@ TEST(Settings, FileLines) {
         {"nine lines", "10\r\n20\r\n300\r\n400\r\nF\r\nP\r\nS\r\n1\r\n30\r\n", {10, 20, 300, 400}, "F", "P", "S",
          true, 30},
         {"no wait limit", "1\r\n2\r\n3\r\n4\r\nF\r\nP\r\nS\r\n0\r\n-5\r\n", {1, 2, 3, 4}, "F", "P", "S"},
-        {"seven lines", "10\r\n20\r\n300\r\n400\r\nC:\\d\\\r\nP \r\n S\r\n", {10, 20, 300, 400}, "C:\\d\\", "P ", " S"},
-        {"six lines", "1\r\n2\r\n3\r\n4\r\nF\r\nP\r\n", {1, 2, 3, 4}, "F", "P", ""},
-        {"five lines", "1\r\n2\r\n3\r\n4\r\nF\r\n", {1, 2, 3, 4}, "F", "ZTEMP", ""},
-        {"bad numbers", "abc\r\n2 \r\n$10\r\n-4\r\n\r\n", {0, 0, 16, -4}, "", "ZTEMP", ""},
+        // Files of the first design keep their place; the window keeps room
+        // for the preview.
+        {"seven lines", "10\r\n20\r\n300\r\n400\r\nC:\\d\\\r\nP \r\n S\r\n", {10, 20, 838, 560}, "C:\\d\\", "P ", " S"},
+        {"six lines", "1\r\n2\r\n3\r\n4\r\nF\r\nP\r\n", {1, 2, 838, 560}, "F", "P", ""},
+        {"five lines", "1\r\n2\r\n3\r\n4\r\nF\r\n", {1, 2, 838, 560}, "F", "ZTEMP", ""},
+        {"bad numbers", "abc\r\n2 \r\n$10\r\n-4\r\n\r\n", {0, 0, 838, 560}, "", "ZTEMP", ""},
+        {"a larger window stays", "5\r\n6\r\n900\r\n700\r\nF\r\nP\r\nS\r\n", {5, 6, 900, 700}, "F", "P", "S"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -269,7 +275,7 @@ TEST(Settings, FileLines) {
 TEST(Settings, DefaultsAndFailedWrite) {
     App app;
     app.Show();
-    EXPECT_EQ(app.form.Bounds(), (TBounds{192, 107, 438, 334}));
+    EXPECT_EQ(app.form.Bounds(), (TBounds{192, 107, 838, 560}));
     std::filesystem::create_directory(app / "mulsheet.dat");  // cannot be replaced
     app.Close();
     EXPECT_TRUE(std::filesystem::is_directory(app / "mulsheet.dat"));

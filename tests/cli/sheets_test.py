@@ -220,6 +220,29 @@ class Sheets(unittest.TestCase):
         self.assertGreater(height, 0)
         return Pixels()
 
+    def test_carried_picture(self):
+        def bmp(width, height, rgb):
+            row = bytes(rgb[::-1]) * width + b"\0" * ((4 - width * 3 % 4) % 4)
+            pixels = row * height
+            header = b"BM" + (54 + len(pixels)).to_bytes(4, "little") + bytes(4) + (54).to_bytes(4, "little")
+            info = (40).to_bytes(4, "little") + width.to_bytes(4, "little") + height.to_bytes(4, "little") + \
+                (1).to_bytes(2, "little") + (24).to_bytes(2, "little") + bytes(24)
+            return header + info + pixels
+        m = model([mark("【印刷原点】N:1", 0, 0),
+                   jwwgen.text(50, 50, "^@BM%temp%photo.bmp,40,30,0,0,1,0", end=(90, 50)),
+                   jwwgen.text(50, 150, "^@BM%temp%photo.bmp,40,30,5,5,2,0", end=(90, 150))])
+        m["images"] = [jwwgen.image("Photo.BMP", bmp(8, 6, (0, 0, 0)))]
+        d = self.write("picture.jww", m, version=700)
+        out = os.path.join(self.dir, "picture.pdf")
+        r = self.tool("export", d, "-o", out, "--printer-caps", A4)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("photo.bmp", subprocess.run(["pdftotext", out, "-"], capture_output=True, text=True).stdout)
+        gray = self.raster(out, 1)
+        # The picture fills the box 40 x 30 mm above (50, 50); the trimmed
+        # one above (50, 150) is only outlined and named.
+        self.assertLess(gray[(round((297 - 70) * 10), 800)], 64)
+        self.assertGreater(gray[(round((297 - 170) * 10), 800)], 192)
+
     def test_preview_formats(self):
         d = self.write("p.jww", model(sheet(0, 0, "【印刷原点】N:1") + sheet(100, 0, "【印刷原点】N:2")))
         for name in ("p.png", "p.svg", "p.PDF"):

@@ -8,7 +8,9 @@
 
 #include "common/sjis.h"
 #include "render/build.h"
+#include "render/check.h"
 #include "render/check_texts.h"
+#include "render/sheet_line.h"
 #include "render/replay.h"
 #include "tests/drawing/test_files.h"
 
@@ -220,6 +222,38 @@ TEST(DisplayList, BlockExpansionIsBounded) {
     const DisplayList list = BuildDisplayList(d, small);
     EXPECT_TRUE(list.truncated);
     EXPECT_EQ(list.items.size(), 13u);  // the block's first line only
+}
+
+// A large drawing is checked in two halves side by side: the findings are
+// those of one pass over the whole list.
+TEST(Check, LargeDrawingInHalves) {
+    TJwwData d;
+    MakeEmptyDrawing(d, 600);
+    for (auto& g : d.LayerGroups) g.State = 2;
+    for (auto& l : d.Layers) l.State = 2;
+    for (int i = 0; i < 40000; ++i) {
+        const double x = (i % 400) * 2.0, y = (i / 400) * 3.0;
+        Add(d, d.Lines, d.LineCount, KindLine, TEntJwwLine{Attr(2), x, y, x + 30, y + 1});
+    }
+    for (const auto& [text, x] : {std::pair{"【印刷原点】N:1", 0.0}, std::pair{"【印刷原点】N:2", 300.0}}) {
+        TEntJwwText mark = Text(x, 0, x + 10, text, 9);
+        Add(d, d.Texts, d.TextCount, KindText, mark);
+    }
+    const SheetScan scan = ScanSheets(d);
+    const PaperFacts paper{210, 297, 0, 0, 210, 297};
+    std::vector<SheetFrame> frames;
+    for (const auto& sheet : scan.sheets) frames.push_back(FrameSheet(*ParseSheetLine(sheet.line), 600, 0, paper));
+    const DisplayList list = BuildDisplayList(d);
+    const auto whole = CheckSheets({d, list, scan, frames});
+    const auto halves = CheckDrawing(d, scan, frames);
+    ASSERT_EQ(whole.size(), halves.size());
+    ASSERT_EQ(whole.size(), 3u);  // each sheet cuts lines; most lie outside both
+    for (size_t i = 0; i < whole.size(); ++i) {
+        EXPECT_EQ(whole[i].kind, halves[i].kind);
+        EXPECT_EQ(whole[i].count, halves[i].count);
+        EXPECT_EQ(whole[i].at.x, halves[i].at.x);
+        EXPECT_EQ(whole[i].at.y, halves[i].at.y);
+    }
 }
 
 TEST(CheckTexts, ShiftJisBytesAndFilling) {

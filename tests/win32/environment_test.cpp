@@ -44,24 +44,29 @@ TEST(Environment, ShellStartsTheStandinJwCad) {
     CleanExeFolder();
 }
 
-TEST(Environment, WindowFontComesFromIpaGothic) {
+// Japanese glyphs come from fontconfig's IPA fonts; the window's designed
+// font is not there, as on a Windows without it.
+TEST(Environment, JapaneseFontsFromFontconfigAndNoDesignedFont) {
+    struct Case {
+        const wchar_t* face;
+        bool installed;
+    } cases[] = {{L"IPAPGothic", true}, {L"IPAGothic", true}, {L"ＭＳ Ｐゴシック", false}};
     HDC dc = GetDC(nullptr);
-    HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"ＭＳ Ｐゴシック");
-    HGDIOBJ old = SelectObject(dc, font);
-    WORD glyphs[2];
-    GetGlyphIndicesW(dc, L"図面", 2, glyphs, GGI_MARK_NONEXISTING_GLYPHS);
-    EXPECT_NE(glyphs[0], 0xFFFF);
-    EXPECT_NE(glyphs[1], 0xFFFF);
-    const UINT size = GetOutlineTextMetricsW(dc, 0, nullptr);
-    std::vector<char> metrics(size);
-    auto* outline = reinterpret_cast<OUTLINETEXTMETRICW*>(metrics.data());
-    ASSERT_EQ(GetOutlineTextMetricsW(dc, size, outline), size);
-    const std::wstring fullName =
-        reinterpret_cast<const wchar_t*>(metrics.data() + reinterpret_cast<size_t>(outline->otmpFullName));
-    EXPECT_EQ(fullName.rfind(L"IPAGothic", 0), 0u) << "the font substitute is missing: " << U8(fullName);
-    SelectObject(dc, old);
-    DeleteObject(font);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(U8(c.face));
+        LOGFONTW query{};
+        query.lfCharSet = SHIFTJIS_CHARSET;
+        wcscpy(query.lfFaceName, c.face);
+        bool found = false;
+        EnumFontFamiliesExW(
+            dc, &query,
+            [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM f) -> int {
+                *reinterpret_cast<bool*>(f) = true;
+                return 0;
+            },
+            reinterpret_cast<LPARAM>(&found), 0);
+        EXPECT_EQ(found, c.installed) << (c.installed ? "fonts-ipafont-gothic missing?" : "a font substitute is set");
+    }
     ReleaseDC(nullptr, dc);
 }
 

@@ -1,13 +1,23 @@
 // A stand-in for Jw_cad: appends how it was started to the log file named by
-// the environment variable MULSHEET_STANDIN_LOG, then exits. One record per
-// start, one line each, UTF-8:
-//   <command line as GetCommandLineW gives it> TAB <working folder> LF
-// Several copies may start at once: each waits for the file to itself.
+// the environment variable MULSHEET_STANDIN_LOG, waits as long as
+// MULSHEET_STANDIN_WAIT_MS says (milliseconds; "never": until it is killed;
+// unset: not at all), appends that it ends, then exits. Records are lines of
+// UTF-8, tab-separated:
+//   start: <command line as GetCommandLineW gives it> TAB <working folder>
+//          TAB <process id> TAB <time>
+//   end:   (empty) TAB end TAB <process id> TAB <time>
+// Times are the system time in 100 ns units (one clock for every process).
+// A command line is never empty, so an end record cannot pass for a start.
+// Several copies may run at once: each waits for the file to itself.
+#ifndef _WIN32_WINNT
+#define _WIN32_WINNT 0x0A00  // GetSystemTimePreciseAsFileTime
+#endif
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
 
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -37,13 +47,14 @@ std::wstring CurrentFolder() {
     return folder;
 }
 
-}  // namespace
+std::string Now() {
+    FILETIME now;
+    GetSystemTimePreciseAsFileTime(&now);
+    return std::to_string((static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime);
+}
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    const std::wstring log = Environment(L"MULSHEET_STANDIN_LOG");
-    if (log.empty()) return 2;
-    const std::string record = ToUtf8(GetCommandLineW()) + "\t" + ToUtf8(CurrentFolder()) + "\n";
-
+// Appends one record; false when the file could not be written.
+bool Append(const std::wstring& log, const std::string& record) {
     // Exclusive access: retry while another copy holds the file (up to 10 s).
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -52,10 +63,27 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) break;
         Sleep(10);
     }
-    if (file == INVALID_HANDLE_VALUE) return 1;
+    if (file == INVALID_HANDLE_VALUE) return false;
     SetFilePointer(file, 0, nullptr, FILE_END);
     DWORD written = 0;
     const BOOL ok = WriteFile(file, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
     CloseHandle(file);
-    return ok && written == record.size() ? 0 : 1;
+    return ok && written == record.size();
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    const std::wstring log = Environment(L"MULSHEET_STANDIN_LOG");
+    if (log.empty()) return 2;
+    const std::string id = std::to_string(GetCurrentProcessId());
+    if (!Append(log, ToUtf8(GetCommandLineW()) + "\t" + ToUtf8(CurrentFolder()) + "\t" + id + "\t" + Now() + "\n"))
+        return 1;
+
+    const std::wstring wait = Environment(L"MULSHEET_STANDIN_WAIT_MS");
+    if (wait == L"never") {
+        for (;;) Sleep(INFINITE);
+    }
+    if (!wait.empty()) Sleep(static_cast<DWORD>(std::wcstoul(wait.c_str(), nullptr, 10)));
+    return Append(log, "\tend\t" + id + "\t" + Now() + "\n") ? 0 : 1;
 }

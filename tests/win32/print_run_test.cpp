@@ -14,22 +14,6 @@ const wchar_t kConfirm[] = L"連続で Jw_cadを起動し印刷を開始しま�
 const wchar_t kDone[] = L"[完了] Jw_cadが起動され印刷されるのをお待ち下さい";
 const wchar_t kStopped[] = L"[ESC]印刷を中断しました。中断するまでの Jw_cad起動＆印刷されるのをお待ち下さい";
 
-struct Loaded {
-    explicit Loaded(const std::vector<Mark>& marks) : log(ExeFolder() / "standin.log") {
-        w.Show();
-        WriteDrawing(drawing, marks);
-        w.Open(drawing);
-    }
-    std::unique_ptr<TJwwData> Copy(const std::string& name) {
-        auto d = std::make_unique<TJwwData>();
-        EXPECT_TRUE(d->LoadFromFile(ExeFolder() / name)) << name;
-        return d;
-    }
-    std::filesystem::path drawing = DrawingsFolder() / L"図面 印刷.jww";
-    LiveWindow w;
-    StandinLog log;
-};
-
 // Stand-in starts in the order of their copies (they run side by side).
 std::vector<StandinStart> Sorted(std::vector<StandinStart> starts) {
     std::sort(starts.begin(), starts.end(),
@@ -48,7 +32,7 @@ bool StartsWithNoCase(const std::wstring& text, const std::wstring& start) {
 }  // namespace
 
 TEST_F(PrintRun, ClickedThroughTheButton) {
-    Loaded l({{"【印刷原点】N:1", 100, 200}, {"【印刷原点】50% 回転 N:2", -50, 30}});
+    LoadedWindow l({{"【印刷原点】N:1", 100, 200}, {"【印刷原点】50% 回転 N:2", -50, 30}});
     {
         BoxAnswerer yes(IDYES);
         l.w.Click(l.w.form.PrintButton);
@@ -118,7 +102,7 @@ TEST_F(PrintRun, RegisteredOpenCommand) {
         value.type = c.type;
         WriteValue(HKEY_CLASSES_ROOT, kOpenCommandKey, nullptr, value);
         {
-            Loaded l({{"【印刷原点】N:7"}});
+            LoadedWindow l({{"【印刷原点】N:7"}});
             {
                 BoxAnswerer yes(IDYES);
                 l.w.Click(l.w.form.PrintButton);
@@ -136,7 +120,7 @@ TEST_F(PrintRun, RegisteredOpenCommand) {
 }
 
 TEST_F(PrintRun, AccessKeyAnsweredNo) {
-    Loaded l({{"【印刷原点】N:1"}});
+    LoadedWindow l({{"【印刷原点】N:1"}});
     BoxAnswerer no(IDNO);
     l.w.Activate(l.w.form.SheetList);
     PressKeys({VK_MENU, 'P'});
@@ -147,8 +131,23 @@ TEST_F(PrintRun, AccessKeyAnsweredNo) {
     EXPECT_TRUE(l.log.Read().empty());
 }
 
+TEST_F(PrintRun, EscapeInTheConfirmationAnswersNo) {
+    LoadedWindow l({{"【印刷原点】N:1"}});
+    {
+        BoxAnswerer escape(BoxAnswerer::kEscapeKey);
+        l.w.Click(l.w.form.PrintButton);
+        const auto boxes = escape.Seen();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(std::find(boxes[0].Texts.begin(), boxes[0].Texts.end(), kConfirm), boxes[0].Texts.end());
+    }
+    EXPECT_EQ(l.w.Status(), L"印刷をキャンセルしました");
+    EXPECT_FALSE(std::filesystem::exists(ExeFolder() / "ZTEMP1.JWW"));
+    l.w.PumpFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(l.log.Read().empty());
+}
+
 TEST_F(PrintRun, EscapeHeldStopsTheRun) {
-    Loaded l({{"【印刷原点】N:1"}, {"【印刷原点】N:2"}, {"【印刷原点】N:3"}});
+    LoadedWindow l({{"【印刷原点】N:1"}, {"【印刷原点】N:2"}, {"【印刷原点】N:3"}});
     // ESC goes down while the second sheet's progress is shown, and stays
     // down. (Pressed earlier it would answer the box; and the box's focus
     // change makes Wine take the keys' state from X again.)
@@ -173,7 +172,7 @@ TEST_F(PrintRun, EscapeHeldStopsTheRun) {
 }
 
 TEST_F(PrintRun, OtherCommandsRefusedWhileItRuns) {
-    Loaded l({{"【印刷原点】N:1"}, {"【印刷原点】N:2"}});
+    LoadedWindow l({{"【印刷原点】N:1"}, {"【印刷原点】N:2"}});
     const auto other = DrawingsFolder() / L"other.jww";
     WriteDrawing(other, {{"【印刷原点】N:5"}});
     auto& w = l.w;

@@ -40,7 +40,9 @@ TEST_F(Registry, RecentFilesComeBackAsTheyWere) {
 
 TEST_F(Settings, WindowAndPrefixWrittenAtClose) {
     const auto file = std::filesystem::path(ExePath()).replace_extension(".dat");
-    std::ofstream(file, std::ios::binary) << S("40\r\n30\r\n500\r\n400\r\nC:\\図面\\\r\nP \r\nS\r\n");
+    // A file of today's nine lines: its size is the user's, kept as it is
+    // (an older file's would grow to make room for the preview).
+    std::ofstream(file, std::ios::binary) << S("40\r\n30\r\n500\r\n400\r\nC:\\図面\\\r\nP \r\nS\r\n0\r\n120\r\n");
     LiveWindow w;
     w.Show();
     const auto scaled = [&](int v) { return MulDiv(v, w.backend.Dpi(), 96); };

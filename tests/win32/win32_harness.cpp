@@ -104,22 +104,35 @@ void PumpFor(std::chrono::milliseconds time, const std::function<void()>& proces
     PumpUntil([] { return false; }, time, process);
 }
 
-StandinLog::StandinLog(std::filesystem::path file) : file_(std::move(file)) {
+StandinLog::StandinLog(std::filesystem::path file, std::wstring waitMs) : file_(std::move(file)) {
     std::error_code ignored;
     std::filesystem::remove(file_, ignored);
     SetEnvironmentVariableW(L"MULSHEET_STANDIN_LOG", file_.wstring().c_str());
+    SetEnvironmentVariableW(L"MULSHEET_STANDIN_WAIT_MS", waitMs.empty() ? nullptr : waitMs.c_str());
 }
 
-StandinLog::~StandinLog() { SetEnvironmentVariableW(L"MULSHEET_STANDIN_LOG", nullptr); }
+StandinLog::~StandinLog() {
+    KillRunning();
+    SetEnvironmentVariableW(L"MULSHEET_STANDIN_LOG", nullptr);
+    SetEnvironmentVariableW(L"MULSHEET_STANDIN_WAIT_MS", nullptr);
+}
 
 std::vector<StandinStart> StandinLog::Read() const {
     std::ifstream in(file_, std::ios::binary);
     std::vector<StandinStart> starts;
     std::string line;
     while (std::getline(in, line)) {
-        const size_t tab = line.find('\t');
-        if (tab == std::string::npos) continue;
-        starts.push_back({W(line.substr(0, tab)), W(line.substr(tab + 1))});
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+        if (fields.size() < 2) continue;
+        const auto number = [&](size_t i) { return i < fields.size() ? std::stoull("0" + fields[i]) : 0ull; };
+        if (fields[0].empty()) {  // an end: <empty> end <process> <time>
+            for (auto& start : starts)
+                if (start.Process == number(2) && start.Ended == 0) start.Ended = number(3);
+            continue;
+        }
+        starts.push_back({W(fields[0]), W(fields[1]), static_cast<DWORD>(number(2)), number(3), 0});
     }
     return starts;
 }
@@ -133,6 +146,33 @@ std::vector<StandinStart> StandinLog::WaitFor(size_t count, std::chrono::millise
         },
         timeout);
     return starts;
+}
+
+std::vector<StandinStart> StandinLog::WaitForEnds(size_t count, std::chrono::milliseconds timeout) {
+    std::vector<StandinStart> starts;
+    PumpUntil(
+        [&] {
+            starts = Read();
+            return starts.size() >= count &&
+                   std::all_of(starts.begin(), starts.end(), [](const StandinStart& s) { return s.Ended != 0; });
+        },
+        timeout);
+    return starts;
+}
+
+int StandinLog::KillRunning() const {
+    int killed = 0;
+    for (const auto& start : Read()) {
+        if (start.Ended != 0 || start.Process == 0) continue;
+        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, start.Process);
+        if (!process) continue;
+        if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT && TerminateProcess(process, 3)) {
+            WaitForSingleObject(process, 5000);
+            ++killed;
+        }
+        CloseHandle(process);
+    }
+    return killed;
 }
 
 namespace {
@@ -194,9 +234,15 @@ void BoxAnswerer::Run() {
                 seen_.push_back(seen);
             }
             if (beforeAnswer_) beforeAnswer_();
-            // A click on the button, as the box's own dialog sees it.
-            if (HWND b = GetDlgItem(box, button_))
+            if (button_ == kEscapeKey) {
+                // The key itself, to the box in front with the keyboard focus.
+                SetForegroundWindow(box);
+                for (int i = 0; i < 100 && GetForegroundWindow() != box; ++i) Sleep(20);
+                PressKeys({VK_ESCAPE});
+            } else if (HWND b = GetDlgItem(box, button_)) {
+                // A click on the button, as the box's own dialog sees it.
                 PostMessageW(box, WM_COMMAND, MAKEWPARAM(button_, BN_CLICKED), reinterpret_cast<LPARAM>(b));
+            }
         }
         Sleep(20);
     }

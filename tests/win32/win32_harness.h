@@ -47,19 +47,32 @@ bool PumpUntil(const std::function<bool()>& done,
 void PumpFor(std::chrono::milliseconds time, const std::function<void()>& process = {});
 
 // The stand-in Jw_cad's records of its starts (MULSHEET_STANDIN_LOG is set
-// for the programs this process starts from now on).
+// for the programs this process starts from now on), with when each started
+// and ended (system time in 100 ns units; 0: no record of it).
 struct StandinStart {
     std::wstring CommandLine;
     std::wstring Folder;
+    DWORD Process = 0;
+    unsigned long long Started = 0, Ended = 0;
 };
 class StandinLog {
 public:
-    explicit StandinLog(std::filesystem::path file);
+    // waitMs: how long each stand-in started from now on waits before it
+    // ends (MULSHEET_STANDIN_WAIT_MS; "never": until killed).
+    explicit StandinLog(std::filesystem::path file, std::wstring waitMs = {});
+    // Kills the stand-ins that have not ended, so none outlives the test.
     ~StandinLog();
     // Waits (pumping messages) until at least count starts are recorded.
     std::vector<StandinStart> WaitFor(size_t count,
                                       std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // Waits (pumping messages) until at least count starts are recorded and
+    // every recorded one has ended.
+    std::vector<StandinStart> WaitForEnds(size_t count,
+                                          std::chrono::milliseconds timeout = std::chrono::seconds(30));
     std::vector<StandinStart> Read() const;
+    // Kills the recorded stand-ins that have not ended; how many were still
+    // running.
+    int KillRunning() const;
     const std::filesystem::path& File() const { return file_; }
 
 private:
@@ -68,7 +81,8 @@ private:
 
 // Answers the message boxes this process shows, from a thread of its own:
 // records each box's caption and texts, then presses the given button
-// (IDYES, IDNO...) as a click on it. Stops with the object.
+// (IDYES, IDNO...) as a click on it, or with kEscapeKey the ESC key through
+// SendInput once the box is in front. Stops with the object.
 struct SeenBox {
     std::wstring Caption;
     std::vector<std::wstring> Texts;  // static texts of the box
@@ -76,6 +90,7 @@ struct SeenBox {
 };
 class BoxAnswerer {
 public:
+    static constexpr int kEscapeKey = -1;
     explicit BoxAnswerer(int button, std::function<void()> beforeAnswer = {});
     ~BoxAnswerer();
     std::vector<SeenBox> Seen();

@@ -126,6 +126,19 @@ void LiveWindow::Activate(const TWidget& focus) {
     PumpFor(std::chrono::milliseconds(20));
 }
 
+LoadedWindow::LoadedWindow(const std::vector<Mark>& marks, std::wstring waitMs)
+    : log(ExeFolder() / "standin.log", std::move(waitMs)) {
+    w.Show();
+    WriteDrawing(drawing, marks);
+    w.Open(drawing);
+}
+
+std::unique_ptr<TJwwData> LoadedWindow::Copy(const std::string& name) {
+    auto d = std::make_unique<TJwwData>();
+    EXPECT_TRUE(d->LoadFromFile(ExeFolder() / name)) << name;
+    return d;
+}
+
 namespace {
 StatusWatch* watching = nullptr;
 }  // namespace
@@ -146,7 +159,10 @@ StatusWatch::~StatusWatch() {
 LRESULT CALLBACK StatusWatch::Hook(int code, WPARAM wParam, LPARAM lParam) {
     const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (code == HC_ACTION && watching && sent->hwnd == watching->bar_ &&
-        (sent->message == SB_SETTEXTW || sent->message == WM_SETTEXT)) {
+        // The status text: the simple text or the first part, not the
+        // finding count in the second.
+        ((sent->message == SB_SETTEXTW && ((sent->wParam & 0xFF) == 0 || (sent->wParam & 0xFF) == SB_SIMPLEID)) ||
+         sent->message == WM_SETTEXT)) {
         const std::wstring text = reinterpret_cast<const wchar_t*>(sent->lParam);
         watching->Texts.push_back(text);
         if (watching->onText_) watching->onText_(text);

@@ -74,8 +74,21 @@ public:
     HWND hwnd = nullptr;
 };
 
-// Every text the status bar is given while the watch lives (seen through a
-// hook on the messages sent to it); onText runs as each arrives.
+// A shown window with a drawing of these marks opened, and the stand-in
+// Jw_cad's log (standin.log in the program's folder); waitMs as StandinLog
+// takes it.
+struct LoadedWindow {
+    explicit LoadedWindow(const std::vector<Mark>& marks, std::wstring waitMs = {});
+    // The copy of that name in the program's folder, as read back.
+    std::unique_ptr<TJwwData> Copy(const std::string& name);
+    std::filesystem::path drawing = DrawingsFolder() / L"図面 印刷.jww";
+    LiveWindow w;
+    StandinLog log;
+};
+
+// Every status text (the simple text or the first part) the status bar is
+// given while the watch lives (seen through a hook on the messages sent to
+// it); onText runs as each arrives.
 class StatusWatch {
 public:
     explicit StatusWatch(const LiveWindow& window, std::function<void(const std::wstring&)> onText = {});

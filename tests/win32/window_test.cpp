@@ -8,6 +8,7 @@
 
 #include "app/printer_facts.h"
 #include "toolkit/layout.h"
+#include "toolkit/win32/font_choice.h"
 
 class Window : public Win32Fixture {};
 
@@ -23,6 +24,17 @@ LOGFONTW FontOf(HWND control) {
     EXPECT_NE(handle, nullptr);
     if (handle) GetObjectW(handle, sizeof font, &font);
     return font;
+}
+
+// True when the font draws these characters (no missing-glyph boxes).
+bool DrawsAll(HFONT font, const std::wstring& text) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    std::vector<WORD> glyphs(text.size());
+    GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return std::find(glyphs.begin(), glyphs.end(), 0xFFFF) == glyphs.end();
 }
 
 bool HasClass(HWND control, const wchar_t* name) { return _wcsicmp(ClassName(control).c_str(), name) == 0; }
@@ -96,10 +108,14 @@ TEST_F(Window, ControlsAsDesigned) {
         if (c.text) {
             EXPECT_EQ(WindowText(control), c.text);
         }
+        // The designed "ＭＳ Ｐゴシック" is not installed here: the first
+        // installed Japanese UI font stands in, at the designed size.
         const LOGFONTW font = FontOf(control);
-        EXPECT_STREQ(font.lfFaceName, L"ＭＳ Ｐゴシック");
+        EXPECT_STREQ(font.lfFaceName, L"IPAPGothic");
         EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
         EXPECT_EQ(font.lfHeight, -MulDiv(12, dpi, 96));
+        const auto handle = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+        EXPECT_TRUE(DrawsAll(handle, L"図面ファイル選択印刷開始終了前文字後文字倍率回転"));
     }
 
     // Extended selection (Shift and Ctrl clicks); the model sorts, not the control.
@@ -197,6 +213,19 @@ TEST_F(Window, EveryKindHasItsControl) {
     backend.Run();
 }
 
+// The designed face when it is installed; else the first installed of the
+// Japanese UI fonts (those of Windows are not here, fontconfig's IPA fonts
+// are); a face nothing stands in for is asked for as it is.
+TEST_F(Window, FontChoice) {
+    EXPECT_EQ(ChooseFontFace(L"IPAGothic"), L"IPAGothic");
+    EXPECT_EQ(ChooseFontFace(L"ＭＳ Ｐゴシック"), L"IPAPGothic");
+    const wchar_t* const onlyMissing[] = {L"Meiryo UI", L"No Such Font"};
+    EXPECT_EQ(ChooseFontFace(L"ＭＳ Ｐゴシック", onlyMissing), L"ＭＳ Ｐゴシック");
+    EXPECT_FALSE(ShiftJisFontInstalled(L""));
+    // A font without Japanese does not count as a Japanese one.
+    EXPECT_FALSE(ShiftJisFontInstalled(L"Tahoma"));
+}
+
 TEST_F(Window, TooltipsCarryTheHint) {
     LiveWindow w;
     w.Show();
@@ -224,7 +253,8 @@ TEST_F(Window, TabOrderAndTheTabKey) {
     w.Show();
     auto& f = w.form;
     const TWidget* order[] = {&f.PrefixEdit, &f.SuffixEdit, &f.SelectAllButton, &f.SelectNoneButton, &f.PrintButton,
-                              &f.CloseButton, &f.InOrderCheck, &f.SheetList, &f.OpenButton};
+                              &f.CloseButton, &f.InOrderCheck, &f.SheetList, &f.FindingsList,
+                              &f.OpenButton};
     HWND at = w[f.OpenButton];
     for (const TWidget* next : order) {
         at = GetNextDlgTabItem(w.hwnd, at, FALSE);

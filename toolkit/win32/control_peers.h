@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "toolkit/win32/control_peer.h"
+#include "toolkit/sheet_preview.h"
 
 // The peer for the widget's kind. Throws std::invalid_argument for a kind
 // that has no control here, or a widget that is not of the kind it names:
@@ -21,4 +22,6 @@ std::unique_ptr<Win32ControlPeer> MakeCheckBoxPeer(TCheckBox& box);
 std::unique_ptr<Win32ControlPeer> MakeEditPeer(TEdit& edit);
 std::unique_ptr<Win32ControlPeer> MakeListBoxPeer(TListBox& list);
 std::unique_ptr<Win32ControlPeer> MakeStatusBarPeer(TStatusBar& bar);
+std::unique_ptr<Win32ControlPeer> MakeSheetPreviewPeer(TSheetPreview& preview);
 void RegisterPanelClass(HINSTANCE instance);
+void RegisterSheetPreviewClass(HINSTANCE instance);

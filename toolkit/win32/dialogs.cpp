@@ -1,16 +1,50 @@
 #include "toolkit/win32/dialogs.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
 
 #include <vector>
 
 #include "toolkit/widgets.h"
 
+namespace {
+
+// ESC reaches a dialog as the command IDCANCEL. A task dialog without a
+// Cancel button may drop it (Wine's does, whatever TDF_ALLOW_DIALOG_CANCELLATION
+// says); closing the dialog instead cancels it in every implementation.
+LRESULT CALLBACK CancelOnEscape(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        return 0;
+    }
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, CancelOnEscape, 0);
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+HRESULT CALLBACK OnTaskDialogEvent(HWND hwnd, UINT notification, WPARAM, LPARAM, LONG_PTR) {
+    if (notification == TDN_CREATED) SetWindowSubclass(hwnd, CancelOnEscape, 0, 0);
+    return S_OK;
+}
+
+}  // namespace
+
 bool Win32Dialogs::ConfirmYesNo(const TForm* owner, const std::string& text) {
     const std::wstring wideText = SjisToWideLossy(text);
     const std::wstring caption = SjisToWideLossy(application_.Title());
-    HWND window = WindowOf ? WindowOf(owner) : nullptr;
-    return MessageBoxW(window, wideText.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    TASKDIALOGCONFIG config{};
+    config.cbSize = sizeof(config);
+    config.hwndParent = WindowOf ? WindowOf(owner) : nullptr;
+    // ESC and the close box cancel, which answers No.
+    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_USE_HICON_MAIN | TDF_POSITION_RELATIVE_TO_WINDOW;
+    config.dwCommonButtons = TDCBF_YES_BUTTON | TDCBF_NO_BUTTON;
+    config.pszWindowTitle = caption.c_str();
+    config.hMainIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_QUESTION));
+    config.pszContent = wideText.c_str();
+    config.nDefaultButton = IDYES;
+    config.pfCallback = OnTaskDialogEvent;
+    int pressed = IDCANCEL;
+    if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr))) return false;
+    return pressed == IDYES;
 }
 
 std::wstring Win32Dialogs::FilterText(const std::string& filter) {

@@ -12,8 +12,10 @@ class Win32Dialogs : public IDialogs {
 public:
     explicit Win32Dialogs(IApplication& application) : application_(application) {}
 
-    // MessageBoxW(owner's window, text, application title,
-    // MB_YESNO | MB_ICONQUESTION); true for IDYES.
+    // A task dialog over the owner's window: the application title, the
+    // question icon, the text, Yes (the default) and No. ESC and the close
+    // box cancel it, read as No, as is a dialog that cannot be shown (it
+    // needs Common Controls 6, which the manifest asks for). True for Yes.
     bool ConfirmYesNo(const TForm* owner, const std::string& text) override;
     // GetOpenFileNameW with the dialog's filter ("a|b|c|d" becomes
     // "a\0b\0c\0d\0\0"), default extension without its dot, initial folder,

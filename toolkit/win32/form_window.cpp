@@ -10,6 +10,7 @@
 #include "toolkit/win32/control_peers.h"
 #include "toolkit/win32/dropped_files.h"
 #include "toolkit/win32/dpi.h"
+#include "toolkit/win32/font_choice.h"
 
 namespace {
 
@@ -95,10 +96,10 @@ bool Win32FormWindow::Create(int showCommand) {
 
 void Win32FormWindow::MakeFont() {
     HFONT old = font_;
-    const auto name = SjisToWideLossy(form_.FontName);
+    if (fontFace_.empty()) fontFace_ = ChooseFontFace(SjisToWideLossy(form_.FontName));
     font_ = CreateFontW(-Scale(form_.FontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                        name.c_str());
+                        fontFace_.c_str());
     for (auto& control : controls_) control->SetFont(font_);
     if (tooltip_) SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
     if (old) DeleteObject(old);

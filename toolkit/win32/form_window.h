@@ -76,6 +76,7 @@ private:
     HWND hwnd_ = nullptr;
     HWND tooltip_ = nullptr;
     HFONT font_ = nullptr;
+    std::wstring fontFace_;  // the designed face, or an installed Japanese one in its place
     int dpi_ = 96;
     std::vector<std::unique_ptr<Win32ControlPeer>> controls_;  // in the order of form_.Widgets()
     HWND savedFocus_ = nullptr;

@@ -31,9 +31,14 @@ std::unique_ptr<Win32ControlPeer> MakeControlPeer(TWidget& widget) {
             return MakeListBoxPeer(AsKind<TListBox>(widget));
         case TWidgetKind::StatusBar:
             return MakeStatusBarPeer(AsKind<TStatusBar>(widget));
+        case TWidgetKind::SheetPreview:
+            return MakeSheetPreviewPeer(AsKind<TSheetPreview>(widget));
     }
     throw std::invalid_argument("no Win32 control for widget " + widget.Name + " (kind " +
                                 std::to_string(static_cast<int>(kind)) + ")");
 }
 
-void RegisterControlClasses(HINSTANCE instance) { RegisterPanelClass(instance); }
+void RegisterControlClasses(HINSTANCE instance) {
+    RegisterPanelClass(instance);
+    RegisterSheetPreviewClass(instance);
+}

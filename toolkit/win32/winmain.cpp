@@ -7,12 +7,14 @@
 #include "app/main_window.h"
 #include "toolkit/win32/backend.h"
 #include "toolkit/win32/dpi.h"
+#include "toolkit/win32/version.h"
 
 namespace {
 constexpr char kApplicationTitle[] = "Sheetrun";
 }
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+    if (AnswerVersionQuery(GetCommandLineW())) return 0;
     // The manifest asks for per-monitor awareness already; this covers a
     // program started without it.
     EnablePerMonitorDpi();

@@ -1,0 +1,60 @@
+// The preview beside the list: the drawing drawn once per load, every
+// sheet's frame on the printer's paper, and what the check finds.
+#include <memory>
+
+#include "app/main_window.h"
+#include "app/printer_facts.h"
+#include "common/number_text.h"
+#include "render/build.h"
+#include "render/check.h"
+#include "render/sheet_frame.h"
+
+namespace {
+// The paper frames are drawn on when no printer can be measured: A4
+// portrait without margins, as the command-line tool assumes.
+render::PaperFacts A4Paper() { return {210, 297, 0, 0, 210, 297}; }
+
+// Findings that say something is wrong with a sheet's own frame.
+bool FlagsFrame(render::FindingKind kind) {
+    return kind == render::FindingKind::FramesOverlap || kind == render::FindingKind::CutByFrame ||
+           kind == render::FindingKind::EmptySheet;
+}
+}  // namespace
+
+void MainWindow::BuildPreview(const render::SheetScan& scan) {
+    FindingsList.Clear();
+    auto list = std::make_shared<render::DisplayList>(render::BuildDisplayList(*Drawing));
+    const render::PaperFacts paper = PrinterUsable(Services.Printer) ? PaperFactsOf(Services.Printer) : A4Paper();
+    std::vector<std::string> lines;
+    for (const auto& sheet : scan.sheets) lines.push_back(sheet.line);
+    const auto frames = render::FrameSheets(lines, Drawing->Header.Version, Drawing->Header.PrintSettings, paper);
+    const auto findings = render::CheckSheets({*Drawing, *list, scan, frames});
+
+    std::vector<TSheetPreview::Frame> shown;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        TSheetPreview::Frame f;
+        f.Key = scan.sheets[i].key;
+        f.Label = f.Key + " " + FormatGeneral(frames[i].scalePercent) + "%";
+        f.Paper = frames[i].paper;
+        f.Printable = frames[i].printable;
+        for (const auto& finding : findings) {
+            if (!FlagsFrame(finding.kind)) continue;
+            for (const auto& key : finding.sheets) f.Flagged = f.Flagged || key == f.Key;
+        }
+        shown.push_back(std::move(f));
+    }
+    for (const auto& finding : findings) FindingsList.Add(finding.message);
+    SheetPreview.SetScene(std::move(list), std::move(shown));
+}
+
+void MainWindow::SelectionChanged() {
+    const auto& frames = SheetPreview.Frames();
+    for (size_t i = 0; i < frames.size() && i < static_cast<size_t>(SheetList.Count()); ++i)
+        SheetPreview.SetFrameSelected(i, SheetList.Selected(static_cast<int>(i)));
+}
+
+void MainWindow::FrameClicked(size_t frame) {
+    if (printing_ || frame >= static_cast<size_t>(SheetList.Count())) return;
+    const int line = static_cast<int>(frame);
+    SheetList.SetSelected(line, !SheetList.Selected(line));
+}

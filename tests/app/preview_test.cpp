@@ -1,0 +1,120 @@
+// The preview beside the list, on the model the headless backend keeps:
+// frames per sheet, their selection and warnings, the view, the findings.
+#include <gtest/gtest.h>
+
+#include "tests/app/app_harness.h"
+
+namespace {
+
+struct Previewed {
+    explicit Previewed(const DrawingSpec& plan) {
+        app.Show();
+        WriteDrawing(app / "d.jww", plan);
+        app.form.OpenDrawing(S((app / "d.jww").string()));
+        app.form.SheetPreview.SetViewSize(400, 300);
+    }
+    App app;
+    TSheetPreview& pane() { return app.form.SheetPreview; }
+};
+
+// Two A4 sheets side by side (the printer is A4 portrait at 600 dpi), and a
+// third laid over the second.
+DrawingSpec Sheets() {
+    DrawingSpec plan;
+    plan.printSettings = 40;  // the mark is the frame's centre
+    plan.marks = {{"【印刷原点】N:1", 0, 0}, {"【印刷原点】N:2", 300, 0}, {"【印刷原点】N:3", 350, 0}};
+    return plan;
+}
+
+TEST(Preview, FramesFollowTheListAndClicksTurnLines) {
+    Previewed p(Sheets());
+    auto& pane = p.pane();
+    ASSERT_EQ(pane.Frames().size(), 3u);
+    EXPECT_EQ(pane.Frames()[0].Key, "1");
+    EXPECT_EQ(pane.Frames()[0].Label, "1 100%");
+    EXPECT_NEAR(pane.Frames()[1].Paper.x1, 300 - 105, 1e-9);
+    EXPECT_NEAR(pane.Frames()[1].Paper.y2, 148.5, 1e-9);
+    ASSERT_NE(pane.Drawing(), nullptr);
+    for (const auto& f : pane.Frames()) EXPECT_TRUE(f.Selected);
+
+    p.app.form.SelectNoneButton.Click();
+    p.app.form.SheetList.SetSelected(1, true);
+    EXPECT_FALSE(pane.Frames()[0].Selected);
+    EXPECT_TRUE(pane.Frames()[1].Selected);
+
+    // A click inside the first sheet's paper turns its line on, again off.
+    pane.FitAll();
+    auto pixelOf = [&](double x, double y) {
+        const auto& v = pane.ViewArea();
+        return std::pair{(x - v.x1) / v.Width() * 400, (v.y2 - y) / v.Height() * 300};
+    };
+    const auto [cx, cy] = pixelOf(-50, 100);
+    pane.ClickAt(cx, cy);
+    EXPECT_TRUE(p.app.form.SheetList.Selected(0));
+    EXPECT_TRUE(pane.Frames()[0].Selected);
+    pane.ClickAt(cx, cy);
+    EXPECT_FALSE(p.app.form.SheetList.Selected(0));
+    // Outside every frame nothing happens.
+    const auto [ox, oy] = pixelOf(-120, 100);
+    pane.ClickAt(ox, oy);
+    EXPECT_FALSE(p.app.form.SheetList.Selected(0));
+}
+
+TEST(Preview, CheckFindingsFlagFramesAndAreCounted) {
+    Previewed p(Sheets());
+    const auto& frames = p.pane().Frames();
+    // 2 and 3 overlap; every sheet is empty but for its mark.
+    EXPECT_TRUE(frames[1].Flagged);
+    EXPECT_TRUE(frames[2].Flagged);
+    EXPECT_GT(p.app.form.FindingsList.Count(), 0);
+    EXPECT_EQ(U(p.app.form.StatusBar.SideText()),
+              "確認事項：" + std::to_string(p.app.form.FindingsList.Count()) + " 件");
+    // The messages are the check's own sentences.
+    bool overlap = false;
+    for (const auto& line : p.app.form.FindingsList.Items()) overlap = overlap || U(line).find("重な") != std::string::npos;
+    EXPECT_TRUE(overlap);
+    // The status line itself stays the count of marks.
+    EXPECT_EQ(p.app.Statuses().back(), "【印刷原点文字数】3  (非表示レイヤ印刷原点文字数：0)");
+}
+
+TEST(Preview, ZoomPanAndFit) {
+    Previewed p(Sheets());
+    auto& pane = p.pane();
+    const render::Box all = pane.ViewArea();
+    EXPECT_NEAR(all.Width() / all.Height(), 400.0 / 300.0, 1e-9);  // the pane's proportions
+    for (const auto& f : pane.Frames()) EXPECT_TRUE(all.Contains(f.Paper));
+
+    // The point under the pointer stays there while zooming.
+    const render::Point before = pane.ToDrawing(100, 50);
+    pane.ZoomAt(100, 50, 2.0);
+    const render::Point after = pane.ToDrawing(100, 50);
+    EXPECT_NEAR(before.x, after.x, 1e-9);
+    EXPECT_NEAR(before.y, after.y, 1e-9);
+    EXPECT_NEAR(pane.ViewArea().Width(), all.Width() / 2, 1e-9);
+
+    // Dragging right and down moves the drawing with the pointer.
+    const render::Point grabbed = pane.ToDrawing(200, 150);
+    pane.PanBy(40, 30);
+    const render::Point now = pane.ToDrawing(240, 180);
+    EXPECT_NEAR(grabbed.x, now.x, 1e-9);
+    EXPECT_NEAR(grabbed.y, now.y, 1e-9);
+
+    pane.FitAll();
+    EXPECT_NEAR(pane.ViewArea().x1, all.x1, 1e-9);
+    EXPECT_NEAR(pane.ViewArea().y2, all.y2, 1e-9);
+}
+
+TEST(Preview, EmptyWindowAndDrawingWithoutMarks) {
+    App app;
+    app.Show();
+    EXPECT_TRUE(app.form.SheetPreview.Frames().empty());
+    EXPECT_EQ(app.form.StatusBar.SideText(), "");
+    DrawingSpec none;
+    WriteDrawing(app / "d.jww", none);
+    app.form.OpenDrawing(S((app / "d.jww").string()));
+    EXPECT_TRUE(app.form.SheetPreview.Frames().empty());
+    EXPECT_NE(app.form.SheetPreview.Drawing(), nullptr);
+    EXPECT_FALSE(app.form.SheetPreview.ViewArea().Empty());
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// Fuzz target of the drawing drawn and checked: every input that loads (in
+// whole or in part) gets its display list, a replay of it, its sheet list,
+// the sheets' frames and the check, whole and a piece at a time. Nothing may
+// crash or hang, the two checks must agree, and what comes out is bounded by
+// what went in.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+#include "drawing/jwwunit.h"
+#include "render/build.h"
+#include "render/check.h"
+#include "render/frame_overlay.h"
+#include "render/replay.h"
+#include "render/sheet_line.h"
+#include "render/sheet_scan.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Items a placed block may add here: enough to reach every path, small
+// enough for the sanitizers.
+constexpr size_t kMaxBlockItems = size_t{1} << 15;
+// Items one entity can become at most (a dimension: two texts' worth of
+// lines, extension lines and points).
+constexpr size_t kItemsPerEntity = 8;
+
+void RemoveFolder();
+
+const fs::path& WorkFolder() {
+    static const fs::path folder = [] {
+        std::error_code error;
+        fs::path base = "/dev/shm";
+        if (!fs::is_directory(base, error)) base = fs::temp_directory_path();
+        std::string pattern = (base / "mulsheet-render-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::perror("render_fuzzer: mkdtemp");
+            std::abort();
+        }
+        std::atexit(RemoveFolder);
+        return fs::path(pattern);
+    }();
+    return folder;
+}
+
+void RemoveFolder() {
+    std::error_code ignored;
+    fs::remove_all(WorkFolder(), ignored);
+}
+
+[[noreturn]] void Fault(const char* what) {
+    std::fprintf(stderr, "render_fuzzer: %s\n", what);
+    std::abort();
+}
+
+// Counts what a backend is asked to draw.
+struct CountingBackend : render::RenderBackend {
+    size_t calls = 0;
+    int clips = 0;
+    void StrokePolyline(std::span<const render::Point>, bool, const render::DeviceStyle&) override { ++calls; }
+    void FillPolygon(std::span<const render::Point>, const render::DeviceStyle&) override { ++calls; }
+    void StrokeEllipseArc(const render::EllipseArc&, const render::DeviceStyle&) override { ++calls; }
+    void DrawText(const render::TextRun&, std::string_view, std::string_view, const render::DeviceStyle&) override {
+        ++calls;
+    }
+    void FillDot(render::Point, double, const render::DeviceStyle&) override { ++calls; }
+    void DrawImageBox(const render::ImageBox&, std::string_view, const render::DeviceStyle&) override { ++calls; }
+    void PushClip(const render::Box&) override { ++clips; }
+    void PopClip() override { --clips; }
+};
+
+bool SameFindings(const std::vector<render::Finding>& a, const std::vector<render::Finding>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].kind != b[i].kind || a[i].count != b[i].count || a[i].sheets != b[i].sheets ||
+            a[i].message != b[i].message)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const fs::path input = WorkFolder() / "input.jww";
+    std::FILE* file = std::fopen(input.c_str(), "wb");
+    if (!file || (size > 0 && std::fwrite(data, 1, size, file) != size) || std::fclose(file) != 0)
+        Fault("cannot write the input file");
+    ClearBoundImages();
+
+    TJwwData drawing;
+    drawing.LoadFromFile(input);
+    if (drawing.Header.Version < kMinReadableVersion) return 0;
+
+    render::BuildOptions options;
+    options.maxBlockItems = kMaxBlockItems;
+    const render::DisplayList list = render::BuildDisplayList(drawing, options);
+    const size_t entities = drawing.EntityOrder.size();
+    if (list.items.size() > entities * kItemsPerEntity + kMaxBlockItems)
+        Fault("more items than the drawing's entities and the block limit allow");
+    for (const auto& item : list.items)
+        if (item.style >= list.styles.size() || item.source >= entities) Fault("an item refers past its list");
+
+    CountingBackend backend;
+    render::ReplayOptions replay;
+    replay.clip = list.bounds;
+    render::Replay(list, backend, render::RasterView(list.bounds, 640, 480), replay);
+    if (backend.clips != 0) Fault("clips not paired");
+    // A polyline cut into pieces at the view's margin draws in pieces.
+    if (backend.calls > list.items.size() + list.points.size()) Fault("more drawing calls than items allow");
+
+    const render::SheetScan scan = render::ScanSheets(drawing);
+    if (scan.sheets.size() > drawing.Texts.size()) Fault("more sheets than texts");
+    const render::PaperFacts paper{297, 210, 5, 4, 285, 200};
+    std::vector<render::SheetFrame> frames;
+    std::vector<std::string> keys;
+    for (const auto& sheet : scan.sheets) {
+        const auto line = ParseSheetLine(sheet.line);
+        if (!line || line->Key != sheet.key) Fault("a list line does not read back");
+        frames.push_back(render::FrameSheet(*line, drawing.Header.Version, drawing.Header.PrintSettings, paper));
+        keys.push_back(sheet.key);
+    }
+    const auto overlay = render::BuildFrameOverlay(frames, keys, std::vector<bool>(frames.size(), true));
+    if (overlay.items.size() > 3 * frames.size()) Fault("more overlay items than sheets allow");
+
+    const auto whole = render::CheckSheets({drawing, list, scan, frames});
+    const auto pieces = render::CheckDrawing(drawing, scan, frames, options);
+    if (!SameFindings(whole, pieces)) Fault("the check a piece at a time found something else");
+    const size_t most = scan.sheets.size() * 3 + scan.ignored.size() + 2 * render::kMaxPairFindings + 1;
+    if (whole.size() > most) Fault("more findings than sheets and texts allow");
+    return 0;
+}

@@ -1,0 +1,47 @@
+// The display list drawn with GDI on a device context (the preview pane's
+// memory bitmap). Replay hands it device pixels, y down; pixel (i, j) covers
+// i..i+1, j..j+1 as in a Cairo image, so the two pictures of one view agree.
+#pragma once
+
+#include "toolkit/win32/wide_text.h"
+
+#include <map>
+#include <string>
+
+#include "render/backend.h"
+
+class GdiBackend : public render::RenderBackend {
+public:
+    explicit GdiBackend(HDC dc);
+    ~GdiBackend() override;
+    GdiBackend(const GdiBackend&) = delete;
+    GdiBackend& operator=(const GdiBackend&) = delete;
+
+    void StrokePolyline(std::span<const render::Point> points, bool closed, const render::DeviceStyle& style) override;
+    void FillPolygon(std::span<const render::Point> points, const render::DeviceStyle& style) override;
+    void StrokeEllipseArc(const render::EllipseArc& arc, const render::DeviceStyle& style) override;
+    void DrawText(const render::TextRun& run, std::string_view sjis, std::string_view font,
+                  const render::DeviceStyle& style) override;
+    void FillDot(render::Point at, double radius, const render::DeviceStyle& style) override;
+    void DrawImageBox(const render::ImageBox& box, std::string_view name, const render::DeviceStyle& style) override;
+    void PushClip(const render::Box& box) override;
+    void PopClip() override;
+
+private:
+    void UsePen(const render::DeviceStyle& style);
+    void UseBrush(uint32_t rgb);
+    // The face for a font name as the drawing stores it, made at kNominalHeight.
+    HFONT Font(std::string_view sjisFont);
+    // Wide text drawn with its baseline's start at `base`, glyph x along
+    // `along` and glyph y (down) against `up`, both per font unit.
+    void TransformedText(const std::wstring& text, HFONT font, render::Point base, render::Point along,
+                         render::Point up, uint32_t rgb);
+
+    HDC dc_;
+    int savedDc_;
+    HPEN pen_ = nullptr;
+    render::DeviceStyle penStyle_;
+    HBRUSH brush_ = nullptr;
+    uint32_t brushRgb_ = 0;
+    std::map<std::string, HFONT, std::less<>> fonts_;
+};

@@ -1,0 +1,184 @@
+// The preview pane: the drawing and its sheets' frames painted with GDI
+// from the model (toolkit/sheet_preview.h), double buffered; the mouse
+// zooms, pans, fits and clicks frames through the model.
+#include "toolkit/win32/control_peers.h"
+
+#include <windowsx.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "render/frame_overlay.h"
+#include "render/replay.h"
+#include "toolkit/sheet_preview.h"
+#include "toolkit/win32/gdi_backend.h"
+
+namespace {
+
+constexpr wchar_t kPreviewClass[] = L"MulsheetSheetPreview";
+constexpr double kZoomPerNotch = 1.25;
+constexpr COLORREF kBackground = RGB(255, 255, 255);
+
+class SheetPreviewPeer : public Win32ControlPeer {
+public:
+    explicit SheetPreviewPeer(TSheetPreview& preview) : Win32ControlPeer(preview), preview_(preview) {}
+
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+protected:
+    ControlClass Class() const override { return {kPreviewClass, 0, 0}; }
+    void Created() override {
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        Resized();
+    }
+    // Every change of the model shows at the next paint.
+    void Mirror() override { InvalidateRect(hwnd_, nullptr, FALSE); }
+
+private:
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void Resized();
+    // The picture of the whole pane into `target`, through a bitmap of the
+    // pane's size: the window never shows a half-drawn picture.
+    void Paint(HDC target);
+    void Draw(HDC dc, int width, int height);
+
+    TSheetPreview& preview_;
+    POINT pressed_{};   // where the left button went down
+    POINT last_{};      // where the drag last moved the drawing to
+    bool pressing_ = false;
+    bool dragging_ = false;
+    std::optional<POINT> lastClick_;  // the last press that was a click
+};
+
+LRESULT CALLBACK SheetPreviewPeer::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* peer = reinterpret_cast<SheetPreviewPeer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (peer && peer->hwnd_ == hwnd) return peer->Handle(message, wParam, lParam);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void SheetPreviewPeer::Resized() {
+    RECT r{};
+    GetClientRect(hwnd_, &r);
+    preview_.SetViewSize(r.right - r.left, r.bottom - r.top);
+}
+
+void SheetPreviewPeer::Draw(HDC dc, int width, int height) {
+    const RECT all{0, 0, width, height};
+    SetBkColor(dc, kBackground);
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
+    const render::View view = render::RasterView(preview_.ViewArea(), width, height);
+    GdiBackend backend(dc);
+    if (const render::DisplayList* drawing = preview_.Drawing()) render::Replay(*drawing, backend, view);
+    std::vector<render::OverlayFrame> frames;
+    for (const TSheetPreview::Frame& f : preview_.Frames())
+        frames.push_back({f.Paper, f.Printable, f.Label, f.Flagged, f.Selected});
+    render::Replay(render::BuildFrameOverlay(frames), backend, view);
+}
+
+void SheetPreviewPeer::Paint(HDC target) {
+    RECT r{};
+    GetClientRect(hwnd_, &r);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    if (width <= 0 || height <= 0) return;
+    HDC memory = CreateCompatibleDC(target);
+    HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
+    if (memory && bitmap) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        Draw(memory, width, height);
+        BitBlt(target, 0, 0, width, height, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, old);
+    }
+    if (bitmap) DeleteObject(bitmap);
+    if (memory) DeleteDC(memory);
+}
+
+LRESULT SheetPreviewPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;  // the paint covers every pixel
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            if (HDC dc = BeginPaint(hwnd_, &ps)) {
+                Paint(dc);
+                EndPaint(hwnd_, &ps);
+            }
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            Paint(reinterpret_cast<HDC>(wParam));
+            return 0;
+        case WM_SIZE:
+            Resized();
+            return 0;
+        case WM_MOUSEWHEEL: {
+            POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ScreenToClient(hwnd_, &at);
+            const double notches = GET_WHEEL_DELTA_WPARAM(wParam) / static_cast<double>(WHEEL_DELTA);
+            preview_.ZoomAt(at.x, at.y, std::pow(kZoomPerNotch, notches));
+            return 0;
+        }
+        case WM_LBUTTONDOWN:
+            SetFocus(hwnd_);
+            SetCapture(hwnd_);
+            pressed_ = last_ = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            pressing_ = true;
+            dragging_ = false;
+            return 0;
+        case WM_MOUSEMOVE: {
+            if (!pressing_) return 0;
+            const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            // Moving more than the system's drag distance makes the press a
+            // drag; less is still a click.
+            if (!dragging_ && (std::abs(at.x - pressed_.x) > GetSystemMetrics(SM_CXDRAG) / 2 ||
+                               std::abs(at.y - pressed_.y) > GetSystemMetrics(SM_CYDRAG) / 2))
+                dragging_ = true;
+            if (dragging_ && (at.x != last_.x || at.y != last_.y)) {
+                preview_.PanBy(at.x - last_.x, at.y - last_.y);
+                last_ = at;
+            }
+            return 0;
+        }
+        case WM_LBUTTONUP: {
+            if (!pressing_) return 0;
+            pressing_ = false;
+            ReleaseCapture();
+            if (dragging_) {
+                lastClick_.reset();
+            } else {
+                lastClick_ = pressed_;
+                preview_.ClickAt(pressed_.x, pressed_.y);
+            }
+            return 0;
+        }
+        case WM_CAPTURECHANGED:
+            pressing_ = false;
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            // The first press of the double click toggled the frame under it:
+            // toggled back, a double click only shows the whole drawing.
+            if (lastClick_) preview_.ClickAt(lastClick_->x, lastClick_->y);
+            lastClick_.reset();
+            preview_.FitAll();
+            return 0;
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+}  // namespace
+
+void RegisterSheetPreviewClass(HINSTANCE instance) {
+    WNDCLASSEXW preview{};
+    preview.cbSize = sizeof(preview);
+    preview.style = CS_DBLCLKS;
+    preview.lpfnWndProc = SheetPreviewPeer::Proc;
+    preview.hInstance = instance;
+    preview.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    preview.lpszClassName = kPreviewClass;
+    RegisterClassExW(&preview);  // fails harmlessly when already registered
+}
+
+std::unique_ptr<Win32ControlPeer> MakeSheetPreviewPeer(TSheetPreview& preview) {
+    return std::make_unique<SheetPreviewPeer>(preview);
+}
