@@ -1,5 +1,5 @@
 // The commands of the `mulsheet` tool. Each lives in a file of its own
-// (cmd_NAME.cpp) and is listed in the table of main.cpp.
+// (cmd_NAME.cpp) and is listed in the table of command_line.cpp.
 #pragma once
 
 #include <string>
@@ -23,6 +23,10 @@ extern const CliCommand PrintCommand;
 extern const CliCommand PreviewCommand;
 extern const CliCommand CheckCommand;
 extern const CliCommand ExportCommand;
+
+// Runs the command line given after the program's name; returns the exit
+// status. Nothing is thrown out of it.
+int RunCommandLine(const std::vector<std::string>& Args);
 
 // Prints "usage: mulsheet NAME USAGE" and the details to standard output.
 void PrintCommandHelp(const CliCommand& Command);

@@ -31,9 +31,9 @@ std::string SheetKeyOf(std::string_view line) {
 }
 
 std::optional<TSheetLine> ParseSheetLine(std::string_view line) {
-    line = WithoutLeadingBlank(line);
     TSheetLine sheet;
-    sheet.Key = SheetKeyOf(line);
+    sheet.Key = SheetKeyOf(line);  // drops one leading full-width blank itself
+    line = WithoutLeadingBlank(line);
     // The fields the list wrote: after the last ":倍率", else (a line written
     // by hand) after the key's ":".
     std::string_view fields = line;

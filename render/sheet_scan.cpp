@@ -208,7 +208,10 @@ SheetScan ScanSheets(const TJwwData& d) {
                      [&](size_t a, size_t b) { return ListOrderLess(sheets[a].line, sheets[b].line); });
     for (const size_t k : order) {
         ScannedSheet sheet = std::move(sheets[k]);
-        if (StartsWith(sheet.line, kGeneratedKeyMarker)) sheet.line.erase(0, kGeneratedKeyMarker.size());
+        // Only a generated key carries the marker: a mark's own key may begin
+        // with the same character (黑) and keeps it.
+        const bool generated = sheet.writtenKey.empty() || sheet.renumbered;
+        if (generated && StartsWith(sheet.line, kGeneratedKeyMarker)) sheet.line.erase(0, kGeneratedKeyMarker.size());
         sheet.key = SheetKeyOf(sheet.line);
         scan.sheets.push_back(std::move(sheet));
     }

@@ -18,7 +18,13 @@ namespace {
 constexpr double kPointsPerPixel = 72.0 / 96.0;
 // Room left around the drawing, as a share of the picture's width.
 constexpr double kPictureMargin = 0.02;
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+// The fuzz build keeps pictures small: the same clamp, reached sooner, so
+// that a picture's memory stays within what the fuzzer allows one allocation.
+constexpr int kMaxPixels = 2048;
+#else
 constexpr int kMaxPixels = 32767;  // Cairo's largest image side
+#endif
 // Lists this long are drawn on two threads.
 constexpr size_t kBandsFrom = 100000;
 

@@ -78,6 +78,9 @@ TEST(SheetList, Keys) {
         {"letters sort without regard to case",
          {"【印刷原点】N:b", "【印刷原点】N:A", "【印刷原点】N:C"},
          {"A", "b", "C"}},
+        {"a key of its own that begins with the character of the numbered keys' marker keeps it",
+         {"【印刷原点】N:黑舗1F", "【印刷原点】N:1", "【印刷原点】"},
+         {"1", "2", "黑舗1F"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

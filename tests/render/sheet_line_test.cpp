@@ -43,6 +43,8 @@ TEST(SheetLine, KeysNeverMoveTheFields) {
 TEST(SheetLine, KeyAndOddLines) {
     // A leading full-width blank is not part of the key.
     EXPECT_EQ(SheetKeyOf(Sjis("　表紙:倍率100% X0 Y0 ")), Sjis("表紙"));
+    // Only one: the parser reads the key as SheetKeyOf does.
+    EXPECT_EQ(ParseSheetLine(Sjis("　　表紙:倍率100% X0 Y0 "))->Key, Sjis("　表紙"));
     EXPECT_EQ(SheetKeyOf("no colon"), "");
     // No "%" after the key: not a sheet line.
     EXPECT_FALSE(ParseSheetLine(Sjis("50%:倍率100 X1 Y2 ")));

@@ -96,7 +96,12 @@ std::optional<std::filesystem::path> FindOnPath(std::string_view name) {
     return std::nullopt;
 }
 
-HeadlessShell::HeadlessShell() : Wine(FindOnPath("wine")) {}
+HeadlessShell::HeadlessShell() : Wine(FindOnPath("wine")) {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // A fuzzed command line names any program: the fuzz build starts none.
+    DryRun = true;
+#endif
+}
 
 bool HeadlessShell::Execute(const TForm*, const std::string& verb, const std::string& file,
                             const std::string& parameters, const std::string& folder,
