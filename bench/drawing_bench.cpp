@@ -33,6 +33,7 @@
 #include "render/sheet_line.h"
 #include "render/sheet_page.h"
 #include "render/sheet_scan.h"
+#include "render/visible.h"
 
 namespace fs = std::filesystem;
 
@@ -527,15 +528,40 @@ std::vector<render::SheetFrame> Frames(const TJwwData& d, const render::SheetSca
     return frames;
 }
 
-// The display list built and the whole drawing drawn into a PNG 2000 pixels wide.
-void BM_OverviewPng(benchmark::State& state) {
+// The display list alone: the overview's share that is not drawing.
+void BM_DisplayList(benchmark::State& state) {
     TJwwData d;
     if (!d.LoadFromFile(scratch->drawing)) state.SkipWithError("load failed");
     for (auto _ : state) {
         const render::DisplayList list = render::BuildDisplayList(d);
+        benchmark::DoNotOptimize(list.items.data());
+    }
+}
+
+// The overview's other share: a built list drawn into the PNG.
+void BM_DrawPng(benchmark::State& state) {
+    TJwwData d;
+    if (!d.LoadFromFile(scratch->drawing)) state.SkipWithError("load failed");
+    const render::DisplayList list = render::BuildDisplayList(d);
+    for (auto _ : state) {
         render::Picture picture;
         picture.area = list.bounds;
         picture.lists = {&list};
+        std::string error;
+        if (!render::WritePicture(picture, render::OutputFormat::Png, scratch->root / "overview.png", error))
+            state.SkipWithError(error.c_str());
+    }
+}
+
+// The whole drawing drawn into a PNG 2000 pixels wide, as `mulsheet preview`
+// does: its bounds measured, then what shows of it built and drawn.
+void BM_OverviewPng(benchmark::State& state) {
+    TJwwData d;
+    if (!d.LoadFromFile(scratch->drawing)) state.SkipWithError("load failed");
+    for (auto _ : state) {
+        render::Picture picture;
+        picture.area = render::DrawingBounds(d);
+        picture.drawing = &d;
         std::string error;
         if (!render::WritePicture(picture, render::OutputFormat::Png, scratch->root / "overview.png", error))
             state.SkipWithError(error.c_str());
@@ -614,6 +640,8 @@ void BM_LoadReusedHeap(benchmark::State& state) {
 MULSHEET_BENCHMARK(BM_Copy);
 MULSHEET_BENCHMARK(BM_Load);
 MULSHEET_BENCHMARK(BM_Save);
+MULSHEET_BENCHMARK(BM_DisplayList);
+MULSHEET_BENCHMARK(BM_DrawPng);
 MULSHEET_BENCHMARK(BM_OverviewPng);
 MULSHEET_BENCHMARK(BM_Check);
 MULSHEET_BENCHMARK(BM_Export);

@@ -11,6 +11,7 @@
 #include "render/cairo/cairo_output.h"
 #include "render/check.h"
 #include "render/frame_overlay.h"
+#include "render/visible.h"
 
 namespace {
 
@@ -44,7 +45,11 @@ int RunPreview(const std::vector<std::string>& Args) {
     const HeadlessPrinterCaps Printer = SheetPrinter(Parsed);
 
     const ImageFolderScope Images(std::nullopt);
-    const DrawingSheets D = LoadDrawingSheets(Parsed.Positional[0], Printer, Images);
+    // The drawing is not held as a whole list: only what shows is built.
+    const DrawingSheets D = LoadDrawingSheets(Parsed.Positional[0], Printer, Images, /*withList=*/false);
+    bool Truncated = false;
+    const render::Box Bounds = render::DrawingBounds(*D.drawing, {}, &Truncated);
+    if (Truncated) WarnBlocksLeftOut(Parsed.Positional[0]);
     std::vector<bool> Warn(D.frames.size(), false);
     for (const auto& [a, b] : render::OverlappingFrames(D.frames, SIZE_MAX)) Warn[a] = Warn[b] = true;
     std::vector<std::string> Keys;
@@ -52,10 +57,11 @@ int RunPreview(const std::vector<std::string>& Args) {
     const render::DisplayList Overlay = render::BuildFrameOverlay(D.frames, Keys, Warn);
 
     render::Picture Picture;
-    Picture.area = D.list.bounds;
+    Picture.area = Bounds;
     Picture.area.Include(Overlay.bounds);
     Picture.widthPx = Width;
-    Picture.lists = {&D.list, &Overlay};
+    Picture.drawing = D.drawing.get();
+    Picture.lists = {&Overlay};
     Picture.images = CarriedImageFile;
     Progress Shown("drawing");
     Picture.progress = [&](double Share) { return Shown(Share); };

@@ -22,8 +22,7 @@ DrawingSheets LoadDrawingSheets(const std::string& arg, const HeadlessPrinterCap
     d.whole = d.drawing->LoadFromFile(file);
     if (!d.whole) std::fprintf(stderr, "mulsheet: %s: read with errors; going on with what was read\n", arg.c_str());
     if (withList) d.list = render::BuildDisplayList(*d.drawing);
-    if (d.list.truncated)
-        std::fprintf(stderr, "mulsheet: %s: placed blocks hold more than can be drawn; some are left out\n", arg.c_str());
+    if (d.list.truncated) WarnBlocksLeftOut(arg);
     d.scan = render::ScanSheets(*d.drawing);
     HeadlessPrinter device(printer);
     d.paper = PaperFactsOf(device);
@@ -31,6 +30,10 @@ DrawingSheets LoadDrawingSheets(const std::string& arg, const HeadlessPrinterCap
     for (const auto& sheet : d.scan.sheets) lines.push_back(sheet.line);
     d.frames = render::FrameSheets(lines, d.drawing->Header.Version, d.drawing->Header.PrintSettings, d.paper);
     return d;
+}
+
+void WarnBlocksLeftOut(const std::string& arg) {
+    std::fprintf(stderr, "mulsheet: %s: placed blocks hold more than can be drawn; some are left out\n", arg.c_str());
 }
 
 std::filesystem::path CarriedImageFile(std::string_view sjisName) {

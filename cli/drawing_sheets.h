@@ -29,6 +29,9 @@ struct DrawingSheets {
 DrawingSheets LoadDrawingSheets(const std::string& arg, const HeadlessPrinterCaps& printer,
                                 const ImageFolderScope& images, bool withList = true);
 
+// Tells that the display list stopped at the block limit.
+void WarnBlocksLeftOut(const std::string& arg);
+
 // The picture file of an image the drawing carries (empty when none).
 std::filesystem::path CarriedImageFile(std::string_view sjisName);
 

@@ -64,6 +64,22 @@ public:
         if (list_.styles.empty()) list_.styles.push_back({});
     }
 
+    void RunBackwards(size_t pieceEntities, const std::function<bool(const DisplayList&)>& piece) {
+        const auto& order = d_.EntityOrder;
+        GroupTreeByRoot();
+        for (size_t end = order.size(); end > 0;) {
+            const size_t begin = end > pieceEntities ? end - pieceEntities : 0;
+            for (size_t i = begin; i < end; ++i) {
+                source_ = static_cast<uint32_t>(i);
+                Entity(d_, order[i], /*topLevel=*/true);
+            }
+            bool goOn = true;
+            HandOver([&](const DisplayList& list) { goOn = piece(list); });
+            if (!goOn) return;
+            end = begin;
+        }
+    }
+
 private:
     // ---- the drawing's list and the definitions' lists ----
 
@@ -426,6 +442,12 @@ Box ArcBounds(const EllipseArc& a) {
         }
     }
     return b;
+}
+
+void BuildDisplayListBackwards(const TJwwData& drawing, const BuildOptions& options, size_t pieceEntities,
+                               const std::function<bool(const DisplayList&)>& piece) {
+    DisplayList list;
+    Builder(drawing, options, list).RunBackwards(std::max<size_t>(pieceEntities, 1), piece);
 }
 
 void BuildDisplayListInPieces(const TJwwData& drawing, const BuildOptions& options, size_t pieceItems,

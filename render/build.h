@@ -29,6 +29,13 @@ DisplayList BuildDisplayList(const TJwwData& drawing, const BuildOptions& option
 void BuildDisplayListInPieces(const TJwwData& drawing, const BuildOptions& options, size_t pieceItems,
                               const std::function<void(const DisplayList&)>& piece, size_t first = 0,
                               size_t last = SIZE_MAX);
+// The same from the drawing's last entity back to its first: each piece
+// holds the items of pieceEntities entities in list order, the last
+// entities' first. Style indexes hold across pieces. `piece` returns false
+// to stop. The block limit counts in this order, so the list is the same
+// as forwards only where the limit cannot be reached (MostBlockItems).
+void BuildDisplayListBackwards(const TJwwData& drawing, const BuildOptions& options, size_t pieceEntities,
+                               const std::function<bool(const DisplayList&)>& piece);
 // The most items the drawing's placed blocks can add (before the limit).
 size_t MostBlockItems(const TJwwData& drawing);
 

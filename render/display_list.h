@@ -30,7 +30,9 @@
 // black unless the drawing asks for colour printing (see style_table.h).
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -63,14 +65,22 @@ struct ItemBounds {
     Box ToBox() const { return {x1, y1, x2, y2}; }
 };
 
+// The float next to f towards minus infinity (f finite or plus infinity):
+// the libm call costs more than the rest of building an item.
+inline float FloatBelow(float f) {
+    if (f == 0.0f) return -std::numeric_limits<float>::denorm_min();
+    const auto bits = std::bit_cast<uint32_t>(f);
+    return std::bit_cast<float>(f > 0.0f ? bits - 1 : bits + 1);
+}
+
 inline ItemBounds ItemBounds::Around(const Box& b) {
     auto down = [](double v) {
-        float f = static_cast<float>(v);
-        return f > v ? std::nextafter(f, -INFINITY) : f;
+        const float f = static_cast<float>(v);
+        return f > v ? FloatBelow(f) : f;
     };
     auto up = [](double v) {
-        float f = static_cast<float>(v);
-        return f < v ? std::nextafter(f, INFINITY) : f;
+        const float f = static_cast<float>(v);
+        return f < v ? -FloatBelow(-f) : f;
     };
     return {down(b.x1), down(b.y1), up(b.x2), up(b.y2)};
 }

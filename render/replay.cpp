@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "render/build.h"
+#include "render/visible.h"
 
 namespace render {
 
@@ -69,103 +70,6 @@ std::vector<Point> ClipPolygon(std::vector<Point> poly, const Box& box) {
     return poly;
 }
 
-// Which parts of the view opaque fills already cover, in a grid of 64 x 64
-// cells: items that only fall on covered cells cannot be seen. Every item is
-// opaque, so walking the list from the last item back and hiding what later
-// fills cover draws the same picture with less work (a drawing with many
-// large solids would otherwise be painted over and over).
-class Coverage {
-public:
-    explicit Coverage(const Box& area) : area_(area) {
-        cw_ = area.Width() / kCells;
-        ch_ = area.Height() / kCells;
-    }
-
-    bool Full() const { return fullRows_ == kCells; }
-
-    // True when every cell the box meets inside the area is covered.
-    bool Covers(const Box& b) const {
-        int c0, c1, r0, r1;
-        if (!Cells(b, c0, c1, r0, r1)) return true;  // outside the area: not drawn at all
-        const uint64_t mask = Mask(c0, c1);
-        for (int r = r0; r <= r1; ++r)
-            if ((rows_[r] & mask) != mask) return false;
-        return true;
-    }
-
-    // Covers the cells lying wholly inside a convex polygon: a cell is inside
-    // when the polygon's span at its top and at its bottom edge both hold it.
-    void Add(const std::vector<Point>& poly, const Box& b) {
-        if (poly.size() < 3 || !Convex(poly)) return;
-        int c0, c1, r0, r1;
-        if (!Cells(b, c0, c1, r0, r1)) return;
-        double left[kCells + 1], right[kCells + 1];
-        for (int j = r0; j <= r1 + 1; ++j) Span(poly, area_.y1 + j * ch_, left[j], right[j]);
-        for (int r = r0; r <= r1; ++r) {
-            const double from = std::max(left[r], left[r + 1]), to = std::min(right[r], right[r + 1]);
-            if (!(from < to)) continue;
-            // Cells c with from < x1 + c cw and x1 + (c + 1) cw < to.
-            const int first = std::max(c0, static_cast<int>(std::floor((from - area_.x1) / cw_)) + 1);
-            const int last = std::min(c1, static_cast<int>(std::ceil((to - area_.x1) / cw_)) - 2);
-            if (first > last) continue;
-            const bool wasFull = rows_[r] == ~uint64_t{0};
-            rows_[r] |= Mask(first, last);
-            if (!wasFull && rows_[r] == ~uint64_t{0}) ++fullRows_;
-        }
-    }
-
-private:
-    static constexpr int kCells = 64;
-
-    static uint64_t Mask(int c0, int c1) {
-        const uint64_t upTo = c1 == 63 ? ~uint64_t{0} : (uint64_t{1} << (c1 + 1)) - 1;
-        return upTo & ~((uint64_t{1} << c0) - 1);
-    }
-
-    bool Cells(const Box& b, int& c0, int& c1, int& r0, int& r1) const {
-        const Box in = b.Intersection(area_);
-        if (in.Empty() || !(cw_ > 0) || !(ch_ > 0)) return false;
-        c0 = std::clamp(static_cast<int>((in.x1 - area_.x1) / cw_), 0, kCells - 1);
-        c1 = std::clamp(static_cast<int>((in.x2 - area_.x1) / cw_), 0, kCells - 1);
-        r0 = std::clamp(static_cast<int>((in.y1 - area_.y1) / ch_), 0, kCells - 1);
-        r1 = std::clamp(static_cast<int>((in.y2 - area_.y1) / ch_), 0, kCells - 1);
-        return true;
-    }
-
-    static double Cross(Point o, Point a, Point b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
-
-    static bool Convex(const std::vector<Point>& poly) {
-        int sign = 0;
-        for (size_t i = 0; i < poly.size(); ++i) {
-            const double c = Cross(poly[i], poly[(i + 1) % poly.size()], poly[(i + 2) % poly.size()]);
-            if (c == 0.0) continue;
-            const int s = c > 0 ? 1 : -1;
-            if (sign != 0 && s != sign) return false;
-            sign = s;
-        }
-        return sign != 0;
-    }
-
-    // Where the horizontal line at y runs inside a convex polygon; an empty
-    // span (left >= right) when it misses it.
-    static void Span(const std::vector<Point>& poly, double y, double& left, double& right) {
-        left = std::numeric_limits<double>::infinity();
-        right = -left;
-        for (size_t i = 0; i < poly.size(); ++i) {
-            const Point a = poly[i], b = poly[(i + 1) % poly.size()];
-            if ((a.y < y) == (b.y < y) || a.y == b.y) continue;
-            const double x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
-            left = std::min(left, x);
-            right = std::max(right, x);
-        }
-    }
-
-    Box area_;
-    double cw_ = 0, ch_ = 0;
-    uint64_t rows_[kCells] = {};
-    int fullRows_ = 0;
-};
-
 class Player {
 public:
     Player(const DisplayList& list, RenderBackend& backend, const View& view)
@@ -227,18 +131,8 @@ private:
         const bool anyFill = std::any_of(items.begin(), items.end(),
                                          [](const Item& i) { return i.kind == ItemKind::FilledPolygon; });
         if (!anyFill) return false;
-        Coverage coverage(cull);
-        for (size_t i = items.size(); i-- > 0 && !coverage.Full();) {
-            const Item& item = items[i];
-            const Box bounds = DeviceBounds(item, StyleOf(item));
-            if (!bounds.Meets(cull) || coverage.Covers(bounds)) continue;
-            shown.push_back(static_cast<uint32_t>(i));
-            if (item.kind != ItemKind::FilledPolygon) continue;
-            const Path& path = list_.paths[item.data];
-            points_.clear();
-            for (uint32_t k = 0; k < path.count; ++k) points_.push_back(view_.map.Map(list_.points[path.first + k]));
-            coverage.Add(points_, bounds);
-        }
+        VisibleItems visible(view_, cull);
+        visible.WalkBack(list_, [&](uint32_t i) { shown.push_back(i); });
         std::reverse(shown.begin(), shown.end());
         return true;
     }

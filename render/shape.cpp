@@ -11,10 +11,6 @@ namespace render {
 
 namespace {
 
-// Segments per full turn when an arc is taken as a polyline: the chord
-// strays from the arc by less than 1/8000 of its radius.
-constexpr int kArcSegmentsPerTurn = 256;
-
 // Follows the outline segment by segment and keeps what it learns.
 class Outline {
 public:
@@ -83,6 +79,45 @@ private:
     Point across_;
 };
 
+// An elliptic arc against a box, exactly: it lies across the edge when it
+// meets one of the edge's four sides; otherwise wholly on the side of its
+// first point.
+Placement PlaceArc(const EllipseArc& a, const Box& box, Point& across) {
+    const double from = std::min(a.start, a.start + a.sweep), to = std::max(a.start, a.start + a.sweep);
+    constexpr double kTurn = 2 * std::numbers::pi;
+    bool found = false;
+    double nearest = INFINITY;
+    // Where p(t) has the coordinate `value` (k = 0: x, 1: y) and the other
+    // lies within [lo, hi].
+    auto side = [&](int k, double value, double lo, double hi) {
+        const double c = (k == 0 ? a.centre.x : a.centre.y) - value;
+        const double A = k == 0 ? a.u.x : a.u.y, B = k == 0 ? a.v.x : a.v.y;
+        // A cos t + B sin t = -c
+        const double r = std::hypot(A, B);
+        if (!(r > 0.0) || std::abs(c) > r) return;
+        const double phase = std::atan2(B, A), spread = std::acos(std::clamp(-c / r, -1.0, 1.0));
+        for (const double t0 : {phase + spread, phase - spread}) {
+            const double t = t0 + kTurn * std::ceil((from - t0) / kTurn);
+            if (!(t <= to)) continue;
+            const Point q = ArcPoint(a, t);
+            const double other = k == 0 ? q.y : q.x;
+            if (other < lo || other > hi) continue;
+            const double along = std::abs(t - a.start);
+            if (along < nearest) {
+                nearest = along;
+                across = q;
+                found = true;
+            }
+        }
+    };
+    side(0, box.x1, box.y1, box.y2);
+    side(0, box.x2, box.y1, box.y2);
+    side(1, box.y1, box.x1, box.x2);
+    side(1, box.y2, box.x1, box.x2);
+    if (found) return Placement::Across;
+    return box.Contains(ArcPoint(a, a.start)) ? Placement::Inside : Placement::Outside;
+}
+
 }  // namespace
 
 Placement PlaceItem(const DisplayList& list, const Item& item, const Box& box, Point& across) {
@@ -104,17 +139,8 @@ Placement PlaceItem(const DisplayList& list, const Item& item, const Box& box, P
             }
             break;
         }
-        case ItemKind::EllipseArc: {
-            const EllipseArc& a = list.arcs[item.data];
-            const int n = std::max(8, static_cast<int>(std::abs(a.sweep) / (2 * std::numbers::pi) * kArcSegmentsPerTurn));
-            Point prev = ArcPoint(a, a.start);
-            for (int k = 1; k <= n; ++k) {
-                const Point next = ArcPoint(a, a.start + a.sweep * k / n);
-                o.Segment(prev, next);
-                prev = next;
-            }
-            break;
-        }
+        case ItemKind::EllipseArc:
+            return PlaceArc(list.arcs[item.data], box, across);
         case ItemKind::TextRun: {
             const TextRun& t = list.texts[item.data];
             const Point corners[] = {t.base, t.base + t.run, t.base + t.run + t.up, t.base + t.up};

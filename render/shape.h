@@ -1,7 +1,7 @@
 // Where an item of the display list lies against a box: wholly inside, wholly
-// outside, or across its edge. Lines, arcs (flattened finely), text runs and
-// image boxes (their parallelograms) and filled polygons are taken by their
-// outlines; a dot is a point.
+// outside, or across its edge. Lines, text runs and image boxes (their
+// parallelograms) and filled polygons are taken by their outlines, arcs by
+// where they meet the box's sides; a dot is a point.
 #pragma once
 
 #include "render/display_list.h"

@@ -120,8 +120,21 @@ std::vector<double> StyleTable::Dash(uint8_t penStyle) const {
     return {};
 }
 
+bool StyleTable::Find(uint64_t key, uint16_t& index) {
+    Recent& r = recent_[(key * 0x9E3779B97F4A7C15ull) >> 56];
+    if (r.key == key) {
+        index = r.index;
+        return true;
+    }
+    const auto found = index_.find(key);
+    if (found == index_.end()) return false;
+    r = {key, found->second};
+    index = found->second;
+    return true;
+}
+
 uint16_t StyleTable::Intern(uint64_t key, StrokeStyle style) {
-    if (const auto found = index_.find(key); found != index_.end()) return found->second;
+    if (uint16_t found; Find(key, found)) return found;
     // A drawing cannot need more styles than an index holds; past that the
     // first style stands in.
     if (styles_.size() > UINT16_MAX) return 0;
@@ -133,7 +146,7 @@ uint16_t StyleTable::Intern(uint64_t key, StrokeStyle style) {
 
 uint16_t StyleTable::Stroke(const TEntJwwAttr& attr) {
     const uint64_t key = Key(Use::Stroke, attr.PenColor, attr.PenStyle, attr.PenWidth);
-    if (const auto found = index_.find(key); found != index_.end()) return found->second;
+    if (uint16_t found; Find(key, found)) return found;
     StrokeStyle s;
     s.rgb = colour_ ? PrintColour(attr.PenColor) : 0x000000;
     s.widthMM = WidthMM(attr);
@@ -143,7 +156,7 @@ uint16_t StyleTable::Stroke(const TEntJwwAttr& attr) {
 
 uint16_t StyleTable::Text(const TEntJwwAttr& attr) {
     const uint64_t key = Key(Use::Text, attr.PenColor);
-    if (const auto found = index_.find(key); found != index_.end()) return found->second;
+    if (uint16_t found; Find(key, found)) return found;
     StrokeStyle s;
     s.rgb = colour_ ? PrintColour(attr.PenColor) : 0x000000;
     s.widthMM = 0.0;
@@ -155,7 +168,7 @@ uint16_t StyleTable::Fill(const TEntJwwSolid& solid) {
                                                           : PrintColour(solid.Attr.PenColor);
     if (!colour_) rgb = GreyOf(rgb);
     const uint64_t key = Key(Use::Fill, rgb);
-    if (const auto found = index_.find(key); found != index_.end()) return found->second;
+    if (uint16_t found; Find(key, found)) return found;
     StrokeStyle s;
     s.rgb = rgb;
     s.widthMM = 0.0;

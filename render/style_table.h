@@ -20,6 +20,7 @@
 //   points   a dot of the pen's printer point radius, held to 0.05 .. 2 mm
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -43,6 +44,7 @@ public:
     const std::vector<StrokeStyle>& Styles() const { return styles_; }
 
 private:
+    bool Find(uint64_t key, uint16_t& index);
     uint16_t Intern(uint64_t key, StrokeStyle style);
     uint32_t PrintColour(uint16_t penColor) const;
     double WidthMM(const TEntJwwAttr& attr) const;
@@ -52,6 +54,13 @@ private:
     bool colour_;
     std::vector<StrokeStyle> styles_;
     std::unordered_map<uint64_t, uint16_t> index_;
+    // The styles last looked up, by a hash of their key: most items find
+    // theirs here. Key 0 is no style's.
+    struct Recent {
+        uint64_t key = 0;
+        uint16_t index = 0;
+    };
+    std::array<Recent, 256> recent_{};
 };
 
 // 0x00BBGGRR (a Windows colour value) to 0xRRGGBB.

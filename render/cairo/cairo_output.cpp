@@ -1,5 +1,8 @@
 #include "render/cairo/cairo_output.h"
 
+#include "drawing/jwwunit.h"
+#include "render/visible.h"
+
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <png.h>
@@ -193,9 +196,17 @@ bool WritePicture(const Picture& picture, OutputFormat format, const std::filesy
         cairo_surface_destroy(surface);
         return false;
     }
-    const bool bands = format == OutputFormat::Png && ItemCount(picture) >= kBandsFrom && heightPx >= 2;
-    bool ok = bands ? DrawInBands(surface, picture, view, widthPx, heightPx, error)
-                    : DrawOn(surface, picture, view, error);
+    Picture lists = picture;
+    DisplayList visible;
+    if (picture.drawing) {
+        visible = BuildVisibleList(*picture.drawing, view);
+        lists.lists.insert(lists.lists.begin(), &visible);
+    }
+    // What shows of a large drawing is few items, but large ones.
+    const size_t size = ItemCount(picture) + (picture.drawing ? picture.drawing->EntityOrder.size() : 0);
+    const bool bands = format == OutputFormat::Png && size >= kBandsFrom && heightPx >= 2;
+    bool ok = bands ? DrawInBands(surface, lists, view, widthPx, heightPx, error)
+                    : DrawOn(surface, lists, view, error);
     if (format == OutputFormat::Png) {
         cairo_surface_flush(surface);
         ok = ok && WritePng(surface, file, error);

@@ -11,6 +11,8 @@
 #include "render/display_list.h"
 #include "render/replay.h"
 
+class TJwwData;
+
 namespace render {
 
 enum class OutputFormat { Png, Svg, Pdf };
@@ -24,12 +26,15 @@ std::optional<OutputFormat> OutputFormatOf(const std::filesystem::path& file);
 bool DrawListToPng(const DisplayList& list, int width, int height, const std::filesystem::path& file,
                    std::string& error, const ImageFileFinder& images = {});
 
-// A picture of `area`: the lists drawn in order (the drawing, then overlays)
-// on white. widthPx is the PNG's width; SVG and PDF get the same size in
-// points at 96 pixels to the inch. The height follows the area's proportions.
+// A picture of `area`: the drawing (when given), then the lists in order
+// (overlays), on white. Of the drawing only what shows in the picture is
+// built and held (see BuildVisibleList). widthPx is the PNG's width; SVG and
+// PDF get the same size in points at 96 pixels to the inch. The height
+// follows the area's proportions.
 struct Picture {
     Box area;
     int widthPx = 2000;
+    const TJwwData* drawing = nullptr;
     std::vector<const DisplayList*> lists;
     ImageFileFinder images;
     std::function<bool(double)> progress;  // see ReplayOptions

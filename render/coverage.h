@@ -1,0 +1,53 @@
+// Which parts of a device area opaque fills already cover, in a grid of
+// cells. Every item of a display list is opaque, so walking a list from the
+// last item back and leaving out what later fills cover draws the same
+// picture with less work: a drawing with many large solids would otherwise
+// be painted over and over.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "render/geometry.h"
+
+namespace render {
+
+class Coverage {
+public:
+    explicit Coverage(const Box& area);
+
+    // Every cell covered: nothing more can show.
+    bool Full() const { return fullRows_ == kCells; }
+
+    // True when every cell the box meets inside the area is covered (and
+    // when the box misses the area).
+    bool Hides(const Box& b) const;
+    // The same for a path through `points` (a filled polygon when `closed`)
+    // with lines `reach` wide on either side: only the cells the path
+    // passes over count, not all those of its box.
+    bool Hides(std::span<const Point> points, bool closed, double reach, const Box& bounds) const;
+
+    // Covers the cells that lie wholly inside a filled polygon: convex
+    // polygons, and quadrilaterals of any shape (split into triangles).
+    void Add(std::span<const Point> polygon, const Box& bounds);
+
+private:
+    static constexpr int kCells = 128;
+    static constexpr int kWords = kCells / 64;
+    using Row = std::array<uint64_t, kWords>;
+
+    static Row Mask(int c0, int c1);
+    bool RowCovers(int r, const Row& mask) const;
+    bool Cells(const Box& b, int& c0, int& c1, int& r0, int& r1) const;
+    int Column(double x) const;
+    int RowOf(double y) const;
+    void AddConvex(std::span<const Point> polygon, const Box& bounds);
+
+    Box area_;
+    double cw_ = 0, ch_ = 0;
+    std::array<Row, kCells> rows_{};
+    int fullRows_ = 0;
+};
+
+}  // namespace render

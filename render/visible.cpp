@@ -1,0 +1,224 @@
+#include "render/visible.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "drawing/jwwunit.h"
+
+namespace render {
+
+namespace {
+
+// Entities built at a time, from the end back: their items stay in the caches.
+constexpr size_t kPieceEntities = 4096;
+// Items looked at a time for the bounds.
+constexpr size_t kPieceItems = 1 << 14;
+// Drawings of this many entities are measured on two threads.
+constexpr size_t kHalvesFrom = 1 << 15;
+
+// Copies an item and what it draws from one list to another.
+void CopyItem(const DisplayList& from, Item item, DisplayList& to) {
+    auto pool = [&](uint32_t offset, uint32_t size) {
+        const auto at = static_cast<uint32_t>(to.pool.size());
+        to.pool.append(from.Bytes(offset, size));
+        return at;
+    };
+    const uint32_t at = item.data;
+    switch (item.kind) {
+        case ItemKind::Polyline:
+        case ItemKind::FilledPolygon: {
+            Path path = from.paths[at];
+            const auto first = from.points.begin() + path.first;
+            path.first = static_cast<uint32_t>(to.points.size());
+            to.points.insert(to.points.end(), first, first + path.count);
+            item.data = static_cast<uint32_t>(to.paths.size());
+            to.paths.push_back(path);
+            break;
+        }
+        case ItemKind::EllipseArc:
+            item.data = static_cast<uint32_t>(to.arcs.size());
+            to.arcs.push_back(from.arcs[at]);
+            break;
+        case ItemKind::TextRun: {
+            TextRun t = from.texts[at];
+            t.text = pool(t.text, t.textSize);
+            t.font = pool(t.font, t.fontSize);
+            item.data = static_cast<uint32_t>(to.texts.size());
+            to.texts.push_back(t);
+            break;
+        }
+        case ItemKind::PointMark:
+            item.data = static_cast<uint32_t>(to.marks.size());
+            to.marks.push_back(from.marks[at]);
+            break;
+        case ItemKind::ImageBox: {
+            ImageBox b = from.images[at];
+            b.name = pool(b.name, b.nameSize);
+            item.data = static_cast<uint32_t>(to.images.size());
+            to.images.push_back(b);
+            break;
+        }
+    }
+    to.items.push_back(item);
+    to.bounds.Include(item.bounds.ToBox());
+}
+
+}  // namespace
+
+VisibleItems::VisibleItems(const View& view, const Box& cull) : view_(view), cull_(cull), coverage_(cull) {}
+
+double VisibleItems::DeviceWidth(const DisplayList& list, uint16_t style) {
+    if (widths_.size() != list.styles.size()) {
+        widths_.clear();
+        for (const StrokeStyle& s : list.styles)
+            widths_.push_back(std::max(s.widthMM * view_.devicePerPaperMM, view_.minLineWidth));
+    }
+    if (widths_.empty()) return view_.minLineWidth;
+    return widths_[style < widths_.size() ? style : 0];
+}
+
+Box VisibleItems::DeviceBounds(const DisplayList& list, const Item& item) {
+    double grow = DeviceWidth(list, item.style);
+    if (item.kind == ItemKind::PointMark)
+        grow += std::max(list.marks[item.data].radiusMM * view_.devicePerPaperMM, view_.minDotRadius);
+    return view_.map.MapBox(item.bounds.ToBox()).Grown(grow);
+}
+
+void VisibleItems::WalkBack(const DisplayList& list, const std::function<void(uint32_t)>& keep) {
+    const auto& items = list.items;
+    for (size_t i = items.size(); i-- > 0 && !coverage_.Full();) {
+        const Item& item = items[i];
+        const Box bounds = DeviceBounds(list, item);
+        if (!bounds.Meets(cull_) || coverage_.Hides(bounds)) continue;
+        const bool path = item.kind == ItemKind::Polyline || item.kind == ItemKind::FilledPolygon;
+        if (path) {
+            const Path& p = list.paths[item.data];
+            points_.clear();
+            for (uint32_t k = 0; k < p.count; ++k) points_.push_back(view_.map.Map(list.points[p.first + k]));
+            const bool closed = p.closed || item.kind == ItemKind::FilledPolygon;
+            if (coverage_.Hides(points_, closed, DeviceWidth(list, item.style) / 2 + 1, bounds)) continue;
+        }
+        keep(static_cast<uint32_t>(i));
+        if (item.kind == ItemKind::FilledPolygon) coverage_.Add(points_, bounds);
+    }
+}
+
+// Pieces built backwards on a second thread while the caller's thread
+// looks at them: a few pieces ahead at most, their memory used again.
+class PiecesAhead {
+public:
+    PiecesAhead(const TJwwData& drawing, const BuildOptions& options)
+        : builder_([this, &drawing, &options] {
+              BuildDisplayListBackwards(drawing, options, kPieceEntities, [this](const DisplayList& piece) {
+                  std::unique_lock lock(mutex_);
+                  changed_.wait(lock, [&] { return ready_.size() < kAhead || stopped_; });
+                  if (stopped_) return false;
+                  DisplayList slot;
+                  if (!spare_.empty()) {
+                      slot = std::move(spare_.back());
+                      spare_.pop_back();
+                  }
+                  lock.unlock();
+                  slot = piece;  // into memory the slot already holds
+                  lock.lock();
+                  ready_.push_back(std::move(slot));
+                  changed_.notify_all();
+                  return true;
+              });
+              std::lock_guard lock(mutex_);
+              finished_ = true;
+              changed_.notify_all();
+          }) {}
+
+    ~PiecesAhead() {
+        Stop();
+        builder_.join();
+    }
+
+    // Gives each piece in turn to `take` until there are no more or it
+    // returns false.
+    void Each(const std::function<bool(const DisplayList&)>& take) {
+        for (;;) {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return !ready_.empty() || finished_; });
+            if (ready_.empty()) return;
+            DisplayList piece = std::move(ready_.front());
+            ready_.pop_front();
+            changed_.notify_all();
+            lock.unlock();
+            const bool goOn = take(piece);
+            lock.lock();
+            spare_.push_back(std::move(piece));
+            if (!goOn) return;
+        }
+    }
+
+    void Stop() {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    static constexpr size_t kAhead = 2;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<DisplayList> ready_;
+    std::vector<DisplayList> spare_;
+    bool stopped_ = false, finished_ = false;
+    std::thread builder_;  // last: starts once the rest is ready
+};
+
+DisplayList BuildVisibleList(const TJwwData& drawing, const View& view, const BuildOptions& options) {
+    DisplayList kept;
+    VisibleItems visible(view, view.viewport);
+    auto take = [&](const DisplayList& piece) {
+        visible.WalkBack(piece, [&](uint32_t i) { CopyItem(piece, piece.items[i], kept); });
+        kept.styles = piece.styles;
+        kept.truncated = kept.truncated || piece.truncated;
+        return !visible.AllCovered();
+    };
+    if (MostBlockItems(drawing) <= options.maxBlockItems) {
+        // The block limit cannot be reached, so the order of building does
+        // not change what is built.
+        if (drawing.EntityOrder.size() >= kHalvesFrom) {
+            PiecesAhead(drawing, options).Each(take);
+        } else {
+            BuildDisplayListBackwards(drawing, options, kPieceEntities, take);
+        }
+    } else {
+        take(BuildDisplayList(drawing, options));
+    }
+    std::reverse(kept.items.begin(), kept.items.end());
+    if (kept.styles.empty()) kept.styles.push_back({});
+    return kept;
+}
+
+Box DrawingBounds(const TJwwData& drawing, const BuildOptions& options, bool* truncated) {
+    Box bounds, later;
+    bool cut = false;
+    const size_t entities = drawing.EntityOrder.size();
+    if (entities >= kHalvesFrom && MostBlockItems(drawing) <= options.maxBlockItems / 2) {
+        const size_t middle = entities / 2;
+        std::thread second([&] {
+            BuildDisplayListInPieces(drawing, options, kPieceItems, [&](const DisplayList& p) { later.Include(p.bounds); },
+                                     middle, entities);
+        });
+        BuildDisplayListInPieces(drawing, options, kPieceItems, [&](const DisplayList& p) { bounds.Include(p.bounds); },
+                                 0, middle);
+        second.join();
+        bounds.Include(later);
+    } else {
+        BuildDisplayListInPieces(drawing, options, kPieceItems, [&](const DisplayList& p) {
+            bounds.Include(p.bounds);
+            cut = cut || p.truncated;
+        });
+    }
+    if (truncated) *truncated = cut;
+    return bounds;
+}
+
+}  // namespace render

@@ -1,0 +1,203 @@
+// Pictures drawn from what shows of a drawing against pictures of its whole
+// display list, and the fill coverage that decides what shows.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdlib>
+#include <numbers>
+#include <random>
+
+#include "render/build.h"
+#include "render/cairo/cairo_output.h"
+#include "render/coverage.h"
+#include "render/visible.h"
+#include "tests/drawing/test_files.h"
+
+namespace {
+
+using namespace render;
+
+TEntJwwAttr Attr(uint16_t color, uint8_t style = 1) {
+    TEntJwwAttr a{};
+    a.PenStyle = style;
+    a.PenColor = color;
+    return a;
+}
+
+template <class R>
+void Add(TEntJwwEntityList& l, std::vector<R>& array, int32_t& count, TEntJwwKind kind, R record) {
+    l.EntityOrder.push_back({kind, count++});
+    array.push_back(std::move(record));
+}
+
+// Lines (some dashed), arcs, texts and solids of every shape (convex, with
+// a dent, with crossing sides) scattered over a square of `side`, with a
+// block placed turned now and then; solids large enough to hide much.
+void Scattered(TJwwData& d, int entities, double side) {
+    MakeEmptyDrawing(d, 700);
+    for (auto& g : d.LayerGroups) g.State = 2;
+    for (auto& l : d.Layers) l.State = 2;
+    d.Header.ColorPrint = 1;
+    d.LineTypes[0] = {static_cast<int32_t>(0xF0F0F0F0), 1, 1, 10};
+    TEntJwwBlockDef def;
+    def.Number = 1;
+    Add(def, def.Lines, def.LineCount, KindLine, TEntJwwLine{Attr(2), 0, 0, side / 20, side / 30});
+    Add(def, def.Solids, def.SolidCount, KindSolid,
+        TEntJwwSolid{Attr(3), 0, 0, side / 40, 0, side / 40, side / 40, 0, side / 40, 0});
+    d.BlockDefs = {def};
+    d.BlockDefCount = 1;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> at(0, side), near(-side / 8, side / 8);
+    for (int i = 0; i < entities; ++i) {
+        const double x = at(random), y = at(random);
+        const auto colour = static_cast<uint16_t>(1 + i % 8);
+        switch (i % 7) {
+            case 0:
+            case 1:
+                Add(d, d.Lines, d.LineCount, KindLine,
+                    TEntJwwLine{Attr(colour, i % 3 ? 1 : 2), x, y, x + near(random), y + near(random)});
+                break;
+            case 2: {
+                TEntJwwArc a{};
+                a.Attr = Attr(colour);
+                a.CenterX = x, a.CenterY = y, a.Radius = side / 50, a.Flatness = 1, a.FullCircle = 1;
+                Add(d, d.Arcs, d.ArcCount, KindArc, a);
+                break;
+            }
+            case 3: {
+                TEntJwwText t{};
+                t.Attr = Attr(colour);
+                t.StartX = x, t.StartY = y, t.EndX = x + side / 30, t.EndY = y;
+                t.SizeX = t.SizeY = side / 200;
+                t.Text = "A" + std::to_string(i);
+                Add(d, d.Texts, d.TextCount, KindText, t);
+                break;
+            }
+            case 4:
+            case 5: {
+                TEntJwwSolid s{};
+                s.Attr = Attr(colour);
+                s.X1 = x, s.Y1 = y;
+                s.X2 = x + near(random), s.Y2 = y + near(random);
+                s.X3 = x + near(random), s.Y3 = y + near(random);
+                s.X4 = x + near(random), s.Y4 = y + near(random);
+                Add(d, d.Solids, d.SolidCount, KindSolid, s);
+                break;
+            }
+            case 6:
+                Add(d, d.BlockInserts, d.BlockInsertCount, KindBlockInsert,
+                    TEntJwwBlockInsert{Attr(2), x, y, 1, 1, 0.3 * (i % 10), 1});
+                break;
+        }
+    }
+    d.BuildBlockTree();
+}
+
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+};
+
+Pixels ReadPng(const std::filesystem::path& file) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
+    Pixels p;
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(s);
+        p.width = cairo_image_surface_get_width(s);
+        p.height = cairo_image_surface_get_height(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        const unsigned char* data = cairo_image_surface_get_data(s);
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                p.rgb.push_back(reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFFFFFF);
+    }
+    cairo_surface_destroy(s);
+    return p;
+}
+
+// Pixels whose colours differ by more than a shade in any channel.
+size_t Differing(const Pixels& a, const Pixels& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.rgb.size(); ++i)
+        for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>(a.rgb[i] >> shift & 0xFF) - static_cast<int>(b.rgb[i] >> shift & 0xFF)) > 8) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+// A small drawing (built on one thread) and a large one (measured in
+// halves, built ahead on a second thread): the picture of what shows is
+// the picture of the whole list, and most of the large one does not show.
+TEST(VisiblePicture, SameAsTheWholeList) {
+    for (const int entities : {3000, 70000}) {
+        TJwwData d;
+        Scattered(d, entities, 1000.0);
+        const DisplayList whole = BuildDisplayList(d);
+        bool truncated = true;
+        const Box bounds = DrawingBounds(d, {}, &truncated);
+        EXPECT_FALSE(truncated);
+        EXPECT_EQ(bounds.x1, whole.bounds.x1);
+        EXPECT_EQ(bounds.y1, whole.bounds.y1);
+        EXPECT_EQ(bounds.x2, whole.bounds.x2);
+        EXPECT_EQ(bounds.y2, whole.bounds.y2);
+
+        TempDir dir;
+        Picture fromList, fromDrawing;
+        fromList.area = fromDrawing.area = bounds;
+        fromList.widthPx = fromDrawing.widthPx = 600;
+        fromList.lists = {&whole};
+        fromDrawing.drawing = &d;
+        std::string error;
+        ASSERT_TRUE(WritePicture(fromList, OutputFormat::Png, dir / "list.png", error)) << error;
+        ASSERT_TRUE(WritePicture(fromDrawing, OutputFormat::Png, dir / "drawing.png", error)) << error;
+        const Pixels a = ReadPng(dir / "list.png"), b = ReadPng(dir / "drawing.png");
+        ASSERT_EQ(a.rgb.size(), b.rgb.size());
+        ASSERT_GT(a.rgb.size(), 0u);
+        EXPECT_LE(Differing(a, b), a.rgb.size() / 10000) << entities << " entities";
+
+        const View view = RasterView(bounds.Grown(20), 600, 600);
+        const DisplayList shown = BuildVisibleList(d, view);
+        EXPECT_GT(shown.items.size(), 0u);
+        if (entities > 10000) EXPECT_LT(shown.items.size(), whole.items.size() / 4);
+    }
+}
+
+// Cells wholly inside a fill are covered, whatever the shape of the
+// quadrilateral; what only passes over covered cells is hidden.
+TEST(Coverage, QuadrilateralsOfEveryShape) {
+    const Box area{0, 0, 128, 128};  // one unit a cell
+    struct Case {
+        const char* what;
+        std::vector<Point> quad;
+        Box hidden, shown;  // probes
+    } cases[] = {
+        {"square", {{10, 10}, {60, 10}, {60, 60}, {10, 60}}, {20, 20, 50, 50}, {55, 55, 70, 70}},
+        // Sides 0-1 and 2-3 cross at (50, 50): lobes left and right.
+        {"crossing sides", {{0, 0}, {100, 100}, {100, 0}, {0, 100}}, {80, 40, 90, 60}, {45, 5, 55, 15}},
+        // A dent at (50, 40) into the top of a box 0..100 x 0..100.
+        {"dented", {{10, 10}, {100, 10}, {50, 40}, {10, 100}}, {12, 42, 30, 58}, {60, 40, 70, 50}},
+    };
+    for (const auto& c : cases) {
+        Coverage coverage(area);
+        Box b;
+        for (const Point p : c.quad) b.Include(p);
+        coverage.Add(c.quad, b);
+        EXPECT_TRUE(coverage.Hides(c.hidden)) << c.what;
+        EXPECT_FALSE(coverage.Hides(c.shown)) << c.what;
+        EXPECT_FALSE(coverage.Full()) << c.what;
+    }
+    // A line whose box meets uncovered cells but that runs over covered
+    // ones only is hidden; one that leaves them is not.
+    Coverage coverage(area);
+    const std::vector<Point> square{{0, 0}, {128, 0}, {128, 60}, {0, 60}}, triangle{{0, 60}, {128, 60}, {0, 128}};
+    coverage.Add(square, {0, 0, 128, 60});
+    coverage.Add(triangle, {0, 60, 128, 128});
+    const Point inside[] = {{5, 5}, {40, 90}}, leaving[] = {{5, 5}, {120, 120}};
+    EXPECT_TRUE(coverage.Hides(inside, false, 1, {4, 4, 41, 91}));
+    EXPECT_FALSE(coverage.Hides(leaving, false, 1, {4, 4, 121, 121}));
+}
+
+}  // namespace
