@@ -1,15 +1,13 @@
 // Fuzz target of the drawing drawn and checked: every input that loads (in
-// whole or in part) gets its display list, a replay of it, its sheet list,
-// the sheets' frames and the check, whole and a piece at a time. Nothing may
-// crash or hang, the two checks must agree, and what comes out is bounded by
+// whole or in part) gets its display list, a replay of it, its bounds and
+// what shows of it found a piece at a time, its sheet list, the sheets'
+// frames and the check, whole and a piece at a time. Nothing may crash or
+// hang, what is found both ways must agree, and what comes out is bounded by
 // what went in.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 
 #include "drawing/jwwunit.h"
 #include "render/build.h"
@@ -18,8 +16,7 @@
 #include "render/replay.h"
 #include "render/sheet_line.h"
 #include "render/sheet_scan.h"
-
-namespace fs = std::filesystem;
+#include "render/visible.h"
 
 namespace {
 
@@ -29,29 +26,6 @@ constexpr size_t kMaxBlockItems = size_t{1} << 15;
 // Items one entity can become at most (a dimension: two texts' worth of
 // lines, extension lines and points).
 constexpr size_t kItemsPerEntity = 8;
-
-void RemoveFolder();
-
-const fs::path& WorkFolder() {
-    static const fs::path folder = [] {
-        std::error_code error;
-        fs::path base = "/dev/shm";
-        if (!fs::is_directory(base, error)) base = fs::temp_directory_path();
-        std::string pattern = (base / "mulsheet-render-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            std::perror("render_fuzzer: mkdtemp");
-            std::abort();
-        }
-        std::atexit(RemoveFolder);
-        return fs::path(pattern);
-    }();
-    return folder;
-}
-
-void RemoveFolder() {
-    std::error_code ignored;
-    fs::remove_all(WorkFolder(), ignored);
-}
 
 [[noreturn]] void Fault(const char* what) {
     std::fprintf(stderr, "render_fuzzer: %s\n", what);
@@ -86,14 +60,9 @@ bool SameFindings(const std::vector<render::Finding>& a, const std::vector<rende
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const fs::path input = WorkFolder() / "input.jww";
-    std::FILE* file = std::fopen(input.c_str(), "wb");
-    if (!file || (size > 0 && std::fwrite(data, 1, size, file) != size) || std::fclose(file) != 0)
-        Fault("cannot write the input file");
     ClearBoundImages();
-
     TJwwData drawing;
-    drawing.LoadFromFile(input);
+    drawing.LoadFromMemory(data, size);
     if (drawing.Header.Version < kMinReadableVersion) return 0;
 
     render::BuildOptions options;
@@ -112,6 +81,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (backend.clips != 0) Fault("clips not paired");
     // A polyline cut into pieces at the view's margin draws in pieces.
     if (backend.calls > list.items.size() + list.points.size()) Fault("more drawing calls than items allow");
+
+    // What shows, found a piece at a time from the end, and the bounds
+    // measured without the list, agree with the whole list.
+    bool truncated = false;
+    const render::Box bounds = render::DrawingBounds(drawing, options, &truncated);
+    if (truncated != list.truncated || bounds.x1 != list.bounds.x1 || bounds.y1 != list.bounds.y1 ||
+        bounds.x2 != list.bounds.x2 || bounds.y2 != list.bounds.y2)
+        Fault("the bounds measured a piece at a time are not the list's");
+    const render::DisplayList shown = render::BuildVisibleList(drawing, render::RasterView(bounds, 640, 480), options);
+    if (shown.items.size() > list.items.size()) Fault("more items show than the list holds");
+    for (const auto& item : shown.items)
+        if (item.style >= shown.styles.size()) Fault("an item that shows refers past its styles");
 
     const render::SheetScan scan = render::ScanSheets(drawing);
     if (scan.sheets.size() > drawing.Texts.size()) Fault("more sheets than texts");
