@@ -83,8 +83,15 @@ bool Coverage::RowCovers(int r, const Row& mask) const {
     return true;
 }
 
-int Coverage::Column(double x) const { return std::clamp(static_cast<int>((x - area_.x1) / cw_), 0, kCells - 1); }
-int Coverage::RowOf(double y) const { return std::clamp(static_cast<int>((y - area_.y1) / ch_), 0, kCells - 1); }
+// A count of cells as a whole number, held a little beyond the grid: a
+// shape far off the area (or not a number) has no int of its own.
+int Coverage::Whole(double cells) {
+    if (!(cells > -2.0)) return -2;
+    return cells > kCells + 2.0 ? kCells + 2 : static_cast<int>(cells);
+}
+
+int Coverage::Column(double x) const { return std::clamp(Whole((x - area_.x1) / cw_), 0, kCells - 1); }
+int Coverage::RowOf(double y) const { return std::clamp(Whole((y - area_.y1) / ch_), 0, kCells - 1); }
 
 bool Coverage::Cells(const Box& b, int& c0, int& c1, int& r0, int& r1) const {
     const Box in = b.Intersection(area_);
@@ -169,8 +176,8 @@ void Coverage::AddConvex(std::span<const Point> poly, const Box& bounds) {
         const double from = std::max(left[r], left[r + 1]), to = std::min(right[r], right[r + 1]);
         if (!(from < to)) continue;
         // Cells c with from < x1 + c cw and x1 + (c + 1) cw < to.
-        const int first = std::max(c0, static_cast<int>(std::floor((from - area_.x1) / cw_)) + 1);
-        const int last = std::min(c1, static_cast<int>(std::ceil((to - area_.x1) / cw_)) - 2);
+        const int first = std::max(c0, Whole(std::floor((from - area_.x1) / cw_)) + 1);
+        const int last = std::min(c1, Whole(std::ceil((to - area_.x1) / cw_)) - 2);
         if (first > last) continue;
         const Row full = Mask(0, kCells - 1);
         const bool wasFull = rows_[r] == full;

@@ -38,6 +38,7 @@ private:
     using Row = std::array<uint64_t, kWords>;
 
     static Row Mask(int c0, int c1);
+    static int Whole(double cells);
     bool RowCovers(int r, const Row& mask) const;
     bool Cells(const Box& b, int& c0, int& c1, int& r0, int& r1) const;
     int Column(double x) const;
