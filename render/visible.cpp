@@ -172,13 +172,16 @@ private:
     std::thread builder_;  // last: starts once the rest is ready
 };
 
-DisplayList BuildVisibleList(const TJwwData& drawing, const View& view, const BuildOptions& options) {
+DisplayList BuildVisibleList(const TJwwData& drawing, const View& view, const BuildOptions& options,
+                             const std::function<bool(double)>& progress) {
     DisplayList kept;
     VisibleItems visible(view, view.viewport);
+    const double entities = static_cast<double>(drawing.EntityOrder.size());
     auto take = [&](const DisplayList& piece) {
         visible.WalkBack(piece, [&](uint32_t i) { CopyItem(piece, piece.items[i], kept); });
         kept.styles = piece.styles;
         kept.truncated = kept.truncated || piece.truncated;
+        if (progress && !piece.items.empty() && !progress(1.0 - piece.items.front().source / entities)) return false;
         return !visible.AllCovered();
     };
     if (MostBlockItems(drawing) <= options.maxBlockItems) {

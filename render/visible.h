@@ -43,8 +43,11 @@ private:
 // The items of a drawing that show in `view`, in list order: what
 // BuildDisplayList gives, less what the picture would not show. Built a
 // piece at a time from the drawing's last entity back, so that only what
-// shows is ever held.
-DisplayList BuildVisibleList(const TJwwData& drawing, const View& view, const BuildOptions& options = {});
+// shows is ever held. `progress` (when given) hears the share of the
+// drawing looked at (0..1); returning false stops the search, and the list
+// then holds what was found until then.
+DisplayList BuildVisibleList(const TJwwData& drawing, const View& view, const BuildOptions& options = {},
+                             const std::function<bool(double)>& progress = {});
 
 // The box of BuildDisplayList(drawing).bounds without holding the list;
 // `truncated` (when given) is the list's own flag.

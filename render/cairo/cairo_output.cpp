@@ -196,11 +196,27 @@ bool WritePicture(const Picture& picture, OutputFormat format, const std::filesy
         cairo_surface_destroy(surface);
         return false;
     }
+    // Finding what shows of the drawing takes about as long as drawing it:
+    // each has half of the progress.
     Picture lists = picture;
     DisplayList visible;
+    bool stopped = false;
     if (picture.drawing) {
-        visible = BuildVisibleList(*picture.drawing, view);
+        std::function<bool(double)> searched;
+        if (picture.progress) {
+            searched = [&](double share) {
+                stopped = !picture.progress(share / 2);
+                return !stopped;
+            };
+        }
+        visible = BuildVisibleList(*picture.drawing, view, {}, searched);
         lists.lists.insert(lists.lists.begin(), &visible);
+        if (picture.progress) lists.progress = [&](double share) { return picture.progress(0.5 + share / 2); };
+    }
+    if (stopped) {
+        error = "stopped";
+        cairo_surface_destroy(surface);
+        return false;
     }
     // What shows of a large drawing is few items, but large ones.
     const size_t size = ItemCount(picture) + (picture.drawing ? picture.drawing->EntityOrder.size() : 0);

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <numbers>
 #include <random>
@@ -162,6 +163,36 @@ TEST(VisiblePicture, SameAsTheWholeList) {
         const DisplayList shown = BuildVisibleList(d, view);
         EXPECT_GT(shown.items.size(), 0u);
         if (entities > 10000) EXPECT_LT(shown.items.size(), whole.items.size() / 4);
+    }
+}
+
+// Progress runs from the search for what shows to the drawing of it and
+// ends whole; a caller that says stop gets no picture.
+TEST(VisiblePicture, ProgressAndStopping) {
+    TJwwData d;
+    Scattered(d, 40000, 1000.0);
+    TempDir dir;
+    Picture picture;
+    picture.area = DrawingBounds(d);
+    picture.widthPx = 300;
+    picture.drawing = &d;
+    std::vector<double> shares;
+    picture.progress = [&](double share) {
+        shares.push_back(share);
+        return true;
+    };
+    std::string error;
+    ASSERT_TRUE(WritePicture(picture, OutputFormat::Png, dir / "drawn.png", error)) << error;
+    ASSERT_GT(shares.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_LT(shares.front(), 0.5);
+    EXPECT_EQ(shares.back(), 1.0);
+
+    // Stopped at once, and once the drawing begins.
+    for (const double stopAt : {0.0, 0.5}) {
+        picture.progress = [&](double share) { return share < stopAt; };
+        EXPECT_FALSE(WritePicture(picture, OutputFormat::Png, dir / "stopped.png", error)) << stopAt;
+        EXPECT_EQ(error, "stopped");
     }
 }
 
