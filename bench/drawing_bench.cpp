@@ -740,7 +740,7 @@ int main(int argc, char** argv) {
         const double load = t.at("BM_Load");
         const double png = t.at("BM_OverviewPng") / load, check = t.at("BM_Check") / load,
                      pdf = t.at("BM_Export") / load;
-        std::printf("drawing display list + PNG 2000 px %.1f ms, check %.1f ms, export of %d sheets %.1f ms\n",
+        std::printf("drawing overview PNG 2000 px %.1f ms, check %.1f ms, export of %d sheets %.1f ms\n",
                     t.at("BM_OverviewPng") * 1e3, t.at("BM_Check") * 1e3, kSheets, t.at("BM_Export") * 1e3);
         std::printf("        overview / load  %5.2f  (target <= 2)  %s\n", png, Verdict(png <= 2.0));
         std::printf("        check / load     %5.2f  (target <= 1)  %s\n", check, Verdict(check <= 1.0));
