@@ -116,6 +116,8 @@ TEST(HeadlessRegistry, ReadsHandWrittenAndDamagedFiles) {
         "\"AfterBrokenHeader\"=\"lost\"\r\n"
         "[-HKEY_CURRENT_USER\\Removed]\r\n"
         "\"InRemoved\"=\"lost\"\r\n"
+        "[\\-Dashed]\r\n"
+        "\"InDashed\"=\"lost: written back, the key would read as a deletion\"\r\n"
         "[HKEY_CURRENT_USER\\Second\\]\r\n"
         "\"Name\"=\"x\"\r\n");
     EXPECT_EQ(registry.Get(CommandKey, ""), TRegistryValue::FromSjis("/opt/jw/jw_win %1"));
@@ -131,6 +133,7 @@ TEST(HeadlessRegistry, ReadsHandWrittenAndDamagedFiles) {
         EXPECT_FALSE(registry.Get("HKEY_CURRENT_USER\\Removed", lost));
     }
     EXPECT_FALSE(registry.KeyExists("HKEY_CURRENT_USER\\Removed"));
+    EXPECT_FALSE(registry.KeyExists("-Dashed"));
 }
 
 TEST(HeadlessRegistry, KeysAndNamesIgnoreCase) {

@@ -336,7 +336,10 @@ void HeadlessRegistry::FromText(std::string_view text) {
             current = nullptr;
             if (line.back() != ']') continue;
             const std::string_view inner = line.substr(1, line.size() - 2);
-            if (inner.starts_with("-") || Normalize(inner).empty()) continue;  // deletions: not ours
+            // Deletions are not ours; a key whose name begins with "-" once
+            // its separators are tidied would be written back as one.
+            const std::string path = Normalize(inner);
+            if (inner.starts_with("-") || path.empty() || path.starts_with("-")) continue;
             current = &CreateKey(inner);
             continue;
         }
