@@ -69,7 +69,9 @@ class CoverageTally {
 public:
     explicit CoverageTally(const std::vector<SheetFrame>& frames)
         : frames_(frames), cut_(frames.size(), 0), cutAt_(frames.size()), printsSomething_(frames.size(), false),
-          state_(frames.size()), across_(frames.size()) {}
+          state_(frames.size()), across_(frames.size()) {
+        for (const auto& frame : frames) areas_.push_back(frame.printable);
+    }
 
     void Feed(const DisplayList& list) {
         const auto& items = list.items;
@@ -85,14 +87,15 @@ public:
                 counted = true;
                 const Box bounds = item.bounds.ToBox();
                 for (size_t s = 0; s < n; ++s) {
-                    const Box& area = frames_[s].printable;
+                    const Box& area = areas_[s];
                     // Most items lie wholly inside or outside a sheet: only
                     // those across an edge are followed along their outline.
-                    if (!bounds.Meets(area)) {
+                    // (An item's box is never empty; an empty area meets nothing.)
+                    if (bounds.x1 > area.x2 || bounds.x2 < area.x1 || bounds.y1 > area.y2 || bounds.y2 < area.y1) {
                         state_[s] |= kOut;
                         continue;
                     }
-                    if (area.Contains(bounds)) {
+                    if (area.x1 <= bounds.x1 && bounds.x2 <= area.x2 && area.y1 <= bounds.y1 && bounds.y2 <= area.y2) {
                         state_[s] |= kIn;
                         continue;
                     }
@@ -167,6 +170,7 @@ private:
     // For the entity at hand, per sheet: something inside, outside, across.
     std::vector<uint8_t> state_;
     std::vector<Point> across_;
+    std::vector<Box> areas_;  // the frames' printable areas, side by side
 };
 
 void Findings(const TJwwData& drawing, const SheetScan& scan, const std::vector<SheetFrame>& frames,

@@ -17,11 +17,24 @@ public:
     explicit Outline(const Box& box) : box_(box) {}
 
     void Segment(Point a, Point b) {
+        // Once a crossing is found the outline lies across: nothing after
+        // it can change that.
+        if (found_) return;
         const bool ia = box_.Contains(a), ib = box_.Contains(b);
         inside_ = inside_ || ia || ib;
         outside_ = outside_ || !ia || !ib;
         if (ia && ib) return;
         // Part of it outside: where it meets the box, it crosses the edge.
+        // Most segments miss the box, which the box's corners tell without
+        // a division: they all lie on one side of the segment's line.
+        if (std::max(a.x, b.x) < box_.x1 || std::min(a.x, b.x) > box_.x2 || std::max(a.y, b.y) < box_.y1 ||
+            std::min(a.y, b.y) > box_.y2)
+            return;
+        const double ux = b.x - a.x, uy = b.y - a.y;
+        auto side = [&](double x, double y) { return ux * (y - a.y) - uy * (x - a.x); };
+        const double s1 = side(box_.x1, box_.y1), s2 = side(box_.x2, box_.y1), s3 = side(box_.x2, box_.y2),
+                     s4 = side(box_.x1, box_.y2);
+        if ((s1 > 0 && s2 > 0 && s3 > 0 && s4 > 0) || (s1 < 0 && s2 < 0 && s3 < 0 && s4 < 0)) return;
         double t0 = 0.0, t1 = 1.0;
         const double dx = b.x - a.x, dy = b.y - a.y;
         const double p[4] = {-dx, dx, -dy, dy};
