@@ -16,7 +16,6 @@ constexpr size_t kProgressEvery = size_t{1} << 16;
 // Arcs this large on the device are drawn as polylines clipped to the view:
 // backends keep coordinates in fixed point and would overflow.
 constexpr double kLargestDeviceArc = 1e6;
-constexpr int kSegmentsPerTurn = 256;
 
 // The part of segment a-b inside box (Liang-Barsky); false when none.
 bool ClipSegment(Point& a, Point& b, const Box& box) {
@@ -167,7 +166,7 @@ private:
                     backend_.StrokeEllipseArc(d, style);
                     break;
                 }
-                const int n = std::max(2, static_cast<int>(std::abs(a.sweep) / (2 * std::numbers::pi) * kSegmentsPerTurn));
+                const int n = std::max(2, static_cast<int>(std::abs(a.sweep) / (2 * std::numbers::pi) * kLargeArcSegmentsPerTurn));
                 points_.clear();
                 for (int k = 0; k <= n; ++k) points_.push_back(ArcPoint(d, a.start + a.sweep * k / n));
                 StrokeClipped(false, style);

@@ -33,6 +33,10 @@ View VectorView(const Box& area, double widthPt, double heightPt);
 // proportions kept and centred.
 Affine FitInto(const Box& area, double deviceWidth, double deviceHeight);
 
+// An arc far larger than the device is drawn as a polyline of this many
+// segments a turn, clipped to the view: a backend would overflow on it.
+constexpr int kLargeArcSegmentsPerTurn = 256;
+
 struct ReplayOptions {
     std::optional<Box> clip;  // drawing coordinates: nothing is drawn outside
     // Called now and then with the share of items done (0..1); returning

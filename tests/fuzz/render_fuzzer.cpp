@@ -79,8 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     replay.clip = list.bounds;
     render::Replay(list, backend, render::RasterView(list.bounds, 640, 480), replay);
     if (backend.clips != 0) Fault("clips not paired");
-    // A polyline cut into pieces at the view's margin draws in pieces.
-    if (backend.calls > list.items.size() + list.points.size()) Fault("more drawing calls than items allow");
+    // A polyline cut at the view's margin draws in pieces, one at most per
+    // point; so does a huge arc, one at most per segment of its polyline (a
+    // flat one crosses the view twice, rounding at far coordinates more).
+    const size_t cut = list.points.size() + list.arcs.size() * render::kLargeArcSegmentsPerTurn;
+    if (backend.calls > list.items.size() + cut) Fault("more drawing calls than items allow");
 
     // What shows, found a piece at a time from the end, and the bounds
     // measured without the list, agree with the whole list.
