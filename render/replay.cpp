@@ -77,7 +77,7 @@ public:
         for (const StrokeStyle& s : list.styles) {
             DeviceStyle d;
             d.rgb = s.rgb;
-            d.width = std::max(s.widthMM * k, view.minLineWidth);
+            d.width = DeviceLineWidth(s, view);
             for (const double mm : s.dashMM) d.dash.push_back(mm * k);
             styles_.push_back(std::move(d));
         }
@@ -120,7 +120,7 @@ private:
     const DeviceStyle& StyleOf(const Item& item) const { return styles_[item.style < styles_.size() ? item.style : 0]; }
 
     Box DeviceBounds(const Item& item, const DeviceStyle& style) const {
-        return view_.map.MapBox(item.bounds.ToBox()).Grown(style.width + DotRadius(item));
+        return ItemDeviceBox(list_, item, view_, style.width);
     }
 
     // The items in view that no later fill hides, in list order; false
@@ -134,11 +134,6 @@ private:
         visible.WalkBack(list_, [&](uint32_t i) { shown.push_back(i); });
         std::reverse(shown.begin(), shown.end());
         return true;
-    }
-
-    double DotRadius(const Item& item) const {
-        if (item.kind != ItemKind::PointMark) return 0.0;
-        return std::max(list_.marks[item.data].radiusMM * view_.devicePerPaperMM, view_.minDotRadius);
     }
 
     void Draw(const Item& item, const DeviceStyle& style, const Box& bounds) {
@@ -189,7 +184,7 @@ private:
                 break;
             }
             case ItemKind::PointMark:
-                backend_.FillDot(m.Map(list_.marks[item.data].at), DotRadius(item), style);
+                backend_.FillDot(m.Map(list_.marks[item.data].at), DeviceDotRadius(list_, item, view_), style);
                 break;
             case ItemKind::ImageBox: {
                 if (!safe_.Contains(bounds)) break;
@@ -242,6 +237,19 @@ private:
 };
 
 }  // namespace
+
+double DeviceLineWidth(const StrokeStyle& style, const View& view) {
+    return std::max(style.widthMM * view.devicePerPaperMM, view.minLineWidth);
+}
+
+double DeviceDotRadius(const DisplayList& list, const Item& item, const View& view) {
+    return std::max(list.marks[item.data].radiusMM * view.devicePerPaperMM, view.minDotRadius);
+}
+
+Box ItemDeviceBox(const DisplayList& list, const Item& item, const View& view, double lineWidth) {
+    const double grow = item.kind == ItemKind::PointMark ? lineWidth + DeviceDotRadius(list, item, view) : lineWidth;
+    return view.map.MapBox(item.bounds.ToBox()).Grown(grow);
+}
 
 Affine FitInto(const Box& area, double deviceWidth, double deviceHeight) {
     if (area.Empty()) return Affine{1, 0, 0, -1, deviceWidth / 2, deviceHeight / 2};

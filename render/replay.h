@@ -33,6 +33,14 @@ View VectorView(const Box& area, double widthPt, double heightPt);
 // proportions kept and centred.
 Affine FitInto(const Box& area, double deviceWidth, double deviceHeight);
 
+// A style's line width on the device: never thinner than the view allows.
+double DeviceLineWidth(const StrokeStyle& style, const View& view);
+// A point mark's dot radius on the device.
+double DeviceDotRadius(const DisplayList& list, const Item& item, const View& view);
+// An item's box on the device, grown by its device line width (and a dot's
+// radius): what it may ink.
+Box ItemDeviceBox(const DisplayList& list, const Item& item, const View& view, double lineWidth);
+
 // An arc far larger than the device is drawn as a polyline of this many
 // segments a turn, clipped to the view: a backend would overflow on it.
 constexpr int kLargeArcSegmentsPerTurn = 256;

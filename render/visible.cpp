@@ -73,18 +73,14 @@ VisibleItems::VisibleItems(const View& view, const Box& cull) : view_(view), cul
 double VisibleItems::DeviceWidth(const DisplayList& list, uint16_t style) {
     if (widths_.size() != list.styles.size()) {
         widths_.clear();
-        for (const StrokeStyle& s : list.styles)
-            widths_.push_back(std::max(s.widthMM * view_.devicePerPaperMM, view_.minLineWidth));
+        for (const StrokeStyle& s : list.styles) widths_.push_back(DeviceLineWidth(s, view_));
     }
     if (widths_.empty()) return view_.minLineWidth;
     return widths_[style < widths_.size() ? style : 0];
 }
 
 Box VisibleItems::DeviceBounds(const DisplayList& list, const Item& item) {
-    double grow = DeviceWidth(list, item.style);
-    if (item.kind == ItemKind::PointMark)
-        grow += std::max(list.marks[item.data].radiusMM * view_.devicePerPaperMM, view_.minDotRadius);
-    return view_.map.MapBox(item.bounds.ToBox()).Grown(grow);
+    return ItemDeviceBox(list, item, view_, DeviceWidth(list, item.style));
 }
 
 void VisibleItems::WalkBack(const DisplayList& list, const std::function<void(uint32_t)>& keep) {

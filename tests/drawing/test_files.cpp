@@ -103,3 +103,11 @@ void SaveAndLoad(TJwwData& from, int32_t version, TJwwData& to) {
     ASSERT_TRUE(from.SaveToMemory(bytes, version));
     ASSERT_TRUE(to.LoadFromMemory(bytes.data(), bytes.size()));
 }
+
+TEntJwwAttr PenAttr(uint16_t color, uint8_t style, uint16_t layer) {
+    TEntJwwAttr a{};
+    a.PenStyle = style;
+    a.PenColor = color;
+    a.Layer = layer;
+    return a;
+}

@@ -53,6 +53,18 @@ Bytes HeaderBytes(int32_t version);
 // An empty drawing with its header tables sized, ready to be filled.
 void MakeEmptyDrawing(TJwwData& d, int32_t version);
 
+// An entity attribute drawn with the given pen colour and line type, on
+// the given layer.
+TEntJwwAttr PenAttr(uint16_t color, uint8_t style = 1, uint16_t layer = 0);
+
+// Appends a record to one of the list's arrays (its count in `count`) and
+// its place to the drawing order.
+template <class R>
+void AddEntity(TEntJwwEntityList& l, std::vector<R>& array, int32_t& count, TEntJwwKind kind, R record) {
+    l.EntityOrder.push_back({kind, count++});
+    array.push_back(std::move(record));
+}
+
 // A drawing saved into memory; fails the test when the save fails.
 Bytes Saved(TJwwData& d, int32_t version);
 // Loads a drawing from bytes in memory.

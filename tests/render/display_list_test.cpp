@@ -68,23 +68,10 @@ public:
     void PopClip() override { log.push_back("unclip"); }
 };
 
-TEntJwwAttr Attr(uint16_t color, uint8_t style = 1, uint16_t layer = 0) {
-    TEntJwwAttr a{};
-    a.PenStyle = style;
-    a.PenColor = color;
-    a.Layer = layer;
-    return a;
-}
-
-template <class R>
-void Add(TEntJwwEntityList& l, std::vector<R>& array, int32_t& count, TEntJwwKind kind, R record) {
-    l.EntityOrder.push_back({kind, count++});
-    array.push_back(std::move(record));
-}
 
 TEntJwwText Text(double x, double y, double endX, const std::string& utf8, uint16_t color = 2) {
     TEntJwwText t{};
-    t.Attr = Attr(color);
+    t.Attr = PenAttr(color);
     t.StartX = x, t.StartY = y, t.EndX = endX, t.EndY = y;
     t.SizeX = t.SizeY = 4;
     t.FontName = Sjis("ＭＳ ゴシック");
@@ -104,56 +91,56 @@ void EveryKind(TJwwData& d) {
     d.Pens[3] = {0, 1, 0xFF0000, 1, 0.3};       // blue, thinnest
     d.LineTypes[0] = {static_cast<int32_t>(0xFF00FF00), 1, 1, 10};  // type 2: 8 on, 8 off at 0.5 mm a bit
 
-    d.Lines.push_back({Attr(2, 2), 0, 0, 100, 0});
+    d.Lines.push_back({PenAttr(2, 2), 0, 0, 100, 0});
     d.EntityOrder.push_back({KindLine, d.LineCount++});
-    Add(d, d.Lines, d.LineCount, KindLine, TEntJwwLine{Attr(2, 1, 5), 0, 0, 50, 50});  // hidden
+    AddEntity(d, d.Lines, d.LineCount, KindLine, TEntJwwLine{PenAttr(2, 1, 5), 0, 0, 50, 50});  // hidden
     TEntJwwArc arc{};
-    arc.Attr = Attr(3);
+    arc.Attr = PenAttr(3);
     arc.CenterX = 50, arc.CenterY = 50, arc.Radius = 10, arc.StartAngle = 0, arc.ArcAngle = std::numbers::pi / 2;
     arc.TiltAngle = std::numbers::pi / 2, arc.Flatness = 0.5;
-    Add(d, d.Arcs, d.ArcCount, KindArc, arc);
+    AddEntity(d, d.Arcs, d.ArcCount, KindArc, arc);
     TEntJwwPoint point{};
-    point.Attr = Attr(2);
+    point.Attr = PenAttr(2);
     point.X = 10, point.Y = 10;
-    Add(d, d.Points, d.PointCount, KindPoint, point);
+    AddEntity(d, d.Points, d.PointCount, KindPoint, point);
     point.Temporary = 1;
-    Add(d, d.Points, d.PointCount, KindPoint, point);
-    Add(d, d.Texts, d.TextCount, KindText, Text(0, 20, 24, "図面 1"));
+    AddEntity(d, d.Points, d.PointCount, KindPoint, point);
+    AddEntity(d, d.Texts, d.TextCount, KindText, Text(0, 20, 24, "図面 1"));
     TEntJwwText image = Text(60, 0, 100, "^@BM%temp%plan.bmp,40,30,0,0,1,0");
-    Add(d, d.Texts, d.TextCount, KindText, image);
+    AddEntity(d, d.Texts, d.TextCount, KindText, image);
     TEntJwwDimension dim{};
-    dim.Attr = Attr(2);
-    dim.Line = {Attr(2), 0, -10, 100, -10};
+    dim.Attr = PenAttr(2);
+    dim.Line = {PenAttr(2), 0, -10, 100, -10};
     dim.Label = Text(45, -9, 51, "100");
     dim.ExtFlag = 1;
-    dim.ExtLine1 = {Attr(3), 0, 0, 0, -12};
-    dim.ExtLine2 = {Attr(3), 100, 0, 100, -12};
-    dim.ExtPoint1 = {Attr(2), 0, -10, 0, 0, 0, 0};
-    dim.ExtPoint2 = {Attr(2), 100, -10, 1, 0, 0, 0};  // temporary: not drawn
+    dim.ExtLine1 = {PenAttr(3), 0, 0, 0, -12};
+    dim.ExtLine2 = {PenAttr(3), 100, 0, 100, -12};
+    dim.ExtPoint1 = {PenAttr(2), 0, -10, 0, 0, 0, 0};
+    dim.ExtPoint2 = {PenAttr(2), 100, -10, 1, 0, 0, 0};  // temporary: not drawn
     dim.ExtPoint3 = dim.ExtPoint4 = dim.ExtPoint2;
-    Add(d, d.Dimensions, d.DimensionCount, KindDimension, dim);
+    AddEntity(d, d.Dimensions, d.DimensionCount, KindDimension, dim);
     TEntJwwSolid solid{};
-    solid.Attr = Attr(10);
+    solid.Attr = PenAttr(10);
     solid.X1 = 0, solid.Y1 = 30, solid.X2 = 10, solid.Y2 = 30, solid.X3 = 10, solid.Y3 = 40, solid.X4 = 0, solid.Y4 = 40;
     solid.Color = 0x00FF00;
-    Add(d, d.Solids, d.SolidCount, KindSolid, solid);
+    AddEntity(d, d.Solids, d.SolidCount, KindSolid, solid);
     TEntJwwSolid disc{};
-    disc.Attr = Attr(3, 101);
+    disc.Attr = PenAttr(3, 101);
     disc.X1 = 80, disc.Y1 = 80, disc.X2 = 2, disc.Y2 = 1, disc.X4 = 2 * std::numbers::pi, disc.Y4 = 100;
-    Add(d, d.Solids, d.SolidCount, KindSolid, disc);
+    AddEntity(d, d.Solids, d.SolidCount, KindSolid, disc);
 
     // Definition 1: a unit line and a placement of definition 2 at (1, 0);
     // definition 2: a short line. Placed at (200, 0), turned a quarter, twice as large.
     TEntJwwBlockDef one, two;
     one.Number = 1;
     two.Number = 2;
-    Add(one, one.Lines, one.LineCount, KindLine, TEntJwwLine{Attr(2), 0, 0, 1, 0});
-    Add(one, one.BlockInserts, one.BlockInsertCount, KindBlockInsert, TEntJwwBlockInsert{Attr(2), 1, 0, 1, 1, 0, 2});
-    Add(two, two.Lines, two.LineCount, KindLine, TEntJwwLine{Attr(2), 0, 0, 0, 1});
+    AddEntity(one, one.Lines, one.LineCount, KindLine, TEntJwwLine{PenAttr(2), 0, 0, 1, 0});
+    AddEntity(one, one.BlockInserts, one.BlockInsertCount, KindBlockInsert, TEntJwwBlockInsert{PenAttr(2), 1, 0, 1, 1, 0, 2});
+    AddEntity(two, two.Lines, two.LineCount, KindLine, TEntJwwLine{PenAttr(2), 0, 0, 0, 1});
     d.BlockDefs = {one, two};
     d.BlockDefCount = 2;
-    Add(d, d.BlockInserts, d.BlockInsertCount, KindBlockInsert,
-        TEntJwwBlockInsert{Attr(2), 200, 0, 2, 2, std::numbers::pi / 2, 1});
+    AddEntity(d, d.BlockInserts, d.BlockInsertCount, KindBlockInsert,
+        TEntJwwBlockInsert{PenAttr(2), 200, 0, 2, 2, std::numbers::pi / 2, 1});
     d.BuildBlockTree();
 }
 
@@ -233,11 +220,11 @@ TEST(Check, LargeDrawingInHalves) {
     for (auto& l : d.Layers) l.State = 2;
     for (int i = 0; i < 40000; ++i) {
         const double x = (i % 400) * 2.0, y = (i / 400) * 3.0;
-        Add(d, d.Lines, d.LineCount, KindLine, TEntJwwLine{Attr(2), x, y, x + 30, y + 1});
+        AddEntity(d, d.Lines, d.LineCount, KindLine, TEntJwwLine{PenAttr(2), x, y, x + 30, y + 1});
     }
     for (const auto& [text, x] : {std::pair{"【印刷原点】N:1", 0.0}, std::pair{"【印刷原点】N:2", 300.0}}) {
         TEntJwwText mark = Text(x, 0, x + 10, text, 9);
-        Add(d, d.Texts, d.TextCount, KindText, mark);
+        AddEntity(d, d.Texts, d.TextCount, KindText, mark);
     }
     const SheetScan scan = ScanSheets(d);
     const PaperFacts paper{210, 297, 0, 0, 210, 297};

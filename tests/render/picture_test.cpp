@@ -19,18 +19,6 @@ namespace {
 
 using namespace render;
 
-TEntJwwAttr Attr(uint16_t color, uint8_t style = 1) {
-    TEntJwwAttr a{};
-    a.PenStyle = style;
-    a.PenColor = color;
-    return a;
-}
-
-template <class R>
-void Add(TEntJwwEntityList& l, std::vector<R>& array, int32_t& count, TEntJwwKind kind, R record) {
-    l.EntityOrder.push_back({kind, count++});
-    array.push_back(std::move(record));
-}
 
 // Lines (some dashed), arcs, texts and solids of every shape (convex, with
 // a dent, with crossing sides) scattered over a square of `side`, with a
@@ -43,9 +31,9 @@ void Scattered(TJwwData& d, int entities, double side) {
     d.LineTypes[0] = {static_cast<int32_t>(0xF0F0F0F0), 1, 1, 10};
     TEntJwwBlockDef def;
     def.Number = 1;
-    Add(def, def.Lines, def.LineCount, KindLine, TEntJwwLine{Attr(2), 0, 0, side / 20, side / 30});
-    Add(def, def.Solids, def.SolidCount, KindSolid,
-        TEntJwwSolid{Attr(3), 0, 0, side / 40, 0, side / 40, side / 40, 0, side / 40, 0});
+    AddEntity(def, def.Lines, def.LineCount, KindLine, TEntJwwLine{PenAttr(2), 0, 0, side / 20, side / 30});
+    AddEntity(def, def.Solids, def.SolidCount, KindSolid,
+        TEntJwwSolid{PenAttr(3), 0, 0, side / 40, 0, side / 40, side / 40, 0, side / 40, 0});
     d.BlockDefs = {def};
     d.BlockDefCount = 1;
     std::mt19937 random(11);
@@ -56,39 +44,39 @@ void Scattered(TJwwData& d, int entities, double side) {
         switch (i % 7) {
             case 0:
             case 1:
-                Add(d, d.Lines, d.LineCount, KindLine,
-                    TEntJwwLine{Attr(colour, i % 3 ? 1 : 2), x, y, x + near(random), y + near(random)});
+                AddEntity(d, d.Lines, d.LineCount, KindLine,
+                    TEntJwwLine{PenAttr(colour, i % 3 ? 1 : 2), x, y, x + near(random), y + near(random)});
                 break;
             case 2: {
                 TEntJwwArc a{};
-                a.Attr = Attr(colour);
+                a.Attr = PenAttr(colour);
                 a.CenterX = x, a.CenterY = y, a.Radius = side / 50, a.Flatness = 1, a.FullCircle = 1;
-                Add(d, d.Arcs, d.ArcCount, KindArc, a);
+                AddEntity(d, d.Arcs, d.ArcCount, KindArc, a);
                 break;
             }
             case 3: {
                 TEntJwwText t{};
-                t.Attr = Attr(colour);
+                t.Attr = PenAttr(colour);
                 t.StartX = x, t.StartY = y, t.EndX = x + side / 30, t.EndY = y;
                 t.SizeX = t.SizeY = side / 200;
                 t.Text = "A" + std::to_string(i);
-                Add(d, d.Texts, d.TextCount, KindText, t);
+                AddEntity(d, d.Texts, d.TextCount, KindText, t);
                 break;
             }
             case 4:
             case 5: {
                 TEntJwwSolid s{};
-                s.Attr = Attr(colour);
+                s.Attr = PenAttr(colour);
                 s.X1 = x, s.Y1 = y;
                 s.X2 = x + near(random), s.Y2 = y + near(random);
                 s.X3 = x + near(random), s.Y3 = y + near(random);
                 s.X4 = x + near(random), s.Y4 = y + near(random);
-                Add(d, d.Solids, d.SolidCount, KindSolid, s);
+                AddEntity(d, d.Solids, d.SolidCount, KindSolid, s);
                 break;
             }
             case 6:
-                Add(d, d.BlockInserts, d.BlockInsertCount, KindBlockInsert,
-                    TEntJwwBlockInsert{Attr(2), x, y, 1, 1, 0.3 * (i % 10), 1});
+                AddEntity(d, d.BlockInserts, d.BlockInsertCount, KindBlockInsert,
+                    TEntJwwBlockInsert{PenAttr(2), x, y, 1, 1, 0.3 * (i % 10), 1});
                 break;
         }
     }
