@@ -90,12 +90,11 @@ public:
                     const Box& area = areas_[s];
                     // Most items lie wholly inside or outside a sheet: only
                     // those across an edge are followed along their outline.
-                    // (An item's box is never empty; an empty area meets nothing.)
-                    if (bounds.x1 > area.x2 || bounds.x2 < area.x1 || bounds.y1 > area.y2 || bounds.y2 < area.y1) {
+                    if (!bounds.Meets(area)) {
                         state_[s] |= kOut;
                         continue;
                     }
-                    if (area.x1 <= bounds.x1 && bounds.x2 <= area.x2 && area.y1 <= bounds.y1 && bounds.y2 <= area.y2) {
+                    if (area.Contains(bounds)) {
                         state_[s] |= kIn;
                         continue;
                     }
