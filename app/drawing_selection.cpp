@@ -20,9 +20,9 @@ bool IsDrawingName(const std::string& name) { return LowerCaseSjis(ExtractFileEx
 }  // namespace
 
 bool MainWindow::IsLoadedDrawing(const std::string& fileName) const {
-    if (!Drawing || DrawingNameLabel.Caption() == Texts::DrawingNameLabelCaption) return false;
+    if (!Drawing || !loadedDrawing_) return false;
     const auto copy = ToPath(fileName);
-    const auto loaded = ToPath(DrawingNameLabel.Caption());
+    const auto loaded = ToPath(*loadedDrawing_);
     if (!copy || !loaded) return false;
     std::error_code error;
     return std::filesystem::equivalent(*copy, *loaded, error);
@@ -37,9 +37,10 @@ void MainWindow::OpenDrawing(const std::string& FileName) {
     lastRunFailedKeys_.clear();
     ReprintFailedButton.SetEnabled(false);
     DrawingNameLabel.SetCaption(FileName);
+    loadedDrawing_ = FileName;
     DrawingFolder = ExtractFilePath(FileName);
-    const bool ok = Drawing->LoadFromFile(*path);
-    SetStatus(ok ? Texts::LoadedWhole : Texts::LoadedInPart);
+    drawingReadWhole_ = Drawing->LoadFromFile(*path);
+    SetStatus(drawingReadWhole_ ? Texts::LoadedWhole : Texts::LoadedInPart);
     BuildSheetList();
 }
 
@@ -61,15 +62,9 @@ std::vector<TPrintCopy> MainWindow::PrintCopies(const std::string& prefix, const
 }
 
 void MainWindow::DeletePrintCopies() {
-    for (const std::string& name : writtenCopies_) {
-        // The loaded drawing itself may carry a copy's name; it is never deleted.
-        if (IsLoadedDrawing(name)) continue;
-        if (const auto path = ToPath(name)) {
-            std::error_code ignored;
-            if (std::filesystem::is_regular_file(*path, ignored)) std::filesystem::remove(*path, ignored);
-        }
-    }
-    writtenCopies_.clear();
+    // The copies of Jw_cads that have ended go; a Jw_cad still running keeps
+    // its copy until it ends, whatever drawing the window shows meanwhile.
+    copies_.Collect();
 }
 
 bool MainWindow::ReadExchangeFile(std::string& FileName) {

@@ -81,9 +81,15 @@ void MainWindow::StartUp() {
                           Text(Texts::PaperSizeEnd));
     }
 
+    copies_.SetFolder(ProgramFolder);
+    copies_.Protected = [this](const std::string& name) { return IsLoadedDrawing(name); };
+
     if (Peer) Peer->AcceptDroppedFiles(*this);
     OpenStartupDrawing();
-    SetStatus(Texts::SelectDrawing);
+    // A drawing opened at start-up keeps the status its load set.
+    if (!loadedDrawing_) SetStatus(Texts::SelectDrawing);
+    // Copies that earlier runs had to leave for a Jw_cad still running.
+    copies_.DeleteLeftovers();
 }
 
 bool MainWindow::CloseQuery() {
@@ -94,7 +100,11 @@ bool MainWindow::CloseQuery() {
 
 void MainWindow::ShutDown() {
     WriteRecentFiles();
-    DeletePrintCopies();
+    // Copies whose Jw_cad is still running stay for it, recorded, until a
+    // later start-up; closing waits only a moment.
+    const auto kept = copies_.Close(kCloseGraceMs, [this] { return Services.Keyboard.EscapeHeld(); });
+    if (!kept.empty())
+        SetStatus(std::string(Texts::CopiesKeptBegin) + std::to_string(kept.size()) + std::string(Texts::CopiesKeptEnd));
     DeleteBoundImageFiles();
     if (!ImageFolder.empty()) {
         std::error_code ignored;

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "app/print_copies.h"
 #include "app/run_log.h"
 #include "app/texts.h"
 #include "drawing/jwwunit.h"
@@ -22,6 +23,14 @@
 struct TPrintCopy {
     std::optional<std::string> Name;  // full path (Shift_JIS); nullopt: the key names no file
     bool Renamed = false;             // "_2", "_3", ... put after the key: another line has its name
+};
+
+// What one print run prints, and how; fixed when it starts.
+struct TPrintRequest {
+    std::vector<int> Lines;  // lines of the sheet list, in list order
+    std::string Prefix, Suffix;
+    bool InOrder = false;  // wait for each Jw_cad to end before the next
+    int WaitLimitSeconds = 120;
 };
 
 class MainWindow : public TForm {
@@ -100,8 +109,13 @@ public:
     bool CloseQuery() override;
     void ShutDown() override;
     void WMDropFiles(TDropFilesMessage& Message) override;
+    // Deletes the copies whose Jw_cad has ended since.
+    void Timer() override;
     void OpenChosenDrawing();
+    // The selected sheets, with the prefix, suffix and order the window shows.
     void PrintSelectedSheets();
+    // One print run; the window's controls are neither read nor changed.
+    void PrintSheets(const TPrintRequest& request);
     void CloseWindow();
     void SelectAllSheets();
     void SelectNoSheets();
@@ -142,8 +156,13 @@ public:
     // where names differ only in letter case (the file system may not tell
     // them apart): a later line gets "_2", "_3", ... after its key.
     std::vector<TPrintCopy> PrintCopies(const std::string& prefix, const std::string& suffix) const;
-    // The copies written so far stay when the program closes.
-    void KeepPrintCopies() { writtenCopies_.clear(); }
+    // The copies written so far stay when the program closes, and later.
+    void KeepPrintCopies() { copies_.KeepAll(); }
+    // The copies and the Jw_cads started on them.
+    const TPrintCopies& Copies() const { return copies_; }
+    // How long closing waits for Jw_cads still running before it leaves
+    // them, with their copies, to a later start-up.
+    static constexpr int kCloseGraceMs = 1000;
 
 private:
     void OpenStartupDrawing();
@@ -153,16 +172,19 @@ private:
     // One sheet of the print run, logged.
     void PrintSheet(int index, struct TPrintRun& run);
     void LogSheet(const struct TPrintRun& run, int index, const std::string& copy, TSheetOutcome outcome,
-                  double secondsWaited);
+                  double secondsWaited, const std::string& note = {});
 
     // The frames follow the list's selection; a click on a frame turns its line.
     void SelectionChanged();
     void FrameClicked(size_t frame);
 
     bool printing_ = false;
-    // Copies this run of the program wrote and has not deleted yet: the only
-    // files DeletePrintCopies removes.
-    std::set<std::string> writtenCopies_;
+    // The copies written and the Jw_cads started on them: the only files
+    // the program deletes.
+    TPrintCopies copies_{Services.Locks};
+    bool drawingReadWhole_ = true;
+    // The drawing last opened (Shift_JIS); nullopt before the first.
+    std::optional<std::string> loadedDrawing_;
     int lastRunFailures_ = 0;
     std::set<std::string> lastRunFailedKeys_;
     TPrintOutcome lastRunOutcome_ = TPrintOutcome::NotRun;

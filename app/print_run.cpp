@@ -1,5 +1,5 @@
-// The print run: for each selected sheet, a copy of the drawing carrying the
-// sheet's print settings, and Jw_cad started on it with "/p".
+// The print run: for each sheet of the request, a copy of the drawing
+// carrying the sheet's print settings, and Jw_cad started on it with "/p".
 #include <algorithm>
 #include <chrono>
 #include <string_view>
@@ -19,23 +19,28 @@ namespace {
 // Characters a prefix or suffix may not hold: they have meaning in paths.
 constexpr std::string_view kForbiddenNameChars = ".:|\"<>*?,;\\/";
 constexpr int kShowNormal = 5;  // SW_SHOW
+constexpr int kWaitSliceMs = 100;
+// How often the window looks for Jw_cads that have ended, to delete their copies.
+constexpr int kCollectEveryMs = 500;
+
+bool HoldsLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
 }  // namespace
 
 // Values fixed once per run.
 struct TPrintRun {
+    TPrintRequest request;
     render::PaperFacts paper;
-    std::string exe;     // quoted program path
-    std::string folder;  // the program's folder
+    std::string program;  // Jw_cad's path as started
+    std::string exe;      // quoted program path
+    std::string folder;   // Jw_cad's folder
     std::vector<TPrintCopy> copies;  // one per line of the list
-    bool inOrder = false;            // wait for each Jw_cad to end before the next
     std::string runTime;             // when the run started, for the log
+    int done = 0;                    // sheets of the run reached so far
+    int started = 0;                 // sheets whose Jw_cad was started
+    bool notStarted = false;         // Jw_cad could not be started for some sheet
     bool stopped = false;            // ESC while waiting: no further sheet
 };
-
-namespace {
-constexpr int kWaitSliceMs = 100;
-}
 
 void MainWindow::SetPrintControls(bool enabled) {
     OpenButton.SetEnabled(enabled);
@@ -43,21 +48,34 @@ void MainWindow::SetPrintControls(bool enabled) {
     CloseButton.SetEnabled(enabled);
     InOrderCheck.SetEnabled(enabled);
     ReprintFailedButton.SetEnabled(enabled && !lastRunFailedKeys_.empty());
-    // The copies' names are fixed when the run starts.
+    // The run's sheets and the copies' names are fixed when it starts.
     PrefixEdit.SetEnabled(enabled);
     SuffixEdit.SetEnabled(enabled);
+    SheetList.SetEnabled(enabled);
+    SelectAllButton.SetEnabled(enabled);
+    SelectNoneButton.SetEnabled(enabled);
 }
 
 void MainWindow::PrintSelectedSheets() {
+    TPrintRequest request;
+    for (int i = 0; i < SheetList.Count(); ++i)
+        if (SheetList.Selected(i)) request.Lines.push_back(i);
+    request.Prefix = PrefixEdit.Text();
+    request.Suffix = SuffixEdit.Text();
+    request.InOrder = InOrderCheck.Checked();
+    request.WaitLimitSeconds = WaitLimitSeconds;
+    PrintSheets(request);
+}
+
+void MainWindow::PrintSheets(const TPrintRequest& request) {
     if (printing_) return;
     lastRunOutcome_ = TPrintOutcome::Refused;
-    const std::string prefix = PrefixEdit.Text(), suffix = SuffixEdit.Text();
-    if (HoldsAnyCharacterOf(prefix, kForbiddenNameChars)) {
+    if (HoldsAnyCharacterOf(request.Prefix, kForbiddenNameChars)) {
         SetStatus(Texts::BadPrefix);
         PrefixEdit.SetFocus();
         return;
     }
-    if (HoldsAnyCharacterOf(suffix, kForbiddenNameChars)) {
+    if (HoldsAnyCharacterOf(request.Suffix, kForbiddenNameChars)) {
         SetStatus(Texts::BadSuffix);
         SuffixEdit.SetFocus();
         return;
@@ -77,25 +95,34 @@ void MainWindow::PrintSelectedSheets() {
         SetStatus(Texts::NoPrinter);
         return;
     }
-    if (!Services.Dialogs.ConfirmYesNo(this, std::string(Texts::ConfirmPrint))) {
+    // Another program printing from this folder would overwrite and delete
+    // the copies its Jw_cads are about to read, and they ours.
+    if (!copies_.TakeFolder()) {
+        SetStatus(Texts::FolderBusy);
+        return;
+    }
+    std::string question(Texts::ConfirmPrint);
+    if (!drawingReadWhole_) question = std::string(Texts::ConfirmReadInPart) + question;
+    if (!Services.Dialogs.ConfirmYesNo(this, question)) {
         SetStatus(Texts::PrintCancelled);
         lastRunOutcome_ = TPrintOutcome::Cancelled;
+        copies_.Collect();  // lets go of the folder when nothing is held
         return;
     }
 
     TPrintRun run;
+    run.request = request;
     run.paper = PaperFactsOf(printer);
     PaperWidth = run.paper.paperWidthMM;
     PaperHeight = run.paper.paperHeightMM;
     std::string command;
     GetJwCadOpenCommand(command);
-    const std::string program =
-        command.empty() ? std::string(Texts::DefaultJwCadPath)
-                        : ProgramOfCommand(command, [](const std::string& name) { return FileExists(name); });
-    run.exe = "\"" + program + "\"";
-    run.folder = ExtractFilePath(program);
-    run.copies = PrintCopies(prefix, suffix);
-    run.inOrder = InOrderCheck.Checked();
+    run.program = command.empty()
+                      ? std::string(Texts::DefaultJwCadPath)
+                      : ProgramOfCommand(command, [](const std::string& name) { return FileExists(name); });
+    run.exe = "\"" + run.program + "\"";
+    run.folder = ExtractFilePath(run.program);
+    run.copies = PrintCopies(request.Prefix, request.Suffix);
     run.runTime = RunTimeNow();
 
     printing_ = true;
@@ -103,15 +130,16 @@ void MainWindow::PrintSelectedSheets() {
     lastRunFailedKeys_.clear();
     lastRunOutcome_ = TPrintOutcome::Finished;
     SetPrintControls(false);
-    const int count = SheetList.Count();
-    for (int i = 0; i < count && i < SheetList.Count(); ++i) {
-        if (!SheetList.Selected(i)) continue;
+    const int total = static_cast<int>(request.Lines.size());
+    for (const int i : request.Lines) {
+        if (i < 0 || i >= SheetList.Count()) continue;
+        ++run.done;
         if (lastRunOutcome_ == TPrintOutcome::Stopped) {
             // Every sheet the run did not reach is logged, so it can be retried.
             LogSheet(run, i, {}, TSheetOutcome::Stopped, 0);
             continue;
         }
-        SetStatus(std::to_string(i + 1) + "/" + std::to_string(SheetList.Count()) + " " + SheetList.Item(i));
+        SetStatus(std::to_string(run.done) + "/" + std::to_string(total) + " " + SheetList.Item(i));
         StatusBar.Update();
         if (run.stopped || Services.Keyboard.EscapeHeld()) {
             SetStatus(Texts::PrintStopped);
@@ -120,24 +148,41 @@ void MainWindow::PrintSelectedSheets() {
             continue;
         }
         PrintSheet(i, run);
+        // Copies whose Jw_cad has ended go at once, not at the end of the run.
+        copies_.Collect();
     }
     SetPrintControls(true);
     printing_ = false;
-    if (lastRunFailures_ > 0 && lastRunOutcome_ == TPrintOutcome::Finished) {
-        SetStatus(std::string(Texts::SheetsFailedBegin) + std::to_string(lastRunFailures_) +
-                  std::string(Texts::SheetsFailedEnd));
+    if (lastRunOutcome_ == TPrintOutcome::Finished) {
+        if (lastRunFailures_ == 0) {
+            SetStatus(Texts::PrintDone);
+        } else if (run.started == 0) {
+            // Nothing printed: no "[完了]", and the program that was tried.
+            std::string text = std::string(Texts::NothingPrintedBegin) + std::to_string(lastRunFailures_) +
+                               std::string(Texts::NothingPrintedEnd);
+            if (run.notStarted) text += std::string(Texts::JwCadTried) + run.program;
+            SetStatus(text);
+        } else {
+            SetStatus(std::string(Texts::SheetsFailedBegin) + std::to_string(lastRunFailures_) +
+                      std::string(Texts::SheetsFailedEnd));
+        }
     }
+    if (Peer && copies_.Held() > 0) Peer->SetTimer(*this, kCollectEveryMs);
+}
+
+void MainWindow::Timer() {
+    if (copies_.Collect() == 0 && Peer) Peer->SetTimer(*this, 0);
 }
 
 std::string MainWindow::RunLogName() const { return ProgramFolder.empty() ? std::string() : ProgramFolder + "Mulsheet.log"; }
 
 void MainWindow::LogSheet(const TPrintRun& run, int index, const std::string& copy, TSheetOutcome outcome,
-                          double secondsWaited) {
+                          double secondsWaited, const std::string& note) {
     const std::string key = SheetKeyOf(SheetList.Item(index));
     if (OutcomeFailed(outcome)) lastRunFailedKeys_.insert(key);
     if (const auto log = ToPath(RunLogName())) {
         AppendRunLog(*log, {run.runTime, DrawingNameLabel.Caption(), key, ExtractFileName(copy), outcome,
-                            secondsWaited});
+                            secondsWaited, note});
     }
 }
 
@@ -151,13 +196,15 @@ void MainWindow::ReprintFailedSheets() {
 void MainWindow::PrintSheet(int index, TPrintRun& run) {
     const std::string& line = SheetList.Item(index);
     const std::string key = SheetKeyOf(line);
-    auto fail = [&](std::string_view why, TSheetOutcome outcome, const std::string& copy) {
-        SetStatus(std::string(why) + key);
+    auto fail = [&](std::string_view why, const std::string& what, TSheetOutcome outcome, const std::string& copy,
+                    const std::string& note = {}) {
+        SetStatus(std::string(why) + what);
         ++lastRunFailures_;
-        LogSheet(run, index, copy, outcome, 0);
+        LogSheet(run, index, copy, outcome, 0, note);
         Services.Application.ProcessMessages();
     };
-    if (!run.copies[index].Name) return fail(Texts::SheetKeyNotAName, TSheetOutcome::NotWritten, {});
+    if (!run.copies[index].Name || HoldsLineBreak(key))
+        return fail(Texts::SheetKeyNotAName, key, TSheetOutcome::NotWritten, {});
     const auto sheet = ParseSheetLine(line);
     if (!sheet) return;  // not a sheet line: passed over
     // The sheet's frame on the paper gives the header values of its copy.
@@ -170,17 +217,36 @@ void MainWindow::PrintSheet(int index, TPrintRun& run) {
 
     const std::string& fileName = *run.copies[index].Name;
     // A copy named like the loaded drawing would overwrite it.
-    if (IsLoadedDrawing(fileName)) return fail(Texts::SheetIsLoadedDrawing, TSheetOutcome::NotWritten, fileName);
+    if (IsLoadedDrawing(fileName)) return fail(Texts::SheetIsLoadedDrawing, key, TSheetOutcome::NotWritten, fileName);
+    // Only a file this program wrote as a copy is written over.
+    switch (copies_.RoomFor(fileName)) {
+        case TPrintCopies::TRoom::Taken:
+            return fail(Texts::FileInTheWay, fileName, TSheetOutcome::NotWritten, fileName);
+        case TPrintCopies::TRoom::InUse:
+            return fail(Texts::CopyInUse, fileName, TSheetOutcome::NotWritten, fileName);
+        case TPrintCopies::TRoom::Free:
+        case TPrintCopies::TRoom::OwnCopy:
+            break;
+    }
     const auto path = ToPath(fileName);
-    if (!path || !Drawing->SaveToFile(*path, h.Version))
-        return fail(Texts::SheetNotWritten, TSheetOutcome::NotWritten, fileName);
-    writtenCopies_.insert(fileName);
+    if (!path || !Drawing->SaveToFile(*path, h.Version)) {
+        copies_.Delete(fileName);  // an earlier copy of that name is out of date now
+        return fail(Texts::SheetNotWritten, key, TSheetOutcome::NotWritten, fileName);
+    }
+    copies_.Written(fileName);
     if (run.copies[index].Renamed) SetStatus(std::string(Texts::CopyRenamed) + ExtractFileName(fileName));
     const std::string parameters = "/p \"" + fileName + "\"";
-    if (!run.inOrder) {
-        if (!Services.Shell.Execute(this, "OPEN", run.exe, parameters, run.folder, kShowNormal))
-            return fail(Texts::JwCadNotStarted, TSheetOutcome::NotStarted, fileName);
-        if (index == SheetList.Count() - 1) SetStatus(Texts::PrintDone);
+    // The program is held in any case: its copy lives until it has ended.
+    auto program = Services.Shell.Start(this, "OPEN", run.exe, parameters, run.folder, kShowNormal);
+    if (!program) {
+        copies_.Delete(fileName);  // nothing will read it
+        run.notStarted = true;
+        return fail(Texts::JwCadNotStarted, run.program + " (" + key + ")", TSheetOutcome::NotStarted, fileName,
+                    run.program);
+    }
+    ++run.started;
+    if (!run.request.InOrder) {
+        copies_.Hold(fileName, std::move(program));
         LogSheet(run, index, fileName, TSheetOutcome::Started, 0);
         Services.Application.ProcessMessages();
         return;
@@ -189,9 +255,6 @@ void MainWindow::PrintSheet(int index, TPrintRun& run) {
     // In order: this Jw_cad must end before the next starts, so the sheets
     // leave the printer in list order. The window stays responsive, and ESC
     // stops the run before the next sheet.
-    const auto program = Services.Shell.Start(this, "OPEN", run.exe, parameters, run.folder, kShowNormal);
-    if (!program) return fail(Texts::JwCadNotStarted, TSheetOutcome::NotStarted, fileName);
-    if (index == SheetList.Count() - 1) SetStatus(Texts::PrintDone);
     const auto begin = std::chrono::steady_clock::now();
     auto waited = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(); };
     TSheetOutcome outcome = TSheetOutcome::Started;
@@ -202,12 +265,14 @@ void MainWindow::PrintSheet(int index, TPrintRun& run) {
             run.stopped = true;
             break;
         }
-        if (waited() >= WaitLimitSeconds) {
+        if (waited() >= run.request.WaitLimitSeconds) {
             outcome = TSheetOutcome::TimedOut;
             SetStatus(std::string(Texts::JwCadStillRunning) + key);
             break;
         }
     }
+    // Ended: the copy goes now; still running: it stays until it ends.
+    copies_.Hold(fileName, std::move(program));
     LogSheet(run, index, fileName, outcome, waited());
     Services.Application.ProcessMessages();
 }

@@ -78,7 +78,7 @@ bool AppendRunLog(const std::filesystem::path& log, const TRunLogEntry& entry, u
     std::snprintf(waited, sizeof waited, "%.1f", entry.SecondsWaited);
     const std::string line = Field(entry.RunTime) + "\t" + Field(entry.Drawing) + "\t" + Field(entry.Key) +
                              "\t" + Field(entry.Copy) + "\t" + std::string(OutcomeWord(entry.Outcome)) +
-                             "\t" + waited + "\n";
+                             "\t" + waited + (entry.Note.empty() ? std::string() : "\t" + Field(entry.Note)) + "\n";
     try {
         Trim(log, line.size(), capBytes);
         std::error_code error;

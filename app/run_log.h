@@ -25,6 +25,7 @@ struct TRunLogEntry {
     std::string Copy;     // the copy's file name, without its folder; may be empty
     TSheetOutcome Outcome = TSheetOutcome::Started;
     double SecondsWaited = 0.0;
+    std::string Note;  // the program that could not be started
 };
 
 // The word the log writes for an outcome.

@@ -17,8 +17,11 @@ void MainWindow::BuildSheetList() {
                                                     : std::string(Texts::FindingCount) +
                                                           std::to_string(FindingsList.Count()) +
                                                           std::string(Texts::FindingCountEnd));
-    SetStatus(std::string(Texts::MarkCount) + std::to_string(scan.marks) + std::string(Texts::HiddenMarkCount) +
-              std::to_string(scan.hiddenMarks) + std::string(Texts::HiddenMarkCountEnd));
+    // A drawing read in part keeps saying so: its list may lack sheets.
+    const std::string readInPart = drawingReadWhole_ ? std::string() : std::string(Texts::LoadedInPart) + "  ";
+    SetStatus(readInPart + std::string(Texts::MarkCount) + std::to_string(scan.marks) +
+              std::string(Texts::HiddenMarkCount) + std::to_string(scan.hiddenMarks) +
+              std::string(Texts::HiddenMarkCountEnd));
 }
 
 void MainWindow::SelectAllSheets() { SheetList.SelectAll(true); }

@@ -46,6 +46,17 @@ const std::string_view SheetsFailedEnd = " 枚あります";
 const std::string_view FileNameNotShiftJis = "ファイル名に使用できない文字があるため開けません";
 const std::string_view ProgramFolderNotShiftJis = "プログラムのフォルダ名に使用できない文字があるため印刷は出来ません";
 const std::string_view JwCadStillRunning = "[注意] Jw_cadが時間内に終了しないため次へ進みます：";
+const std::string_view FolderBusy =
+    "[エラー] 同じフォルダで別の Mulsheet が印刷中です。その印刷が終わってからもう一度お試し下さい";
+const std::string_view ConfirmReadInPart =
+    "図面ファイルはエラー／欠落していましたが読み込みました。読めなかった部分は印刷されません。\r\n";
+const std::string_view FileInTheWay = "[エラー] 同じ名前のファイルがあるため印刷用図面ファイルを書き込みません：";
+const std::string_view CopyInUse = "[エラー] Jw_cadが使用中のため印刷用図面ファイルを書き込みません：";
+const std::string_view NothingPrintedBegin = "[エラー] 1枚も印刷できませんでした（";
+const std::string_view NothingPrintedEnd = " 枚）";
+const std::string_view JwCadTried = "　起動できなかったプログラム：";
+const std::string_view CopiesKeptBegin = "[注意] Jw_cadが使用中の印刷用図面ファイル ";
+const std::string_view CopiesKeptEnd = " 個を残しました（次回の起動時に削除します）";
 const std::string_view FindingCount = "確認事項：";
 const std::string_view FindingCountEnd = " 件";
 const std::string_view NoFindings = "確認事項：なし";

@@ -52,6 +52,15 @@ extern const std::string_view FindingCount;
 extern const std::string_view FindingCountEnd;
 extern const std::string_view NoFindings;
 extern const std::string_view JwCadStillRunning;
+extern const std::string_view FolderBusy;
+extern const std::string_view ConfirmReadInPart;
+extern const std::string_view FileInTheWay;
+extern const std::string_view CopyInUse;
+extern const std::string_view NothingPrintedBegin;
+extern const std::string_view NothingPrintedEnd;
+extern const std::string_view JwCadTried;
+extern const std::string_view CopiesKeptBegin;
+extern const std::string_view CopiesKeptEnd;
 
 // Printer labels
 extern const std::string_view DefaultPrinterName;

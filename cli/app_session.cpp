@@ -101,7 +101,7 @@ AppSession::AppSession(const SessionOptions& options) {
     registry_ = std::make_unique<OpenCommandOverride>(backend_->Registry, options.OpenCommand);
     auto& b = *backend_;
     form_ = std::make_unique<MainWindow>(
-        TServices{b.Application, b.Printer, *registry_, b.Shell, b.Keyboard, b.Dialogs});
+        TServices{b.Application, b.Printer, *registry_, b.Shell, b.Keyboard, b.Dialogs, b.Locks});
     b.Attach(*form_, form_->StatusBar);
 }
 

@@ -64,62 +64,61 @@ int RunPrint(const std::vector<std::string>& Args) {
     if (const auto* Text = Parsed.Get("suffix")) Suffix = ToSjis("suffix", *Text);
 
     AppSession Session(Options);
+    auto& Backend = Session.Backend();
+    // Ctrl+C stands for ESC held, from the run to the end of closing: it
+    // stops the run, or closing's short wait for Jw_cads still running.
+    Backend.Keyboard.Arm();
+    struct DisarmAtEnd {
+        HeadlessKeyboard& Keyboard;
+        ~DisarmAtEnd() { Keyboard.Disarm(); }
+    } Disarm{Backend.Keyboard};
     if (!Session.Start()) throw CliError(kExitError, File + ": not opened");
     MainWindow& Form = Session.Form();
-    // --prefix and --suffix hold for this run only: the saved ones are put
-    // back before the settings are written at close.
-    const std::string SavedPrefix = Form.PrefixEdit.Text(), SavedSuffix = Form.SuffixEdit.Text();
-    const bool SavedInOrder = Form.InOrderCheck.Checked();
-    const int SavedWaitLimit = Form.WaitLimitSeconds;
-    if (Prefix) Form.PrefixEdit.SetText(*Prefix);
-    if (Suffix) Form.SuffixEdit.SetText(*Suffix);
-    if (Parsed.Has("in-order")) Form.InOrderCheck.SetChecked(true);
-    if (WaitLimit) Form.WaitLimitSeconds = *WaitLimit;
-    auto PutBackSettings = [&] {
-        Form.PrefixEdit.SetText(SavedPrefix);
-        Form.SuffixEdit.SetText(SavedSuffix);
-        Form.InOrderCheck.SetChecked(SavedInOrder);
-        Form.WaitLimitSeconds = SavedWaitLimit;
-    };
+    // The options of this run go into its request; the window's own (the
+    // saved settings) are never changed by them.
+    TPrintRequest Request;
+    Request.Prefix = Prefix ? *Prefix : Form.PrefixEdit.Text();
+    Request.Suffix = Suffix ? *Suffix : Form.SuffixEdit.Text();
+    Request.InOrder = Parsed.Has("in-order") || Form.InOrderCheck.Checked();
+    Request.WaitLimitSeconds = WaitLimit ? *WaitLimit : Form.WaitLimitSeconds;
+    std::set<std::string> Chosen;  // keys; all sheets when neither option is given
+    const bool Choosing = Parsed.Has("failed-only") || Parsed.Has("sheets");
     if (Parsed.Has("failed-only")) {
         const auto Log = SjisToPath(Form.RunLogName());
         const auto Failed = Log ? FailedKeysOfLastRun(*Log, Form.DrawingNameLabel.Caption())
                                 : std::set<std::string>{};
         if (Failed.empty()) {
             std::fputs("mulsheet: the last logged run of this drawing left no sheet unprinted\n", stderr);
-            PutBackSettings();
             Session.Close();
             return kExitOk;
         }
-        for (int i = 0; i < Form.SheetList.Count(); ++i)
-            Form.SheetList.SetSelected(i, Failed.count(SheetKeyOf(Form.SheetList.Item(i))) > 0);
+        Chosen = Failed;
     }
     if (const auto* Sheets = Parsed.Get("sheets")) {
         std::set<std::string> Wanted;
         for (const auto& Key : SplitCommas(*Sheets)) Wanted.insert(ToSjis("sheets", Key));
-        std::set<std::string> Found;
-        for (int i = 0; i < Form.SheetList.Count(); ++i) {
-            const std::string Key = SheetKeyOf(Form.SheetList.Item(i));
-            const bool Selected = Wanted.count(Key) > 0;
-            Form.SheetList.SetSelected(i, Selected);
-            if (Selected) Found.insert(Key);
-        }
         for (const auto& Key : Wanted) {
-            if (!Found.count(Key))
-                throw CliError(kExitError, "--sheets: no sheet " + SjisToUtf8Lossy(Key));
+            bool Found = false;
+            for (int i = 0; i < Form.SheetList.Count() && !Found; ++i)
+                Found = SheetKeyOf(Form.SheetList.Item(i)) == Key;
+            if (!Found) throw CliError(kExitError, "--sheets: no sheet " + SjisToUtf8Lossy(Key));
         }
+        Chosen = Wanted;
+    }
+    for (int i = 0; i < Form.SheetList.Count(); ++i) {
+        const bool Selected = !Choosing || Chosen.count(SheetKeyOf(Form.SheetList.Item(i))) > 0;
+        Form.SheetList.SetSelected(i, Selected);  // the window shows what prints
+        if (Selected) Request.Lines.push_back(i);
     }
 
-    auto& Backend = Session.Backend();
-    Backend.Keyboard.Arm();  // Ctrl+C stands for ESC held
-    Form.PrintButton.Click();
-    Backend.Keyboard.Disarm();
-    const bool Ended = Backend.Shell.WaitAll();
+    if (Parsed.Has("keep-copies")) Form.KeepPrintCopies();
+    Form.PrintSheets(Request);
     const bool Complete = Form.LastRunOutcome() == MainWindow::TPrintOutcome::Finished &&
                           Form.LastRunFailures() == 0;
-    if (Parsed.Has("keep-copies")) Form.KeepPrintCopies();
-    PutBackSettings();
+    // The command ends with its run: closing deletes the copies of the
+    // Jw_cads that have ended and leaves those still running, saying so.
     Session.Close();
+    const bool Ended = Backend.Shell.WaitAll();
     if (!Ended) std::fputs("mulsheet: a started program ended with an error\n", stderr);
     return Complete && Ended ? kExitOk : kExitPartial;
 }

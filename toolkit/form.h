@@ -18,6 +18,9 @@ public:
     virtual void AcceptDroppedFiles(TForm&) {}
     // Close the window: the backend asks CloseQuery, then runs ShutDown.
     virtual void RequestClose(TForm&) = 0;
+    // Calls TForm::Timer every so many milliseconds from the message loop;
+    // 0 stops it. A backend without a message loop never calls it.
+    virtual void SetTimer(TForm&, int /*milliseconds*/) {}
 };
 
 // The drop message ($0233): its first parameter is the drop handle.
@@ -56,6 +59,8 @@ public:
     // The window closes.
     virtual void ShutDown() {}
     virtual void WMDropFiles(TDropFilesMessage&) {}
+    // The timer set through the peer is due.
+    virtual void Timer() {}
 
     // Asks to close the window (as the close box does).
     void Close();

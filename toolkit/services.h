@@ -1,6 +1,6 @@
 // The operating-system services the program uses, as interfaces that each
 // backend implements: application, printer, registry, shell, keyboard,
-// dialogs and dropped files. Texts are Shift_JIS bytes unless noted.
+// dialogs, dropped files and file locks. Texts are Shift_JIS bytes unless noted.
 #pragma once
 
 #include <cstdint>
@@ -144,6 +144,21 @@ public:
     virtual void Finish() = 0;
 };
 
+// A lock on a file, held until the object is released. The operating system
+// lets go of it when the process ends, so a crash cannot leave it behind.
+class IHeldLock {
+public:
+    virtual ~IHeldLock() = default;
+};
+
+class IFileLocks {
+public:
+    virtual ~IFileLocks() = default;
+    // Takes the lock of this file (made when missing) without waiting;
+    // nullptr when another holder has it or the file cannot be opened.
+    virtual std::unique_ptr<IHeldLock> TryLock(const std::filesystem::path& file) = 0;
+};
+
 struct TServices {
     IApplication& Application;
     IPrinter& Printer;
@@ -151,4 +166,5 @@ struct TServices {
     IShell& Shell;
     IKeyboard& Keyboard;
     IDialogs& Dialogs;
+    IFileLocks& Locks;
 };

@@ -89,6 +89,9 @@ void App::RecordLaunchesOnly() {
     // Nothing is started; Windows programs count as startable.
     backend.Shell.DryRun = true;
     backend.Shell.Wine = "wine";
+    // A stand-in Jw_cad runs until it has been waited for a little: through
+    // the print run it keeps its copy, and closing finds it ended.
+    backend.Shell.DryRunEnded = [](const HeadlessLaunch&, int waitedMs) { return waitedMs >= 200; };
 }
 
 App::~App() {

@@ -121,13 +121,14 @@ TEST(StartUp, FirstArgument) {
         App app(work.path(), arguments);
         app.Show();
         EXPECT_EQ(app.form.SheetList.Count(), c.opened ? 1 : 0);
-        EXPECT_EQ(app.Status(), kPrompt);
+        // A drawing opened at start-up keeps the status of its load.
+        EXPECT_EQ(app.Status(), c.opened ? "【印刷原点文字数】1  (非表示レイヤ印刷原点文字数：0)" : kPrompt);
         if (c.opened && !arguments.empty()) {
             EXPECT_EQ(U(app.form.DrawingNameLabel.Caption()), arguments[0]);
         }
         if (c.opened) {
             const auto statuses = app.Statuses();
-            ASSERT_EQ(statuses.size(), 3u);
+            ASSERT_EQ(statuses.size(), 2u);
             EXPECT_EQ(statuses[0], "図面ファイルを正常に読み込みました");
         }
     }
@@ -187,9 +188,11 @@ TEST(OpenDrawing, Dialog) {
     EXPECT_EQ(shown[1].FileName, "a.jww");
     EXPECT_TRUE(std::filesystem::exists(app / "ZTEMP1.JWW"));
 
+    // Another drawing: the copies of the Jw_cads that have ended go.
+    app.backend.Shell.DryRunEnded = [](const HeadlessLaunch&, int) { return true; };
     answer = S((app / "b.jww").string());
     app.form.OpenButton.Click();
-    EXPECT_FALSE(std::filesystem::exists(app / "ZTEMP1.JWW"));  // previous copies deleted
+    EXPECT_FALSE(std::filesystem::exists(app / "ZTEMP1.JWW"));
     EXPECT_EQ(app.Lines().at(0).substr(0, 2), "2:");
 }
 
@@ -207,6 +210,7 @@ TEST(OpenDrawing, Drops) {
 
     app.PrintAll();
     ASSERT_TRUE(std::filesystem::exists(app / "ZTEMP2.JWW"));
+    app.backend.Shell.DryRunEnded = [](const HeadlessLaunch&, int) { return true; };
     const size_t statuses = app.Statuses().size();
     app.Drop({name("fake.JWW"), name("a.jww")});  // the first .JWW wins, and is no drawing
     EXPECT_FALSE(std::filesystem::exists(app / "ZTEMP2.JWW"));
@@ -225,7 +229,9 @@ TEST(OpenDrawing, OldVersionReadsInPart) {
     const auto statuses = app.Statuses();
     ASSERT_GE(statuses.size(), 2u);
     EXPECT_EQ(statuses[statuses.size() - 2], "図面ファイルはエラー／欠落していましたが読み込みました");
-    EXPECT_EQ(statuses.back(), "【印刷原点文字数】0  (非表示レイヤ印刷原点文字数：0)");
+    // The mark count follows; what was said stays.
+    EXPECT_EQ(statuses.back(),
+              "図面ファイルはエラー／欠落していましたが読み込みました  【印刷原点文字数】0  (非表示レイヤ印刷原点文字数：0)");
 }
 
 TEST(Settings, FileLines) {

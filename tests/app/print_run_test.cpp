@@ -163,7 +163,10 @@ TEST(PrintRun, OnlySelectedSheets) {
     run.app.form.SheetList.SetSelected(0, true);
     run.app.PrintAll();
     EXPECT_EQ(run.app.backend.Shell.Launches.size(), 1u);
-    EXPECT_EQ(run.app.Status(), "1/3 " + run.app.Lines()[0]);
+    // The run's own sheets are counted, and it completes after its last.
+    const auto statuses = run.app.Statuses();
+    EXPECT_EQ(statuses.at(statuses.size() - 2), "1/1 " + run.app.Lines()[0]);
+    EXPECT_EQ(run.app.Status(), "[完了] Jw_cadが起動され印刷されるのをお待ち下さい");
 }
 
 TEST(PrintRun, EscapeHeldStopsBeforeTheNextSheet) {
@@ -194,7 +197,9 @@ TEST(PrintRun, SheetsThatCannotBePrintedAreReported) {
         return std::find(statuses.begin(), statuses.end(), text) != statuses.end();
     };
     EXPECT_TRUE(shown("[エラー] 図面ファイル名に使用できない文字があります：..\\x"));
-    EXPECT_TRUE(shown("[エラー] 印刷用図面ファイルを書き込めませんでした：3"));
+    // Something else where the copy would go is never touched.
+    EXPECT_TRUE(shown("[エラー] 同じ名前のファイルがあるため印刷用図面ファイルを書き込みません：" +
+                      (run.app / "ZTEMP3.JWW").string()));
     EXPECT_EQ(run.app.Status(), "[完了] 印刷できなかった図面が 2 枚あります");
     EXPECT_TRUE(std::filesystem::is_directory(run.app / "ZTEMP3.JWW"));
 }
@@ -208,9 +213,13 @@ TEST(PrintRun, JwCadThatCannotBeStarted) {
     run.app.PrintAll();
     EXPECT_EQ(run.app.form.LastRunFailures(), 2);
     EXPECT_EQ(run.app.backend.Shell.Launches.at(0).File, "\"/no/such/jw_win\"");
-    EXPECT_EQ(run.app.Status(), "[完了] 印刷できなかった図面が 2 枚あります");
-    // The copies were written all the same.
-    EXPECT_TRUE(std::filesystem::exists(run.app / "ZTEMP1.JWW"));
+    // Nothing printed: no "[完了]", and the program tried is named, in the
+    // status and in the log.
+    EXPECT_EQ(run.app.Status(), "[エラー] 1枚も印刷できませんでした（2 枚）　起動できなかったプログラム：/no/such/jw_win");
+    const std::string log = ReadText(run.app / "Mulsheet.log");
+    EXPECT_NE(log.find("起動不可\t0.0\t/no/such/jw_win"), std::string::npos) << log;
+    // Nothing will read the copies: they went at once.
+    EXPECT_FALSE(std::filesystem::exists(run.app / "ZTEMP1.JWW"));
 }
 
 TEST(PrintRun, CopyNamedLikeTheLoadedDrawing) {
@@ -512,7 +521,7 @@ TEST(RunLog, CappedAndNeverInTheWay) {
     TempDir dir;
     const auto log = dir.path() / "Mulsheet.log";
     TRunLogEntry entry{"2026-12-15 10:00:00.000", S("C:\\図面\\d.jww"), "1", "ZTEMP1.JWW",
-                       TSheetOutcome::Started, 0};
+                       TSheetOutcome::Started, 0, {}};
     for (int n = 0; n < 200; ++n) {
         entry.Key = std::to_string(n);
         ASSERT_TRUE(AppendRunLog(log, entry, 4096));

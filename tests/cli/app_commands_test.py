@@ -6,10 +6,12 @@ usage: app_commands_test.py MULSHEET
 """
 
 import os
+import signal
 import stat
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
@@ -82,7 +84,6 @@ class AppCommands(unittest.TestCase):
         self.assertEqual(r.stderr.decode().split("\n"), [
             "図面ファイルを正常に読み込みました",
             "【印刷原点文字数】3  (非表示レイヤ印刷原点文字数：1)",
-            "図面ファイル(JWW形式)を選択して下さい",
             ""])
         self.assertTrue(os.path.isfile(os.path.join(self.work, "mulsheet.dat")))
 
@@ -175,20 +176,26 @@ class AppCommands(unittest.TestCase):
         r = self.run_tool("print", d, "--jwcad", self.jwcad, "--work-dir", self.work, stdin=b"y\n")
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(len(self.launches()), 1)
-        # Without --keep-copies the copies go at close, with the image folder.
-        self.assertEqual(sorted(os.listdir(self.work)), ["Mulsheet.log", "mulsheet.dat", "registry.reg"])
+        # Without --keep-copies the copies go once their Jw_cad has ended,
+        # with the image folder; the record of copies goes with the last.
+        # The lock file stays (it locks nothing while no run holds it).
+        self.assertEqual(sorted(os.listdir(self.work)),
+                         ["Mulsheet.lock", "Mulsheet.log", "mulsheet.dat", "registry.reg"])
 
     def test_print_failures(self):
         d = drawing(os.path.join(self.dir, "d.jww"), [("【印刷原点】N:1", 0, 0), ("【印刷原点】N:2", 0, 0)])
-        os.makedirs(os.path.join(self.work, "ZTEMP2.JWW"))  # cannot be written
+        os.makedirs(os.path.join(self.work, "ZTEMP2.JWW"))  # in the way, and not ours
         r = self.run_tool("print", d, "--yes", "--jwcad", self.jwcad, "--work-dir", self.work)
         self.assertEqual(r.returncode, 1)
-        self.assertIn("[エラー] 印刷用図面ファイルを書き込めませんでした：2", r.stderr.decode())
+        self.assertIn("[エラー] 同じ名前のファイルがあるため印刷用図面ファイルを書き込みません：" +
+                      os.path.join(self.work, "ZTEMP2.JWW"), r.stderr.decode())
         self.assertEqual(len(self.launches()), 1)
-        r = self.run_tool("print", d, "--yes", "--jwcad", os.path.join(self.dir, "nothing"),
-                          "--work-dir", self.work)
+        nothing = os.path.join(self.dir, "nothing")
+        r = self.run_tool("print", d, "--yes", "--jwcad", nothing, "--work-dir", self.work)
         self.assertEqual(r.returncode, 1)
-        self.assertIn("[エラー] Jw_cadを起動できませんでした：1", r.stderr.decode())
+        self.assertIn("[エラー] Jw_cadを起動できませんでした：" + nothing + " (1)", r.stderr.decode())
+        self.assertIn("[エラー] 1枚も印刷できませんでした（2 枚）　起動できなかったプログラム：" + nothing,
+                      r.stderr.decode())
 
     def test_registered_open_command(self):
         d = drawing(os.path.join(self.dir, "d.jww"), [("【印刷原点】N:1", 0, 0)])
@@ -274,6 +281,159 @@ class AppCommands(unittest.TestCase):
             r = self.run_tool("print", d, "--yes", *args, "--work-dir", self.work)
             self.assertEqual(r.returncode, 2, args)
 
+
+
+class PrintCopies(unittest.TestCase):
+    """The copies the print run writes: never over a user's file, alive until
+    the Jw_cad started on them has ended, one run at a time per folder."""
+
+    def setUp(self):
+        tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(tmp.cleanup)
+        self.dir = tmp.name
+        self.work = os.path.join(self.dir, "work")
+        os.makedirs(self.work)
+        self.env = dict(os.environ, HOME=self.dir, XDG_STATE_HOME="")
+        self.drawing = drawing(os.path.join(self.dir, "図面.jww"),
+                               [("【印刷原点】N:1", 0, 0), ("【印刷原点】N:2", 0, 0), ("【印刷原点】N:3", 0, 0)])
+
+    def standin(self, body):
+        """A stand-in Jw_cad running body with $2 the copy; it appends to its log.
+        It lets go of the command's output, so that a test reading that output
+        does not wait for a stand-in left running."""
+        path = os.path.join(self.dir, "jw%d" % len(os.listdir(self.dir)))
+        with open(path, "w") as f:
+            f.write("#!/bin/sh\nexec >/dev/null 2>&1\nlog=\"$0.log\"\n" + body + "\n")
+        os.chmod(path, stat.S_IRWXU)
+        return path
+
+    def run_tool(self, *args, timeout=60):
+        return subprocess.run([MULSHEET, *args], capture_output=True, env=self.env, timeout=timeout)
+
+    def print_with(self, jwcad, *args, timeout=60):
+        return self.run_tool("print", self.drawing, "--yes", "--jwcad", jwcad, "--work-dir", self.work,
+                             *args, timeout=timeout)
+
+    def copies(self):
+        return sorted(n for n in os.listdir(self.work) if n.upper().endswith(".JWW"))
+
+    def test_a_users_file_is_never_written_over(self):
+        quick = self.standin('echo "$2" >> "$log"')
+        cases = [([], "ZTEMP2.JWW"), (["--prefix", ""], "2.JWW"), (["--prefix", "表"], "表2.JWW")]
+        for options, name in cases:
+            with self.subTest(name=name):
+                mine = os.path.join(self.work, name)
+                with open(mine, "w") as f:
+                    f.write("mine\n")
+                r = self.print_with(quick, *options)
+                self.assertEqual(r.returncode, 1, r.stderr.decode())
+                self.assertIn("[エラー] 同じ名前のファイルがあるため印刷用図面ファイルを書き込みません：" + mine,
+                              r.stderr.decode())
+                with open(mine) as f:
+                    self.assertEqual(f.read(), "mine\n")
+                self.assertEqual(self.copies(), [name])  # the others printed and went
+                os.remove(mine)
+
+    def test_a_kept_copy_is_ours_to_write_again(self):
+        quick = self.standin('echo "$2" >> "$log"')
+        r = self.print_with(quick, "--keep-copies")
+        self.assertEqual(r.returncode, 0, r.stderr.decode())
+        self.assertEqual(self.copies(), ["ZTEMP1.JWW", "ZTEMP2.JWW", "ZTEMP3.JWW"])
+        r = self.print_with(quick)
+        self.assertEqual(r.returncode, 0, r.stderr.decode())
+        self.assertEqual(self.copies(), [])
+        # A later start-up leaves a kept copy alone.
+        r = self.print_with(quick, "--keep-copies", "--sheets", "1")
+        self.run_tool("list", self.drawing, "--work-dir", self.work)
+        self.assertEqual(self.copies(), ["ZTEMP1.JWW"])
+
+    def test_copies_go_as_soon_as_their_jwcad_ends(self):
+        # Printing in order, each stand-in sees which copies are still there.
+        seeing = self.standin('ls "$(dirname "$2")" | grep -i "jww$" | tr "\\n" " " >> "$log"; echo >> "$log"')
+        r = self.print_with(seeing, "--in-order")
+        self.assertEqual(r.returncode, 0, r.stderr.decode())
+        with open(seeing + ".log") as f:
+            self.assertEqual(f.read().split("\n"), ["ZTEMP1.JWW ", "ZTEMP2.JWW ", "ZTEMP3.JWW ", ""])
+        self.assertEqual(self.copies(), [])
+
+    def test_a_jwcad_still_running_keeps_its_copy(self):
+        # Jw_cad reads its file 2 s after it starts, long after the command ended.
+        slow = self.standin('sleep 2; cat "$2" > /dev/null && echo read >> "$log" || echo missing >> "$log"')
+        started = time.monotonic()
+        r = self.print_with(slow, "--sheets", "1")
+        self.assertEqual(r.returncode, 0, r.stderr.decode())
+        self.assertLess(time.monotonic() - started, 1.9)  # closing waited only a moment
+        self.assertIn("[注意] Jw_cadが使用中の印刷用図面ファイル 1 個を残しました", r.stderr.decode())
+        self.assertEqual(self.copies(), ["ZTEMP1.JWW"])
+        time.sleep(2.5)
+        with open(slow + ".log") as f:
+            self.assertEqual(f.read(), "read\n")
+        # A later start-up deletes what earlier runs left.
+        self.run_tool("list", self.drawing, "--work-dir", self.work)
+        self.assertEqual(self.copies(), [])
+
+    def test_the_command_ends_with_its_run(self):
+        # Jw_cads that never end: left running and said so, in order or not.
+        endless = self.standin('exec sleep 30')
+        self.addCleanup(subprocess.run, ["pkill", "-f", endless])
+        for options in ([], ["--in-order", "--wait-limit", "1"]):
+            with self.subTest(options=options):
+                started = time.monotonic()
+                r = self.print_with(endless, *options, timeout=25)
+                self.assertLess(time.monotonic() - started, 15)
+                self.assertEqual(r.returncode, 0, r.stderr.decode())
+                self.assertIn("[注意] Jw_cadが使用中の印刷用図面ファイル 3 個を残しました", r.stderr.decode())
+                subprocess.run(["pkill", "-f", endless])
+                time.sleep(0.2)
+
+    def test_ctrl_c_while_closing_ends_it_cleanly(self):
+        endless = self.standin('exec sleep 30')
+        self.addCleanup(subprocess.run, ["pkill", "-f", endless])
+        p = subprocess.Popen([MULSHEET, "print", self.drawing, "--yes", "--jwcad", endless, "--work-dir", self.work],
+                             stderr=subprocess.PIPE, env=self.env)
+        for line in p.stderr:
+            if line.decode().startswith("[完了]"):
+                p.send_signal(signal.SIGINT)
+                break
+        rest = p.stderr.read().decode()
+        self.assertEqual(p.wait(timeout=20), 0)
+        self.assertIn("個を残しました", rest)
+        self.assertTrue(os.path.isfile(os.path.join(self.work, "mulsheet.dat")))
+        self.assertFalse(os.path.exists(os.path.join(self.work, "TEMP")))
+
+    def test_one_run_at_a_time_per_folder(self):
+        slow = self.standin('sleep 3')
+        self.addCleanup(subprocess.run, ["pkill", "-f", slow])
+        first = subprocess.Popen([MULSHEET, "print", self.drawing, "--yes", "--in-order", "--sheets", "1",
+                                  "--jwcad", slow, "--work-dir", self.work],
+                                 stderr=subprocess.PIPE, env=self.env)
+        deadline = time.monotonic() + 10
+        while "ZTEMP1.JWW" not in self.copies() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        copy = os.path.join(self.work, "ZTEMP1.JWW")
+        with open(copy, "rb") as f:
+            before = f.read()
+        other = drawing(os.path.join(self.dir, "other.jww"), [("【印刷原点】N:1", 50, 50)])
+        r = self.run_tool("print", other, "--yes", "--jwcad", slow, "--work-dir", self.work)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("[エラー] 同じフォルダで別の Mulsheet が印刷中です", r.stderr.decode())
+        with open(copy, "rb") as f:
+            self.assertEqual(f.read(), before)
+        self.assertEqual(first.wait(timeout=20), 0)
+        # Once the first is done, the folder is free again.
+        quick = self.standin('true')
+        self.assertEqual(self.run_tool("print", other, "--yes", "--jwcad", quick, "--work-dir", self.work).returncode, 0)
+
+    def test_a_failed_print_keeps_the_settings(self):
+        quick = self.standin('true')
+        r = self.print_with(quick, "--prefix", "EVIL", "--suffix", "_X", "--in-order", "--wait-limit", "7",
+                            "--sheets", "nosuch")
+        self.assertEqual(r.returncode, 2)
+        r = self.print_with(quick, "--prefix", "EVIL", "--suffix", "_X", "--in-order", "--wait-limit", "7")
+        self.assertEqual(r.returncode, 0, r.stderr.decode())
+        with open(os.path.join(self.work, "mulsheet.dat"), "rb") as f:
+            lines = f.read().split(b"\r\n")
+        self.assertEqual(lines[5:9], [b"ZTEMP", b"", b"0", b"120"])
 
 if __name__ == "__main__":
     MULSHEET = os.path.abspath(sys.argv.pop(1))

@@ -21,7 +21,7 @@ HeadlessBackend::HeadlessBackend(const HeadlessOptions& options)
 }
 
 TServices HeadlessBackend::Services() {
-    return TServices{Application, Printer, Registry, Shell, Keyboard, Dialogs};
+    return TServices{Application, Printer, Registry, Shell, Keyboard, Dialogs, Locks};
 }
 
 void HeadlessBackend::Attach(TForm& form, TStatusBar& statusBar) {

@@ -16,6 +16,7 @@
 
 #include "toolkit/headless/application.h"
 #include "toolkit/headless/dialogs.h"
+#include "toolkit/headless/file_locks.h"
 #include "toolkit/headless/form_peer.h"
 #include "toolkit/headless/keyboard.h"
 #include "toolkit/headless/printer.h"
@@ -51,6 +52,7 @@ public:
     HeadlessShell Shell;
     HeadlessKeyboard Keyboard;
     HeadlessDialogs Dialogs;
+    HeadlessFileLocks Locks;
     HeadlessFormPeer FormPeer;
     HeadlessStatusEcho Status;
 

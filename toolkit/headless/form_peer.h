@@ -14,10 +14,14 @@ public:
     // Asks form.CloseQuery(); when it agrees, runs form.ShutDown() and marks
     // the window closed. A closed window does not close again.
     void RequestClose(TForm& form) override;
+    // There is no message loop: the interval is kept, and a test calls
+    // TForm::Timer itself.
+    void SetTimer(TForm&, int milliseconds) override { TimerMs = milliseconds; }
 
     bool Closed = false;
     bool AcceptsDroppedFiles = false;
     int CloseRequests = 0;
+    int TimerMs = 0;
 };
 
 // Every text of a status bar, as it is set: kept (Shift_JIS) and written to

@@ -26,6 +26,7 @@
 #include "toolkit/win32/application.h"
 #include "toolkit/win32/dialogs.h"
 #include "toolkit/win32/dropped_files.h"
+#include "toolkit/win32/file_locks.h"
 #include "toolkit/win32/keyboard.h"
 #include "toolkit/win32/printer.h"
 #include "toolkit/win32/registry.h"
@@ -49,6 +50,7 @@ public:
     Win32Shell Shell;
     Win32Keyboard Keyboard;
     Win32Dialogs Dialogs;
+    Win32FileLocks Locks;
 
     TServices Services();
 

@@ -237,6 +237,18 @@ void Win32FormWindow::AcceptDroppedFiles(TForm&) {
     if (hwnd_) DragAcceptFiles(hwnd_, TRUE);
 }
 
+namespace {
+constexpr UINT_PTR kFormTimer = 1;
+}
+
+void Win32FormWindow::SetTimer(TForm&, int milliseconds) {
+    if (!hwnd_) return;
+    if (milliseconds > 0)
+        ::SetTimer(hwnd_, kFormTimer, static_cast<UINT>(milliseconds), nullptr);
+    else
+        KillTimer(hwnd_, kFormTimer);
+}
+
 void Win32FormWindow::RequestClose(TForm&) {
     if (hwnd_ && CloseNow()) PostMessageW(hwnd_, kDestroyMessage, 0, 0);
 }
@@ -326,6 +338,12 @@ LRESULT Win32FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (HWND first = savedFocus_ && IsWindow(savedFocus_) ? savedFocus_ : GetNextDlgTabItem(hwnd_, nullptr, FALSE))
                 SetFocus(first);
             return 0;
+        case WM_TIMER:
+            if (wParam == kFormTimer) {
+                form_.Timer();
+                return 0;
+            }
+            break;
         case WM_DROPFILES: {
             Win32DroppedFiles files(reinterpret_cast<HDROP>(wParam));
             TDropFilesMessage drop{files};

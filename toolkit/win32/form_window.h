@@ -46,6 +46,7 @@ public:
     // CloseQuery and ShutDown run at once; the window is destroyed from the
     // message queue, since a control's click may be on the stack.
     void RequestClose(TForm& form) override;
+    void SetTimer(TForm& form, int milliseconds) override;
 
 private:
     static LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
