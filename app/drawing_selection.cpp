@@ -50,7 +50,8 @@ std::vector<TPrintCopy> MainWindow::PrintCopies(const std::string& prefix, const
     for (int i = 0; i < SheetList.Count(); ++i) {
         TPrintCopy& copy = copies.emplace_back();
         const std::string key = SheetKeyOf(SheetList.Item(i));
-        if (HoldsPathCharacter(key)) continue;
+        // A key Windows cannot hold in a file name names no copy.
+        if (!FitsInWindowsFileName(key)) continue;
         std::string name = prefix + key + suffix;
         for (int n = 2; !taken.insert(UpperCaseSjis(name)).second; ++n) {
             name = prefix + key + "_" + std::to_string(n) + suffix;

@@ -23,8 +23,6 @@ constexpr int kWaitSliceMs = 100;
 // How often the window looks for Jw_cads that have ended, to delete their copies.
 constexpr int kCollectEveryMs = 500;
 
-bool HoldsLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
-
 }  // namespace
 
 // Values fixed once per run.
@@ -203,7 +201,7 @@ void MainWindow::PrintSheet(int index, TPrintRun& run) {
         LogSheet(run, index, copy, outcome, 0, note);
         Services.Application.ProcessMessages();
     };
-    if (!run.copies[index].Name || HoldsLineBreak(key))
+    if (!run.copies[index].Name)
         return fail(Texts::SheetKeyNotAName, key, TSheetOutcome::NotWritten, {});
     const auto sheet = ParseSheetLine(line);
     if (!sheet) return;  // not a sheet line: passed over

@@ -14,7 +14,10 @@
 namespace {
 
 constexpr std::string_view kHeader =
-    "日時\t図面\tシート\t印刷用図面\t結果\t待ち時間(秒)\n";
+    "日時\t図面\tシート\t印刷用図面\t結果\t待ち時間(秒)\t備考\n";
+// The header is told from a record by its first column: a record's is a time.
+constexpr std::string_view kHeaderFirstColumn = "日時";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Outcome words, in the order of TSheetOutcome.
 constexpr std::string_view kOutcomeWords[] = {"起動", "書込不可", "起動不可", "中断", "終了待ち時間切れ"};
@@ -28,8 +31,20 @@ std::string Field(std::string_view sjis) {
     return text;
 }
 
-// Drops the oldest lines (the header stays) until the log, with `adding`
-// more bytes, is within the cap.
+bool IsHeader(std::string_view line) {
+    return line.substr(0, line.find('\t')) == kHeaderFirstColumn;
+}
+
+// True when the file is not empty and its last byte is not a line end.
+bool EndsInsideALine(const std::filesystem::path& log) {
+    std::ifstream in(log, std::ios::binary);
+    if (!in || !in.seekg(-1, std::ios::end)) return false;
+    char last = '\n';
+    return in.get(last) && last != '\n';
+}
+
+// Drops the oldest lines until the log, with `adding` more bytes, is within
+// the cap; the header is written again in front (also where it was lost).
 void Trim(const std::filesystem::path& log, uintmax_t adding, uintmax_t capBytes) {
     std::error_code error;
     const uintmax_t size = std::filesystem::file_size(log, error);
@@ -37,13 +52,16 @@ void Trim(const std::filesystem::path& log, uintmax_t adding, uintmax_t capBytes
     std::ifstream in(log, std::ios::binary);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
-    size_t bodyStart = all.find('\n');
-    bodyStart = bodyStart == std::string::npos ? all.size() : bodyStart + 1;
+    size_t bodyStart = 0;
+    if (IsHeader(all)) {
+        bodyStart = all.find('\n');
+        bodyStart = bodyStart == std::string::npos ? all.size() : bodyStart + 1;
+    }
     // Keep three quarters of the cap, so that trimming is not needed on
     // every line.
     const uintmax_t keep = capBytes / 4 * 3;
     size_t from = bodyStart;
-    while (from < all.size() && all.size() - from + bodyStart + adding > keep) {
+    while (from < all.size() && all.size() - from + kHeader.size() + adding > keep) {
         const size_t end = all.find('\n', from);
         from = end == std::string::npos ? all.size() : end + 1;
     }
@@ -76,16 +94,21 @@ std::string RunTimeNow() {
 bool AppendRunLog(const std::filesystem::path& log, const TRunLogEntry& entry, uintmax_t capBytes) {
     char waited[32];
     std::snprintf(waited, sizeof waited, "%.1f", entry.SecondsWaited);
-    const std::string line = Field(entry.RunTime) + "\t" + Field(entry.Drawing) + "\t" + Field(entry.Key) +
-                             "\t" + Field(entry.Copy) + "\t" + std::string(OutcomeWord(entry.Outcome)) +
-                             "\t" + waited + (entry.Note.empty() ? std::string() : "\t" + Field(entry.Note)) + "\n";
+    std::string line = Field(entry.RunTime) + "\t" + Field(entry.Drawing) + "\t" + Field(entry.Key) + "\t" +
+                       Field(entry.Copy) + "\t" + std::string(OutcomeWord(entry.Outcome)) + "\t" + waited;
+    if (!entry.Note.empty()) line += "\t" + Field(entry.Note);
+    line += '\n';
     try {
-        Trim(log, line.size(), capBytes);
+        Trim(log, line.size() + 1, capBytes);
         std::error_code error;
         const bool fresh = !std::filesystem::exists(log, error) || std::filesystem::file_size(log, error) == 0;
+        // A last line left without its line end (the log saved by an editor)
+        // keeps its record: this one starts on a line of its own.
+        const bool unended = !fresh && EndsInsideALine(log);
         std::ofstream out(log, std::ios::binary | std::ios::app);
         if (!out) return false;
         if (fresh) out << kHeader;
+        if (unended) out << '\n';
         out << line;
         out.flush();
         return static_cast<bool>(out);
@@ -101,8 +124,13 @@ std::set<std::string> FailedKeysOfLastRun(const std::filesystem::path& log, cons
     const std::string wanted = Field(drawing);
     std::string line, lastRun;
     std::vector<std::vector<std::string>> rows;
-    std::getline(in, line);  // header
-    while (std::getline(in, line)) {
+    // Every line that reads as a record is one, the first too: a log may
+    // have lost its header.
+    for (bool first = true; std::getline(in, line); first = false) {
+        // An editor may have saved it with a byte order mark and CR LF.
+        if (first && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (IsHeader(line)) continue;
         auto fields = SplitText(line, '\t');
         if (fields.size() < 6 || fields[1] != wanted) continue;
         if (fields[0] != lastRun) {

@@ -1,7 +1,9 @@
 // The log of print runs beside the program (Mulsheet.log): one line per
 // sheet of every run, UTF-8, tab-separated, under a header line. It is
 // capped at about a megabyte, oldest lines going first, and a log that
-// cannot be written never stops a run.
+// cannot be written never stops a run. A person may have opened and saved it
+// in an editor: it is read whatever its line ends, with or without its
+// header, and a record never joins a last line left without its line end.
 #pragma once
 
 #include <filesystem>
@@ -25,7 +27,9 @@ struct TRunLogEntry {
     std::string Copy;     // the copy's file name, without its folder; may be empty
     TSheetOutcome Outcome = TSheetOutcome::Started;
     double SecondsWaited = 0.0;
-    std::string Note;  // the program that could not be started
+    // What else the log should say of this sheet, such as the program that
+    // could not be started; a seventh column, written only when not empty.
+    std::string Note{};
 };
 
 // The word the log writes for an outcome.

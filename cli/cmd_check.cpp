@@ -7,6 +7,7 @@
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "cli/drawing_sheets.h"
+#include "cli/info_json.h"
 #include "cli/json_writer.h"
 #include "cli/printer_options.h"
 #include "common/number_text.h"
@@ -21,13 +22,27 @@ constexpr OptionDef kCheckOptions[] = {
     {"printer-caps", true},
 };
 
+// Numbers of a place or an area: JSON has none for NaN and the infinities,
+// and a string would not read as a number, so those are null.
+template <std::size_t N>
+void Numbers(JsonWriter& w, const std::array<double, N>& values) {
+    w.BeginArray();
+    for (const double v : values) {
+        if (std::isfinite(v))
+            w.Value(v);
+        else
+            w.Null();
+    }
+    w.EndArray();
+}
+
 void BoxField(JsonWriter& w, std::string_view name, const render::Box& b) {
     w.Key(name);
     if (b.Empty()) {
         w.Null();
         return;
     }
-    w.Value(std::array<double, 4>{b.x1, b.y1, b.x2, b.y2});
+    Numbers(w, std::array<double, 4>{b.x1, b.y1, b.x2, b.y2});
 }
 
 void WriteJson(const std::string& file, const HeadlessPrinterCaps& printer, const DrawingSheets& d,
@@ -36,6 +51,7 @@ void WriteJson(const std::string& file, const HeadlessPrinterCaps& printer, cons
     w.BeginObject();
     w.StringField("file", file);
     w.Field("loaded", d.whole);
+    WriteLoadFailureJson(w, d.drawing->LoadFailure);
     w.Key("printer");
     w.BeginObject();
     w.StringField("name", printer.Name);
@@ -72,7 +88,8 @@ void WriteJson(const std::string& file, const HeadlessPrinterCaps& printer, cons
         for (const auto& key : f.sheets) w.String(SjisToUtf8Lossy(key));
         w.EndArray();
         w.Field("count", f.count);
-        w.Field("at", std::array<double, 2>{f.at.x, f.at.y});
+        w.Key("at");
+        Numbers(w, std::array<double, 2>{f.at.x, f.at.y});
         w.StringField("message", SjisToUtf8Lossy(f.message));
         w.EndObject();
     }
@@ -86,9 +103,13 @@ std::string Coordinate(double v) { return FormatGeneral(std::round(v * 1000) / 1
 
 void WritePlain(const std::vector<render::Finding>& findings) {
     for (const auto& f : findings) {
-        std::printf("%.*s: %s (X%s Y%s)\n", static_cast<int>(render::FindingName(f.kind).size()),
-                    render::FindingName(f.kind).data(), SjisToUtf8Lossy(f.message).c_str(),
-                    Coordinate(f.at.x).c_str(), Coordinate(f.at.y).c_str());
+        // A finding without a place (the drawing read in part, a mark whose
+        // place is no number) is told without one.
+        const std::string place = std::isfinite(f.at.x) && std::isfinite(f.at.y)
+                                      ? " (X" + Coordinate(f.at.x) + " Y" + Coordinate(f.at.y) + ")"
+                                      : std::string();
+        std::printf("%.*s: %s%s\n", static_cast<int>(render::FindingName(f.kind).size()),
+                    render::FindingName(f.kind).data(), SjisToUtf8Lossy(f.message).c_str(), place.c_str());
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw CliError(kExitError, "cannot write to standard output");
 }
@@ -126,8 +147,10 @@ const CliCommand CheckCommand{
     "  --printer-name NAME, --printer-caps DPI,PAPERW,PAPERH,OFFX,OFFY,PAGEW,PAGEH\n"
     "                       the printer, as for 'mulsheet print' (default: the CUPS\n"
     "                       default printer, else A4 portrait at 600 dpi, no margins)\n"
-    "Findings: duplicate-key (a mark's number was taken and the list renumbered it),\n"
+    "Findings: read-in-part (where reading the drawing stopped; the rest is of what\n"
+    "was read), duplicate-key (a mark's number was taken and the list renumbered it),\n"
     "mark-ignored (a print-origin text the list leaves out, and why),\n"
+    "key-not-a-file-name (a key Windows cannot hold in the copy's file name),\n"
     "copy-name-collision, frames-overlap, cut-by-frame (entities crossing a sheet's\n"
     "printable edge), empty-sheet, outside-every-frame (entities no sheet prints).\n"
     "Without --json, one line per finding on standard output.\n"

@@ -56,6 +56,21 @@ bool IsCleanName(std::string_view S) {
     return true;
 }
 
+bool FitsInWindowsFileName(std::string_view S) {
+    constexpr std::string_view kRefused = "\\/:*?\"<>|";
+    const size_t n = S.size();
+    for (size_t i = 0; i < n;) {
+        const auto c = static_cast<unsigned char>(S[i]);
+        if (LeadByte(c)) {
+            i += 2;
+        } else {
+            if (c < 0x20 || kRefused.find(static_cast<char>(c)) != std::string_view::npos) return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
 bool IsBlankText(std::string_view S) {
     const size_t n = S.size();
     for (size_t i = 0; i < n;) {

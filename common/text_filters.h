@@ -36,6 +36,14 @@ void FillBuffer(char* Buffer, unsigned char Value, int N);
 std::string UpperCaseSjis(std::string_view S);
 std::string LowerCaseSjis(std::string_view S);
 
+// True when Windows can hold every character of the text in a file name:
+// none below 0x20 and none of \ / : * ? " < > |. Characters are read as
+// Shift_JIS, so the second byte of a double-byte character (which may be
+// 0x5C or 0x7C) is never taken for one. Names that Windows refuses whole
+// (ending in a blank or a dot, device names) are not looked at: a print
+// copy's name only carries the text between its prefix and suffix.
+bool FitsInWindowsFileName(std::string_view S);
+
 // The order of the sheet list's lines: ASCII letters without regard to case,
 // otherwise by the bytes' values (digits before letters, letters before
 // Japanese characters, the highest codes such as 0xFC 0x4B last).

@@ -1,6 +1,7 @@
 #include "render/check.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <thread>
@@ -31,10 +32,30 @@ std::string IgnoredMessage(const TJwwData& d, const IgnoredMark& m) {
             const bool known = m.blockDef >= 0 && static_cast<size_t>(m.blockDef) < d.BlockDefs.size();
             return FillIn(IgnoredInsideBlock, known ? std::string_view(d.BlockDefs[m.blockDef].Name) : "");
         }
-        case IgnoredWhy::BehindBlank: return std::string(IgnoredBehindBlank);
         case IgnoredWhy::NotAtStart: return std::string(IgnoredNotAtStart);
+        case IgnoredWhy::PlaceNotANumber: return std::string(IgnoredPlaceNotANumber);
     }
     return {};
+}
+
+// Where reading stopped, as `mulsheet info` tells it.
+void ReadInPart(const TJwwData& d, std::vector<Finding>& out) {
+    if (!d.LoadFailure) return;
+    const auto& failure = *d.LoadFailure;
+    const double nowhere = std::numeric_limits<double>::quiet_NaN();
+    out.push_back({FindingKind::ReadInPart, {}, 1, {nowhere, nowhere},
+                   CheckTexts::FillIn(CheckTexts::ReadInPart, std::to_string(failure.Offset),
+                                      failure.What + ": " + failure.Reason)});
+}
+
+// A copy is named prefix + key + suffix + ".JWW": a key Windows cannot hold
+// in a file name fails at print time, or is passed over for path characters.
+void KeysNotFileNames(const SheetScan& scan, std::vector<Finding>& out) {
+    for (const auto& sheet : scan.sheets) {
+        if (FitsInWindowsFileName(sheet.key)) continue;
+        out.push_back({FindingKind::KeyNotAFileName, {sheet.key}, 1, sheet.at,
+                       CheckTexts::FillIn(CheckTexts::KeyNotAFileName, sheet.key)});
+    }
 }
 
 void CopyNameCollisions(const SheetScan& scan, std::vector<Finding>& out) {
@@ -174,6 +195,7 @@ private:
 
 void Findings(const TJwwData& drawing, const SheetScan& scan, const std::vector<SheetFrame>& frames,
               std::vector<Finding>& out) {
+    ReadInPart(drawing, out);
     for (const auto& sheet : scan.sheets) {
         if (!sheet.renumbered) continue;
         out.push_back({FindingKind::DuplicateKey, {sheet.key}, 1, sheet.at,
@@ -181,6 +203,7 @@ void Findings(const TJwwData& drawing, const SheetScan& scan, const std::vector<
     }
     for (const auto& mark : scan.ignored)
         out.push_back({FindingKind::MarkIgnored, {}, 1, mark.at, IgnoredMessage(drawing, mark)});
+    KeysNotFileNames(scan, out);
     CopyNameCollisions(scan, out);
     FrameOverlaps(scan, frames, out);
 }
@@ -206,8 +229,10 @@ std::vector<std::pair<size_t, size_t>> OverlappingFrames(const std::vector<Sheet
 
 std::string_view FindingName(FindingKind kind) {
     switch (kind) {
+        case FindingKind::ReadInPart: return "read-in-part";
         case FindingKind::DuplicateKey: return "duplicate-key";
         case FindingKind::MarkIgnored: return "mark-ignored";
+        case FindingKind::KeyNotAFileName: return "key-not-a-file-name";
         case FindingKind::CopyNameCollision: return "copy-name-collision";
         case FindingKind::FramesOverlap: return "frames-overlap";
         case FindingKind::CutByFrame: return "cut-by-frame";

@@ -18,8 +18,10 @@ class TJwwData;
 namespace render {
 
 enum class FindingKind {
+    ReadInPart,         // the drawing was read in part: what follows is of what was read
     DuplicateKey,       // a mark's number was taken, so the list gave it another
     MarkIgnored,        // a text holding the print-origin word that is not listed
+    KeyNotAFileName,    // a key holding characters no Windows file name can
     CopyNameCollision,  // two sheets whose copies would get the same file name
     FramesOverlap,      // two sheets' paper outlines overlap
     CutByFrame,         // entities crossing a sheet's printable edge
@@ -34,10 +36,13 @@ struct Finding {
     FindingKind kind = FindingKind::DuplicateKey;
     std::vector<std::string> sheets;  // keys (Shift_JIS), in list order
     int64_t count = 1;                // entities, for the kinds that count them
-    Point at;                         // one place where it happens (drawing coordinates)
+    Point at;                         // one place where it happens (drawing coordinates);
+                                      // not finite where there is none (read-in-part, a
+                                      // mark whose place is no number)
     std::string message;              // a sentence for users (Shift_JIS)
 };
 
+// The drawing's LoadFailure tells that it was read in part.
 struct CheckInput {
     const TJwwData& drawing;
     const DisplayList& list;

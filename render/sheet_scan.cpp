@@ -1,6 +1,7 @@
 #include "render/sheet_scan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <string_view>
 
@@ -47,9 +48,18 @@ constexpr std::string_view kGeneratedKeyMarker = "\xFC\x4B";
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
-// Bytes 0 to 32 removed from both ends.
-std::string_view TrimControls(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
+// Bytes 0 to 32 removed from both ends, and in front full-width blanks too,
+// in any mix: users type either blank before a mark.
+std::string_view TrimBlanks(std::string_view s) {
+    for (;;) {
+        if (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) {
+            s.remove_prefix(1);
+        } else if (StartsWith(s, kFullWidthBlank)) {
+            s.remove_prefix(kFullWidthBlank.size());
+        } else {
+            break;
+        }
+    }
     while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
     return s;
 }
@@ -63,7 +73,7 @@ double MarkScale(std::string_view rest) {
     if (p == std::string_view::npos) p = rest.find(kFullWidthPercent);
     if (p == std::string_view::npos) return 100.0;
     const double s = TextToFloat(rest.substr(0, p));
-    return s < 0.001 || s > 1000000.0 ? 100.0 : s;
+    return s >= 0.001 && s <= 1000000.0 ? s : 100.0;  // also when s is no number
 }
 
 std::string_view MarkRotation(std::string_view rest) {
@@ -84,14 +94,6 @@ std::string MarkKey(std::string_view rest) {
     return {};
 }
 
-// Why a text holding the word, visible and in colour 9, is not a mark.
-IgnoredWhy NotAMarkBecause(std::string_view trimmed) {
-    std::string_view t = trimmed;
-    while (StartsWith(t, kFullWidthBlank)) t.remove_prefix(kFullWidthBlank.size());
-    return t.size() < trimmed.size() && StartsWith(TrimControls(t), kPrintOriginMark) ? IgnoredWhy::BehindBlank
-                                                                                      : IgnoredWhy::NotAtStart;
-}
-
 // Where a definition's first placement puts one of its points.
 Point PlacedAt(const TJwwData& d, int32_t def, Point p) {
     for (const auto& entry : d.BlockTree)
@@ -109,7 +111,7 @@ SheetScan ScanSheets(const TJwwData& d) {
 
     for (size_t i = 0; i < d.Texts.size(); ++i) {
         const auto& T = d.Texts[i];
-        const std::string_view t = TrimControls(T.Text);
+        const std::string_view t = TrimBlanks(T.Text);
         const bool holdsWord = Contains(T.Text, kPrintOriginWord);
         IgnoredMark ignored;
         ignored.text = static_cast<uint32_t>(i);
@@ -137,7 +139,13 @@ SheetScan ScanSheets(const TJwwData& d) {
             continue;
         }
         if (!StartsWith(t, kPrintOriginMark)) {
-            ignore(NotAMarkBecause(t));
+            ignore(IgnoredWhy::NotAtStart);
+            continue;
+        }
+        // A place that is no number makes no frame and no list line that
+        // reads back: not a sheet.
+        if (!std::isfinite(T.StartX) || !std::isfinite(T.StartY)) {
+            ignore(IgnoredWhy::PlaceNotANumber);
             continue;
         }
         ++scan.marks;

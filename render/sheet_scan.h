@@ -29,8 +29,8 @@ enum class IgnoredWhy {
     HiddenLayer,
     HiddenGroup,
     InsideBlock,  // a text of a block definition
-    BehindBlank,  // the mark follows blanks the list does not trim (a full-width blank)
-    NotAtStart,   // other text before the mark, or the word without its brackets
+    NotAtStart,   // other text than blanks before the mark, or the word without its brackets
+    PlaceNotANumber,  // the mark's point is NaN or infinite
 };
 
 struct IgnoredMark {

@@ -77,6 +77,32 @@ TEST(Preview, CheckFindingsFlagFramesAndAreCounted) {
     EXPECT_EQ(p.app.Statuses().back(), "【印刷原点文字数】3  (非表示レイヤ印刷原点文字数：0)");
 }
 
+// The check is told that the drawing was read in part: its findings list
+// says so first, and counts it.
+TEST(Preview, ADrawingReadInPartIsAFinding) {
+    App app;
+    app.Show();
+    WriteDrawing(app / "d.jww", Sheets());
+    std::string bytes = ReadText(app / "d.jww");
+    bytes.resize(bytes.size() - 10);
+    WriteText(app / "d.jww", bytes);
+    app.form.OpenDrawing(S((app / "d.jww").string()));
+    ASSERT_TRUE(app.form.Drawing->LoadFailure.has_value());
+    const auto& findings = app.form.FindingsList.Items();
+    ASSERT_FALSE(findings.empty());
+    EXPECT_EQ(U(findings[0]).rfind("図面ファイルは途中までしか読めていません（" +
+                                       std::to_string(app.form.Drawing->LoadFailure->Offset) + " バイト目の「",
+                                   0),
+              0u)
+        << U(findings[0]);
+    EXPECT_EQ(U(app.form.StatusBar.SideText()), "確認事項：" + std::to_string(findings.size()) + " 件");
+
+    // Read whole again, nothing is said of reading.
+    WriteDrawing(app / "d.jww", Sheets());
+    app.form.OpenDrawing(S((app / "d.jww").string()));
+    for (const auto& line : app.form.FindingsList.Items()) EXPECT_EQ(U(line).find("途中まで"), std::string::npos);
+}
+
 TEST(Preview, ZoomPanAndFit) {
     Previewed p(Sheets());
     auto& pane = p.pane();

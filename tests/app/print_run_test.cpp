@@ -413,7 +413,7 @@ std::vector<std::vector<std::string>> LogRows(const App& app) {
     std::istringstream in(ReadText(app / "Mulsheet.log"));
     std::string line;
     std::getline(in, line);
-    EXPECT_EQ(line, "日時\t図面\tシート\t印刷用図面\t結果\t待ち時間(秒)");
+    EXPECT_EQ(line, "日時\t図面\tシート\t印刷用図面\t結果\t待ち時間(秒)\t備考");
     while (std::getline(in, line)) {
         std::vector<std::string> fields;
         std::istringstream cells(line);

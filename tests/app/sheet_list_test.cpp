@@ -95,7 +95,7 @@ TEST(SheetList, WhatCountsAsAMark) {
     plan.marks = {
         {"【印刷原点】N:1"},
         {"  【印刷原点】N:2"},                           // leading blanks are trimmed
-        {"　【印刷原点】N:3"},                           // a full-width blank is not
+        {"　 【印刷原点】N:3"},                          // and full-width ones, in any mix
         {"【印刷原点】N:4", 0, 0, 3},                    // another colour
         {"【印刷原点】N:5", 0, 0, 9, 2, 0},              // hidden layer
         {"【印刷原点】N:6", 0, 0, 9, 0, 1},              // hidden group
@@ -105,8 +105,8 @@ TEST(SheetList, WhatCountsAsAMark) {
     plan.hiddenLayers = {2};
     plan.hiddenGroups = {1};
     const auto listed = ListOf(plan);
-    EXPECT_EQ(Keys(listed.lines), (std::vector<std::string>{"1", "2"}));
-    EXPECT_EQ(listed.status, "【印刷原点文字数】2  (非表示レイヤ印刷原点文字数：2)");
+    EXPECT_EQ(Keys(listed.lines), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(listed.status, "【印刷原点文字数】3  (非表示レイヤ印刷原点文字数：2)");
 }
 
 TEST(SheetList, ScalesAndRotations) {

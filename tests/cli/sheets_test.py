@@ -96,11 +96,15 @@ class Sheets(unittest.TestCase):
             ("mark-ignored", sheet(0, 0, "【印刷原点】N:1") + [
                 mark("【印刷原点】N:2", 500, 0, PenColor=3),
                 mark("【印刷原点】N:3", 600, 0, Layer=5),
-                mark("　【印刷原点】N:4", 700, 0),
+                mark("【印刷原点】N:4", float("nan"), 0),
                 mark("図面の印刷原点", 800, 0),
                 jwwgen.block(900, 50, 1)],
              {"hidden_layers": [5], "defs": [block]}, [[]] * 5, 1, [500, 0],
              "印刷原点の文字が色番号3で書かれているため一覧に入りません（色番号9で書いてください）。"),
+            ("key-not-a-file-name", sheet(0, 0, "【印刷原点】N:A*B") + sheet(500, 0, "【印刷原点】N:C?") +
+             sheet(1000, 0, "【印刷原点】N:表"),
+             {}, [["A*B"], ["C?"]], 1, [0, 0],
+             "図面「A*B」の番号にファイル名に使えない文字（\\ / : * ? \" < > | や制御文字）があるため、この図面は印刷できません。"),
             ("copy-name-collision", sheet(0, 0, "【印刷原点】N:a") + sheet(500, 0, "【印刷原点】N:A"),
              {}, [["a", "A"]], 1, [500, 0], None),
             ("frames-overlap", sheet(0, 0, "【印刷原点】N:1", content=False) +
@@ -132,13 +136,50 @@ class Sheets(unittest.TestCase):
         self.assertEqual([f["message"] for f in out["findings"]], [
             "印刷原点の文字が色番号3で書かれているため一覧に入りません（色番号9で書いてください）。",
             "印刷原点の文字が非表示レイヤにあるため一覧に入りません。",
-            "印刷原点の文字の前に空白があるため一覧に入りません。",
+            "印刷原点の文字の位置が数値ではないため一覧に入りません。",
             "文字の先頭が【印刷原点】ではないため一覧に入りません。",
             "印刷原点の文字がブロック「枠」の中にあるため一覧に入りません。"])
         self.assertEqual(out["findings"][4]["at"], [900, 50])
+        self.assertEqual(out["findings"][2]["at"], [None, 0])  # JSON has no number for NaN
         plain = self.tool("check", os.path.join(self.dir, "cut-by-frame.jww"), "--printer-caps", A4)
         self.assertEqual(plain.returncode, 1)
         self.assertEqual(plain.stdout.decode(), "cut-by-frame: 図面「1」の印刷範囲の端で2個の要素が切れます。 (X210 Y100)\n")
+
+    def test_marks_behind_blanks_and_at_no_number(self):
+        inf = float("inf")
+        d = self.write("marks.jww", model(sheet(0, 0, "　 　【印刷原点】N:1") + sheet(500, 0, "\t【印刷原点】N:2") + [
+            mark("【印刷原点】N:3", inf, inf), mark("【印刷原点】", -inf, 0)]))
+        rc, out = self.check(d)
+        self.assertEqual(rc, 1)
+        self.assertEqual([s["key"] for s in out["sheets"]], ["1", "2"])
+        self.assertEqual([(f["kind"], f["at"]) for f in out["findings"]],
+                         [("mark-ignored", [None, None]), ("mark-ignored", [None, 0])])
+        plain = self.tool("check", d, "--printer-caps", A4)
+        self.assertEqual(plain.stdout.decode().splitlines(),
+                         ["mark-ignored: 印刷原点の文字の位置が数値ではないため一覧に入りません。"] * 2)
+        listed = self.tool("list", d, "--work-dir", os.path.join(self.dir, "work"))
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        self.assertEqual([line.split(":")[0] for line in listed.stdout.decode().splitlines()], ["1", "2"])
+
+    def test_read_in_part(self):
+        d = self.write("part.jww", model(sheet(0, 0, "【印刷原点】N:1") + sheet(500, 0, "【印刷原点】N:2")))
+        with open(d, "rb") as f:
+            data = f.read()
+        with open(d, "wb") as f:
+            f.write(data[:-30])
+        info = json.loads(self.tool("info", d).stdout)
+        failure = info["loadFailure"]
+        rc, out = self.check(d)
+        self.assertEqual(rc, 1)
+        self.assertEqual((out["loaded"], out["loadFailure"]), (False, failure))
+        first = out["findings"][0]
+        self.assertEqual((first["kind"], first["sheets"], first["at"]), ("read-in-part", [], [None, None]))
+        self.assertEqual(first["message"], "図面ファイルは途中までしか読めていません（%d バイト目の「%s: %s」が読めません）。"
+                         "読めたところまでを点検しました。" % (failure["offset"], failure["what"], failure["reason"]))
+        self.assertEqual([f["kind"] for f in out["findings"]].count("read-in-part"), 1)
+        plain = self.tool("check", d, "--printer-caps", A4)
+        self.assertEqual(plain.returncode, 1)
+        self.assertEqual(plain.stdout.decode().splitlines()[0], "read-in-part: " + first["message"])
 
     def test_bad_arguments(self):
         d = self.write("d.jww", model(sheet(0, 0)))

@@ -73,6 +73,26 @@ TEST(StripBlanks, DropsHalfAndFullWidthBlanks) {
     for (const auto& c : cases) EXPECT_EQ(StripBlanks(c.in), c.out) << c.in;
 }
 
+TEST(FitsInWindowsFileName, RefusedCharactersAreSingleBytes) {
+    const struct {
+        std::string text;
+        bool fits;
+    } cases[] = {
+        {"", true},
+        {"A1", true},
+        {"3 50%. ,;", true},                                // blanks, dots and the rest Windows takes
+        {"\x95\x5c", true},                                 // 表: its second byte is that of "\"
+        {"\x83\x7c", true},                                 // ポ: its second byte is that of "|"
+        {"\x81\x40\xb1", true},                             // full-width blank, half-width ｱ
+        {"A\\B", false}, {"A/B", false}, {"A\"B", false},
+        {"A*B", false}, {"C?", false}, {"<", false}, {">", false}, {"|", false}, {"a:b", false},
+        {"A\tB", false}, {"\x1f", false}, {"\x7f", true},
+        {"\x95\x5c\\", false},                              // 表 then a "\" of its own
+        {"\x95", true},                                     // a lead byte torn off at the end
+    };
+    for (const auto& c : cases) EXPECT_EQ(FitsInWindowsFileName(c.text), c.fits) << c.text;
+}
+
 // Upper and lower case as code page 932 has them, character by character.
 TEST(LetterCase, AsciiFullWidthGreekCyrillic) {
     struct Case {

@@ -114,7 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto whole = render::CheckSheets({drawing, list, scan, frames});
     const auto pieces = render::CheckDrawing(drawing, scan, frames, options);
     if (!SameFindings(whole, pieces)) Fault("the check a piece at a time found something else");
-    const size_t most = scan.sheets.size() * 3 + scan.ignored.size() + 2 * render::kMaxPairFindings + 1;
+    // Per sheet a renumbering, a key that is no file name, a cut and an empty
+    // sheet; one per ignored text; the pairs of both kinds; what lies outside
+    // every sheet, and a load that stopped part way.
+    const size_t most = scan.sheets.size() * 4 + scan.ignored.size() + 2 * render::kMaxPairFindings + 2;
     if (whole.size() > most) Fault("more findings than sheets and texts allow");
     return 0;
 }

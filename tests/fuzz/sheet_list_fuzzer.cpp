@@ -6,8 +6,9 @@
 // asks for, and its mark's point, at the precision the line writes them.
 //
 // Input: records separated by LF; a record is a flags byte, the x and y of
-// the text's point (doubles, little-endian; 0 where the input ends early or
-// the number is not finite), then the text (at most 255 bytes). Flags: bit 0
+// the text's point (doubles, little-endian; 0 where the input ends early; a
+// mark at a point that is no number is not listed), then the text (at most
+// 255 bytes). Flags: bit 0
 // puts the print-origin word in front of the text, bit 1 colour 9 (else
 // colour 1 + the high four bits), bit 2 a hidden layer, bit 3 layer group 16.
 #include <cmath>
@@ -35,7 +36,7 @@ double Coordinate(std::string_view record, size_t at) {
     if (record.size() < at + 8) return 0.0;
     double v;
     std::memcpy(&v, record.data() + at, sizeof v);
-    return std::isfinite(v) ? v : 0.0;
+    return v;
 }
 
 void AddText(TJwwData& d, std::string_view record) {
@@ -55,8 +56,10 @@ void AddText(TJwwData& d, std::string_view record) {
     d.EntityOrder.push_back({KindText, d.TextCount++});
 }
 
+// Blanks of either width in front, control bytes and blanks at the end.
 std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
+    while (!s.empty() && (static_cast<unsigned char>(s.front()) <= 32 || s.starts_with(kFullWidthBlank)))
+        s.remove_prefix(s.starts_with(kFullWidthBlank) ? kFullWidthBlank.size() : 1);
     while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
     return s;
 }
@@ -131,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto parsed = ParseSheetLine(lines[k]);
         Check(parsed.has_value(), where + "does not read as a sheet line");
         const auto& mark = d.Texts[sheet.text];
+        Check(std::isfinite(mark.StartX) && std::isfinite(mark.StartY), where + "a mark whose point is no number is listed");
         const std::string_view rest = Trimmed(mark.Text).substr(kMark.size());
 
         Check(parsed->Key == sheet.key, where + "reads as another key than the list gave");

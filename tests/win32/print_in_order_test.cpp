@@ -16,7 +16,7 @@ namespace {
 const wchar_t kDone[] = L"[完了] Jw_cadが起動され印刷されるのをお待ち下さい";
 const wchar_t kStopped[] = L"[ESC]印刷を中断しました。中断するまでの Jw_cad起動＆印刷されるのをお待ち下さい";
 const wchar_t kStillRunning[] = L"[注意] Jw_cadが時間内に終了しないため次へ進みます：";
-const wchar_t kLogHeader[] = L"日時\t図面\tシート\t印刷用図面\t結果\t待ち時間(秒)";
+const wchar_t kLogHeader[] = L"日時\t図面\tシート\t印刷用図面\t結果\t待ち時間(秒)\t備考";
 constexpr unsigned long long kTicksPerSecond = 10'000'000;  // of the stand-in's times
 
 // Three sheets, not in key order in the drawing: the list sorts them.
@@ -171,7 +171,7 @@ TEST_F(PrintInOrder, OneJwCadAtATimeInListOrder) {
     const auto waited = ExpectLogRows(RunLog(), 1, l.drawing, rows);
     for (const double seconds : waited) EXPECT_GE(seconds, 0.3);
     EXPECT_EQ(RunLog().at(0), std::vector<std::wstring>(
-                                  {L"日時", L"図面", L"シート", L"印刷用図面", L"結果", L"待ち時間(秒)"}));
+                                  {L"日時", L"図面", L"シート", L"印刷用図面", L"結果", L"待ち時間(秒)", L"備考"}));
     EXPECT_FALSE(IsWindowEnabled(l.w[l.w.form.ReprintFailedButton])) << "nothing failed";
 
     // The choice is kept in the settings file for the next start.

@@ -1,0 +1,108 @@
+// The run log read and written as a file a person may have opened in an
+// editor: without its header, without a last line end, with CR LF lines.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+#include "app/run_log.h"
+#include "tests/app/app_harness.h"
+
+namespace {
+
+const std::string kHeader = "日時\t図面\tシート\t印刷用図面\t結果\t待ち時間(秒)\t備考";
+const std::string kOldHeader = "日時\t図面\tシート\t印刷用図面\t結果\t待ち時間(秒)";
+const std::string kDrawing = "C:\\図面\\d.jww";  // UTF-8, as the log holds it
+
+// A record of the drawing above, without its line end.
+std::string Row(const std::string& time, const std::string& key, const std::string& outcome,
+                const std::string& note = "") {
+    std::string row = "2026-12-15 10:00:0" + time + ".000\t" + kDrawing + "\t" + key + "\tZTEMP" + key + ".JWW\t" +
+                      outcome + "\t0.0";
+    return note.empty() ? row : row + "\t" + note;
+}
+
+std::set<std::string> FailedIn(const std::string& logText) {
+    TempDir dir;
+    WriteText(dir / "Mulsheet.log", logText);
+    std::set<std::string> keys;
+    for (const auto& key : FailedKeysOfLastRun(dir / "Mulsheet.log", S(kDrawing))) keys.insert(U(key));
+    return keys;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(RunLog, FailedKeysOfTheLastRunWhateverTheFileLooksLike) {
+    struct Case {
+        const char* what;
+        std::string log;
+        std::set<std::string> failed;
+    } cases[] = {
+        {"header and line ends", kHeader + "\n" + Row("1", "1", "起動") + "\n" + Row("1", "2", "書込不可") + "\n",
+         {"2"}},
+        {"no line end after the last record",
+         kHeader + "\n" + Row("1", "1", "起動") + "\n" + Row("1", "2", "書込不可"), {"2"}},
+        {"no header: the first line is a record",
+         Row("1", "1", "起動不可") + "\n" + Row("1", "2", "起動") + "\n", {"1"}},
+        {"no header and no last line end", Row("1", "1", "中断"), {"1"}},
+        {"CR LF lines", kHeader + "\r\n" + Row("1", "1", "中断") + "\r\n" + Row("1", "2", "起動") + "\r\n", {"1"}},
+        {"CR LF lines without a header, a note last",
+         Row("1", "1", "起動不可", "C:\\JWW\\Jw_win.exe") + "\r\n" + Row("1", "2", "起動不可") + "\r\n", {"1", "2"}},
+        {"a byte order mark before a first record", "\xEF\xBB\xBF" + Row("1", "1", "起動不可") + "\n" +
+                                                        Row("1", "2", "書込不可") + "\n", {"1", "2"}},
+        {"the old header, and a note column on the newer run's lines",
+         kOldHeader + "\n" + Row("1", "1", "書込不可") + "\n" + Row("2", "2", "起動不可", "C:\\JWW\\Jw_win.exe") + "\n",
+         {"2"}},
+        {"only the last run counts", kHeader + "\n" + Row("1", "1", "書込不可") + "\n" + Row("2", "1", "起動") + "\n",
+         {}},
+        {"another drawing's run after it does not hide it",
+         kHeader + "\n" + Row("1", "1", "書込不可") + "\n2026-12-15 10:00:09.000\tC:\\other.jww\t1\tZTEMP1.JWW\t起動\t0.0\n",
+         {"1"}},
+        {"a Jw_cad left running after the wait limit did not fail", Row("1", "1", "終了待ち時間切れ"), {}},
+        {"lines that are no records are passed over", "x\n\n" + kHeader + "\n" + Row("1", "3", "書込不可") + "\n",
+         {"3"}},
+        {"empty", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FailedIn(c.log), c.failed);
+    }
+}
+
+TEST(RunLog, EveryRecordOnALineOfItsOwnAndTheProgramNamed) {
+    TempDir dir;
+    const auto log = dir / "Mulsheet.log";
+    TRunLogEntry entry{"2026-12-15 10:00:02.000", S(kDrawing), "2", "ZTEMP2.JWW", TSheetOutcome::Started, 0};
+    {
+        SCOPED_TRACE("a retry's success after a last line left without its line end");
+        WriteText(log, kOldHeader + "\n" + Row("1", "2", "書込不可"));
+        ASSERT_TRUE(AppendRunLog(log, entry));
+        EXPECT_EQ(Lines(ReadText(log)),
+                  (std::vector<std::string>{kOldHeader, Row("1", "2", "書込不可"), Row("2", "2", "起動")}));
+        EXPECT_TRUE(FailedKeysOfLastRun(log, S(kDrawing)).empty());
+    }
+    {
+        SCOPED_TRACE("a fresh log; a note only where there is one");
+        std::filesystem::remove(log);
+        entry.Outcome = TSheetOutcome::NotStarted;
+        entry.Note = S("C:\\JWW\\Jw_win.exe");
+        ASSERT_TRUE(AppendRunLog(log, entry));
+        entry.Key = "3";
+        entry.Copy = "ZTEMP3.JWW";
+        entry.Outcome = TSheetOutcome::Stopped;
+        entry.Note.clear();
+        ASSERT_TRUE(AppendRunLog(log, entry));
+        const std::string text = ReadText(log);
+        EXPECT_EQ(text.back(), '\n');
+        EXPECT_EQ(Lines(text), (std::vector<std::string>{kHeader, Row("2", "2", "起動不可", "C:\\JWW\\Jw_win.exe"),
+                                                         Row("2", "3", "中断")}));
+        EXPECT_EQ(FailedKeysOfLastRun(log, S(kDrawing)), (std::set<std::string>{"2", "3"}));
+    }
+}
+
+}  // namespace
