@@ -539,3 +539,120 @@ TEST(RunLog, CappedAndNeverInTheWay) {
     EXPECT_EQ(run.app.backend.Shell.Launches.size(), 3u);
     EXPECT_EQ(run.app.Status(), "[完了] Jw_cadが起動され印刷されるのをお待ち下さい");
 }
+
+namespace {
+
+// Stand-in Jw_cads that run until the test lets them end.
+struct Standins {
+    explicit Standins(App& app) {
+        app.backend.Shell.DryRunEnded = [this](const HeadlessLaunch&, int) { return !running; };
+    }
+    bool running = true;
+};
+
+bool Exists(const App& app, const char* name) { return std::filesystem::exists(app / name); }
+
+}  // namespace
+
+TEST(PrintCopies, LiveUntilTheirJwCadEndsThenGoAtOnce) {
+    Loaded run(ThreeSheets());
+    Standins jwcad(run.app);
+    run.app.PrintAll();
+    for (const char* name : {"ZTEMP1.JWW", "ZTEMP2.JWW", "ZTEMP3.JWW"}) EXPECT_TRUE(Exists(run.app, name)) << name;
+    // The window looks again from time to time, and stops once none is left.
+    EXPECT_GT(run.app.backend.FormPeer.TimerMs, 0);
+    run.app.form.Timer();
+    EXPECT_TRUE(Exists(run.app, "ZTEMP1.JWW"));
+    jwcad.running = false;
+    run.app.form.Timer();
+    for (const char* name : {"ZTEMP1.JWW", "ZTEMP2.JWW", "ZTEMP3.JWW"}) EXPECT_FALSE(Exists(run.app, name)) << name;
+    EXPECT_EQ(run.app.backend.FormPeer.TimerMs, 0);
+    EXPECT_FALSE(Exists(run.app, "Mulsheet.copies"));  // the record goes with the last copy
+}
+
+TEST(PrintCopies, ClosingLeavesThemToTheNextStartUp) {
+    TempDir work;
+    {
+        App first(work.path());
+        Standins jwcad(first);
+        first.Show();
+        WriteDrawing(first / "d.jww", ThreeSheets());
+        first.form.OpenDrawing(S((first / "d.jww").string()));
+        first.PrintAll();
+        // Another drawing: a Jw_cad still running keeps its copy.
+        WriteDrawing(first / "e.jww", ThreeSheets());
+        first.form.OpenDrawing(S((first / "e.jww").string()));
+        EXPECT_TRUE(Exists(first, "ZTEMP1.JWW"));
+        first.Close();
+        EXPECT_EQ(first.Status(), "[注意] Jw_cadが使用中の印刷用図面ファイル 3 個を残しました（次回の起動時に削除します）");
+        EXPECT_TRUE(Exists(first, "ZTEMP1.JWW"));
+    }
+    // A copy changed since it was written is not ours any more.
+    WriteText(work / "ZTEMP2.JWW", "changed by somebody");
+    App next(work.path());
+    next.Show();
+    EXPECT_FALSE(std::filesystem::exists(work / "ZTEMP1.JWW"));
+    EXPECT_EQ(ReadText(work / "ZTEMP2.JWW"), "changed by somebody");
+    EXPECT_FALSE(std::filesystem::exists(work / "ZTEMP3.JWW"));
+}
+
+TEST(PrintCopies, OneRunAtATimePerFolder) {
+    TempDir work;
+    App first(work.path()), second(work.path());
+    Standins jwcad(first);
+    for (App* app : {&first, &second}) {
+        app->Show();
+        WriteDrawing(work / "d.jww", ThreeSheets());
+        app->form.OpenDrawing(S((work / "d.jww").string()));
+    }
+    first.PrintAll();
+    const std::string copy = ReadText(work / "ZTEMP1.JWW");
+    // While the first window's Jw_cads run, the second window cannot print.
+    second.PrintAll();
+    EXPECT_EQ(second.Status(), "[エラー] 同じフォルダで別の Mulsheet が印刷中です。その印刷が終わってからもう一度お試し下さい");
+    EXPECT_TRUE(second.backend.Shell.Launches.empty());
+    EXPECT_EQ(ReadText(work / "ZTEMP1.JWW"), copy);
+    // Once they have ended, it can.
+    jwcad.running = false;
+    first.form.Timer();
+    second.PrintAll();
+    EXPECT_EQ(second.backend.Shell.Launches.size(), 3u);
+    EXPECT_EQ(second.Status(), "[完了] Jw_cadが起動され印刷されるのをお待ち下さい");
+}
+
+TEST(PrintRun, TheRunsSheetsAreFixedWhenItStarts) {
+    Loaded run(ThreeSheets());
+    auto& app = run.app;
+    app.form.InOrderCheck.SetChecked(true);
+    // "全OFF" pressed while the first Jw_cad runs changes nothing: the
+    // list and the buttons are disabled.
+    app.backend.Application.OnProcessMessages = [&] {
+        EXPECT_FALSE(app.form.SheetList.Enabled());
+        EXPECT_FALSE(app.form.SelectNoneButton.Enabled());
+        EXPECT_FALSE(app.form.ReprintFailedButton.Enabled());
+        app.form.SelectNoneButton.Click();
+    };
+    app.PrintAll();
+    app.backend.Application.OnProcessMessages = nullptr;
+    EXPECT_EQ(app.backend.Shell.Launches.size(), 3u);
+    EXPECT_TRUE(app.form.SheetList.Enabled());
+}
+
+TEST(PrintRun, ADrawingReadInPartIsSaidBeforePrinting) {
+    App app;
+    app.Show();
+    WriteDrawing(app / "d.jww", ThreeSheets());
+    std::string bytes = ReadText(app / "d.jww");
+    bytes.resize(bytes.size() - 10);
+    WriteText(app / "d.jww", bytes);
+    app.form.OpenDrawing(S((app / "d.jww").string()));
+    EXPECT_EQ(app.Status().rfind("図面ファイルはエラー／欠落していましたが読み込みました  【印刷原点文字数】", 0), 0u);
+    std::string asked;
+    app.backend.Dialogs.OnConfirm = [&](const std::string& text) {
+        asked = U(text);
+        return false;
+    };
+    app.form.PrintSelectedSheets();
+    EXPECT_EQ(asked.rfind("図面ファイルはエラー／欠落していましたが読み込みました。読めなかった部分は印刷されません。", 0), 0u)
+        << asked;
+}
