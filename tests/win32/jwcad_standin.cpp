@@ -1,11 +1,12 @@
 // A stand-in for Jw_cad: appends how it was started to the log file named by
 // the environment variable MULSHEET_STANDIN_LOG, waits as long as
 // MULSHEET_STANDIN_WAIT_MS says (milliseconds; "never": until it is killed;
-// unset: not at all), appends that it ends, then exits. Records are lines of
-// UTF-8, tab-separated:
+// unset: not at all), opens the file its last argument names, as Jw_cad
+// opens the drawing it prints, appends that it ends, then exits. Records are
+// lines of UTF-8, tab-separated:
 //   start: <command line as GetCommandLineW gives it> TAB <working folder>
 //          TAB <process id> TAB <time>
-//   end:   (empty) TAB end TAB <process id> TAB <time>
+//   end:   (empty) TAB end TAB <process id> TAB <time> TAB read|missing
 // Times are the system time in 100 ns units (one clock for every process).
 // A command line is never empty, so an end record cannot pass for a start.
 // Several copies may run at once: each waits for the file to itself.
@@ -16,6 +17,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cwchar>
 #include <string>
@@ -71,6 +73,24 @@ bool Append(const std::wstring& log, const std::string& record) {
     return ok && written == record.size();
 }
 
+// Could the file of the last argument be opened for reading?
+bool ReadsItsFile() {
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!arguments) return false;
+    bool read = false;
+    if (count > 1) {
+        const HANDLE file = CreateFileW(arguments[count - 1], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            read = true;
+            CloseHandle(file);
+        }
+    }
+    LocalFree(arguments);
+    return read;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -85,5 +105,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         for (;;) Sleep(INFINITE);
     }
     if (!wait.empty()) Sleep(static_cast<DWORD>(std::wcstoul(wait.c_str(), nullptr, 10)));
-    return Append(log, "\tend\t" + id + "\t" + Now() + "\n") ? 0 : 1;
+    const char* file = ReadsItsFile() ? "read" : "missing";
+    return Append(log, "\tend\t" + id + "\t" + Now() + "\t" + file + "\n") ? 0 : 1;
 }

@@ -203,3 +203,57 @@ TEST_F(PrintRun, OtherCommandsRefusedWhileItRuns) {
     for (const TWidget* b : {&f.OpenButton, &f.PrintButton, &f.CloseButton}) EXPECT_TRUE(IsWindowEnabled(w[*b]));
     EXPECT_TRUE(w.Close());
 }
+
+// 終了 right after "[完了]", with a Jw_cad that opens its file 2 s after it
+// starts: the copy stays for it (the status says so), and the next start-up
+// deletes it.
+TEST_F(PrintRun, ClosingLeavesTheCopyToAJwCadStillRunning) {
+    const std::filesystem::path copy = ExeFolder() / "ZTEMP1.JWW";
+    {
+        LoadedWindow l({{"【印刷原点】N:1"}}, L"2000");
+        {
+            BoxAnswerer yes(IDYES);
+            l.w.Click(l.w.form.PrintButton);
+        }
+        EXPECT_EQ(l.w.Status(), kDone);
+        const auto begin = std::chrono::steady_clock::now();
+        EXPECT_TRUE(l.w.Close());
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(1900));  // no long wait
+        EXPECT_EQ(WFromSjis(l.w.form.StatusBar.SimpleText()),
+                  L"[注意] Jw_cadが使用中の印刷用図面ファイル 1 個を残しました（次回の起動時に削除します）");
+        const auto starts = l.log.WaitForEnds(1);
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_TRUE(starts[0].ReadItsFile);
+        EXPECT_TRUE(std::filesystem::exists(copy));
+    }
+    LiveWindow next;
+    next.Show();
+    EXPECT_FALSE(std::filesystem::exists(copy));
+}
+
+// A copy goes as soon as its Jw_cad has ended, while the window stays open.
+TEST_F(PrintRun, ACopyGoesWhenItsJwCadEnds) {
+    LoadedWindow l({{"【印刷原点】N:1"}, {"【印刷原点】N:2"}}, L"500");
+    {
+        BoxAnswerer yes(IDYES);
+        l.w.Click(l.w.form.PrintButton);
+    }
+    const auto starts = l.log.WaitForEnds(2);
+    ASSERT_EQ(starts.size(), 2u);
+    for (const auto& start : starts) EXPECT_TRUE(start.ReadItsFile);
+    EXPECT_TRUE(l.w.PumpUntil([] {
+        return !std::filesystem::exists(ExeFolder() / "ZTEMP1.JWW") &&
+               !std::filesystem::exists(ExeFolder() / "ZTEMP2.JWW");
+    }));
+}
+
+// A drawing read in part says so in the status bar, the count after it.
+TEST_F(PrintRun, ADrawingReadInPartKeepsSayingSo) {
+    const std::filesystem::path drawing = DrawingsFolder() / L"欠けた図面.jww";
+    WriteDrawing(drawing, {{"【印刷原点】N:1"}, {"【印刷原点】N:2"}});
+    std::filesystem::resize_file(drawing, std::filesystem::file_size(drawing) - 10);
+    LiveWindow w(L"\"Mulsheet.exe\" \"" + drawing.wstring() + L"\"");
+    w.Show();
+    EXPECT_EQ(w.Status().rfind(L"図面ファイルはエラー／欠落していましたが読み込みました  【印刷原点文字数】", 0), 0u)
+        << U8(w.Status());
+}

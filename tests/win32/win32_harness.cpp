@@ -129,7 +129,10 @@ std::vector<StandinStart> StandinLog::Read() const {
         const auto number = [&](size_t i) { return i < fields.size() ? std::stoull("0" + fields[i]) : 0ull; };
         if (fields[0].empty()) {  // an end: <empty> end <process> <time>
             for (auto& start : starts)
-                if (start.Process == number(2) && start.Ended == 0) start.Ended = number(3);
+                if (start.Process == number(2) && start.Ended == 0) {
+                    start.Ended = number(3);
+                    start.ReadItsFile = fields.size() > 4 && fields[4] == "read";
+                }
             continue;
         }
         starts.push_back({W(fields[0]), W(fields[1]), static_cast<DWORD>(number(2)), number(3), 0});

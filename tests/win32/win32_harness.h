@@ -54,6 +54,7 @@ struct StandinStart {
     std::wstring Folder;
     DWORD Process = 0;
     unsigned long long Started = 0, Ended = 0;
+    bool ReadItsFile = false;  // when it ended, its file was there to open
 };
 class StandinLog {
 public:
