@@ -354,6 +354,8 @@ TEST(ImageFolder, Life) {
     withImages.images = {{"a.bmp", "AAAA"}, {"b.bmp", "BBBBBB"}};
     WriteDrawing(app / "images.jww", withImages);
     WriteDrawing(app / "old.jww", OneSheet());
+    // The folder is the program's own: a file left there is replaced.
+    WriteText(app / "TEMP" / "b.bmp", "left from before");
     app.form.OpenDrawing(S((app / "images.jww").string()));
     EXPECT_EQ(ReadText(app / "TEMP" / "b.bmp"), "BBBBBB");
 
