@@ -87,19 +87,21 @@ void MainWindow::GetJwCadOpenCommand(std::string& Command) {
     }
 }
 
+// Jw_cad's list is written back as it was read: only the entries that
+// existed, byte for byte. A PC without Jw_cad's key never gets one, and an
+// entry that was missing stays missing.
 void MainWindow::ReadRecentFiles() {
     RecentFiles.fill(std::nullopt);
-    auto key = Services.Registry.OpenKey(TRegistryRoot::CurrentUser, kJwCadKey, true);
+    auto key = Services.Registry.OpenKey(TRegistryRoot::CurrentUser, kJwCadKey, false);
     if (!key) return;
     for (int n = 1; n <= 10; ++n) RecentFiles[n - 1] = key->Read(kRecentFileList, RecentFileName(n));
 }
 
 void MainWindow::WriteRecentFiles() {
-    auto key = Services.Registry.OpenKey(TRegistryRoot::CurrentUser, kJwCadKey, true);
+    auto key = Services.Registry.OpenKey(TRegistryRoot::CurrentUser, kJwCadKey, false);
     if (!key) return;
     for (int n = 1; n <= 10; ++n) {
         const auto& value = RecentFiles[n - 1];
-        if (!key->Write(kRecentFileList, RecentFileName(n), value ? *value : TRegistryValue::FromSjis({})))
-            return;
+        if (value && !key->Write(kRecentFileList, RecentFileName(n), *value)) return;
     }
 }

@@ -66,6 +66,8 @@ int ExportWhole(const DrawingSheets& d, const std::filesystem::path& out) {
     view.devicePerPaperMM = kPointsPerMM;
     view.minDotRadius = 0.25;
     render::PdfDocument pdf(out);
+    std::string error;
+    if (!pdf.IsOpen(error)) throw CliError(kExitPartial, out.string() + ": cannot be written: " + error);
     Progress shown("exporting");
     const bool drawn = pdf.AddPage(std::min(view.viewport.x2, kMaxPagePoints), std::min(view.viewport.y2, kMaxPagePoints),
                                    [&](cairo_t* cr) {
@@ -74,7 +76,6 @@ int ExportWhole(const DrawingSheets& d, const std::filesystem::path& out) {
                                        options.progress = [&](double share) { return shown(share); };
                                        render::Replay(d.list, backend, view, options);
                                    });
-    std::string error;
     if (!pdf.Close(error)) throw CliError(kExitPartial, out.string() + ": cannot be written: " + error);
     return d.whole && drawn ? kExitOk : kExitPartial;
 }
@@ -104,6 +105,8 @@ int RunExport(const std::vector<std::string>& Args) {
     }
 
     render::PdfDocument Pdf(ArgPath(*Out));
+    std::string Error;
+    if (!Pdf.IsOpen(Error)) throw CliError(kExitPartial, *Out + ": cannot be written: " + Error);
     int Failed = 0;
     Progress Shown("exporting");
     for (size_t n = 0; n < Chosen.size(); ++n) {
@@ -125,7 +128,6 @@ int RunExport(const std::vector<std::string>& Args) {
                          SjisToUtf8Lossy(D.scan.sheets[Chosen[n]].key).c_str());
         }
     }
-    std::string Error;
     if (!Pdf.Close(Error)) throw CliError(kExitPartial, *Out + ": cannot be written: " + Error);
     return D.whole && Failed == 0 ? kExitOk : kExitPartial;
 }
@@ -145,8 +147,10 @@ const CliCommand ExportCommand{
     "Each page is the printer's paper in the sheet's orientation, the sheet's frame on\n"
     "it at the sheet's scale, cut at the printable area. A proof of the sheets, not\n"
     "Jw_cad's own print; texts stay text. A drawing without print-origin marks gives\n"
-    "one page with the whole drawing fitted on the paper.\n"
-    "Exit status: 0 every page drawn, 1 the drawing was read in part or a page failed,\n"
-    "2 no drawing or bad arguments.\n",
+    "one page with the whole drawing fitted on the paper. The PDF is written beside\n"
+    "OUT.pdf and renamed into place once whole; one that could not be written leaves\n"
+    "an existing OUT.pdf as it was.\n"
+    "Exit status: 0 every page drawn, 1 the drawing was read in part, a page failed\n"
+    "or the PDF could not be written, 2 no drawing or bad arguments.\n",
     RunExport,
 };

@@ -49,12 +49,19 @@ int RunInfo(const std::vector<std::string>& Args) {
     W.EndObject();
     if (!W.Flush()) throw CliError(kExitError, "cannot write to standard output");
 
+    bool Kept = false;
+    for (const TBindImageType& Image : BoundImages) {
+        if (!Image.NameTaken) continue;
+        std::fprintf(stderr, "mulsheet: %s: another file of that name is there; the image was not extracted\n",
+                     ImageFilePath(Image.Name).string().c_str());
+        Kept = true;
+    }
     if (!Loaded) {
         std::fprintf(stderr, "mulsheet: %s: %s; printed what was read\n", Arg.c_str(),
                      LoadFailureText(Drawing.LoadFailure).c_str());
         return kExitPartial;
     }
-    return kExitOk;
+    return Kept ? kExitPartial : kExitOk;
 }
 
 }  // namespace
@@ -65,7 +72,10 @@ const CliCommand InfoCommand{
     "print a drawing as JSON",
     "  --entities          also print the entities, block definitions and block tree\n"
     "  --image-folder DIR  extract the embedded images into DIR and keep them\n"
-    "                      (default: a temporary folder, removed at the end)\n"
-    "Exit status: 0 read whole, 1 read in part, 2 no drawing or bad arguments.\n",
+    "                      (default: a temporary folder, removed at the end); a file\n"
+    "                      already in DIR is never replaced: an image whose name it\n"
+    "                      has is not extracted, unless the file holds its very bytes\n"
+    "Exit status: 0 read whole, 1 read in part or an image not extracted for a file\n"
+    "in its way, 2 no drawing or bad arguments.\n",
     RunInfo,
 };

@@ -87,6 +87,8 @@ const CliCommand PreviewCommand{
     "Each sheet shows its paper outline (solid) and printable area (dashed) with its\n"
     "key and scale; sheets whose paper overlaps another's are drawn in red.\n"
     "This is a proof of the sheets, not Jw_cad's own print.\n"
+    "The picture is written beside OUT and renamed into place once whole: a picture\n"
+    "that could not be written leaves an existing OUT as it was.\n"
     "Exit status: 0 drawn, 1 the drawing was read in part or the picture could not be\n"
     "written, 2 no drawing or bad arguments.\n",
     RunPreview,

@@ -42,7 +42,7 @@ std::filesystem::path CarriedImageFile(std::string_view sjisName) {
     const std::string reference = UpperCaseSjis(sjisName);
     if (reference.empty()) return {};
     for (const auto& image : BoundImages)
-        if (UpperCaseSjis(image.Name).compare(0, reference.size(), reference) == 0) return ImageFilePath(image.Name);
+        if (UpperCaseSjis(image.Name).compare(0, reference.size(), reference) == 0) return ExtractedImageFile(image);
     return {};
 }
 

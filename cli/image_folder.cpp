@@ -45,6 +45,8 @@ ImageFolderScope::ImageFolderScope(const std::optional<fs::path>& Dir) {
             throw CliError(kExitError, "cannot create the image folder " + Dir->string() +
                                            (Error ? ": " + Error.message() : std::string()));
         Folder_ = *Dir;
+        // The user's folder: files already there are theirs.
+        KeepExistingImageFiles = true;
     } else {
         Folder_ = MakePrivateFolder();
         Private_ = true;
@@ -55,6 +57,7 @@ ImageFolderScope::ImageFolderScope(const std::optional<fs::path>& Dir) {
 
 ImageFolderScope::~ImageFolderScope() {
     ImageFolder.clear();
+    KeepExistingImageFiles = false;
     if (Private_) {
         std::error_code Error;
         fs::remove_all(Folder_, Error);

@@ -7,7 +7,8 @@
 
 class ImageFolderScope {
 public:
-    // With Dir: that folder, created when missing and kept afterwards.
+    // With Dir: that folder, created when missing and kept afterwards; a
+    // file already in it is never replaced (KeepExistingImageFiles).
     // Without: a new private folder under the system's temporary folder,
     // removed with everything in it when the scope ends.
     // Throws CliError when the folder cannot be made.

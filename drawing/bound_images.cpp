@@ -13,6 +13,7 @@
 std::vector<TBindImageType> BoundImages;
 int32_t BoundImageCount = 0;
 std::filesystem::path ImageFolder;
+bool KeepExistingImageFiles = false;
 
 void ClearBoundImages() {
     BoundImages.clear();
@@ -41,9 +42,14 @@ std::filesystem::path ImageFilePath(const std::string& name) {
     return ImageFolder / *file;
 }
 
+std::filesystem::path ExtractedImageFile(const TBindImageType& image) {
+    if (image.NameTaken) return {};
+    return ImageFilePath(image.Name);
+}
+
 void DeleteBoundImageFiles() {
     for (const auto& image : BoundImages) {
-        const auto path = ImageFilePath(image.Name);
+        const auto path = ExtractedImageFile(image);
         if (path.empty()) continue;
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
@@ -97,7 +103,7 @@ void TJwwData::WriteBoundImages(TJwwStream& File) {
     int32_t count = 0;
     for (auto& image : BoundImages) {
         if (!image.EmbedMark) continue;
-        const auto path = ImageFilePath(image.Name);
+        const auto path = ExtractedImageFile(image);
         std::error_code error;
         if (!path.empty() && std::filesystem::is_regular_file(path, error)) {
             ++count;
@@ -111,7 +117,7 @@ void TJwwData::WriteBoundImages(TJwwStream& File) {
     for (const auto& image : BoundImages) {
         if (!image.EmbedMark) continue;
         WriteString(File, image.Name);
-        TJwwStream source(ImageFilePath(image.Name), TJwwStream::Mode::Read);
+        TJwwStream source(ExtractedImageFile(image), TJwwStream::Mode::Read);
         if (source.Remaining() > INT32_MAX) File.Fail("image file larger than 2 GB");
         File.WriteValue(static_cast<int32_t>(source.Remaining()));
         // The size is already written: data that the file then fails to

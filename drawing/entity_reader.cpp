@@ -1,9 +1,12 @@
 // The entity section as read: the object stream with its class tags and
 // object numbering, the entity records, the block definitions and the images.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fstream>
 
 #include "common/number_text.h"
+#include "common/replace_file.h"
 #include "common/text_filters.h"
 #include "drawing/entity_classes.h"
 #include "drawing/jwwstream.h"
@@ -284,7 +287,7 @@ private:
     }
 
     void ReadImages();
-    void CopyImage(const TBindImageType& image);
+    void CopyImage(TBindImageType& image);
 
     TJwwData& d_;
     TJwwStream& f_;
@@ -314,22 +317,30 @@ void SectionReader::ReadImages() {
         BoundImages.push_back(image);
         BoundImageCount = static_cast<int32_t>(BoundImages.size());
         if (image.Name.empty() || image.Size <= 0) continue;
-        CopyImage(image);
+        CopyImage(BoundImages.back());
     }
 }
 
 // Copies one image's data into its file in ImageFolder, or reads past it
 // when the name may not become a file. A file that cannot be written is
 // removed and its data skipped. Data cut short by the end of the drawing is
-// kept as far as it goes, and the read fails.
-void SectionReader::CopyImage(const TBindImageType& image) {
+// kept as far as it goes, and the read fails. With KeepExistingImageFiles a
+// file already there is compared with the data instead of replaced.
+void SectionReader::CopyImage(TBindImageType& image) {
     TJwwStream::Reading reading(f_, "image data");
     const auto path = ImageFilePath(image.Name);
     std::unique_ptr<TJwwStream> out;
+    std::unique_ptr<std::ifstream> existing;
+    bool same = true;  // so far, the existing file holds the data
     if (!path.empty()) {
-        try {
-            out = std::make_unique<TJwwStream>(path, TJwwStream::Mode::Write);
-        } catch (const EJwwIOError&) {
+        errno = 0;
+        if (KeepExistingImageFiles && !CreateNewFile(path)) {
+            if (errno == EEXIST) existing = std::make_unique<std::ifstream>(path, std::ios::binary);
+        } else {
+            try {
+                out = std::make_unique<TJwwStream>(path, TJwwStream::Mode::Write);
+            } catch (const EJwwIOError&) {
+            }
         }
     }
     auto dropOutput = [&] {
@@ -344,6 +355,10 @@ void SectionReader::CopyImage(const TBindImageType& image) {
     while (left > 0) {
         const size_t want = static_cast<size_t>(std::min<uint64_t>(left, sizeof block));
         const size_t got = f_.ReadSome(block, want);
+        if (existing && same) {
+            char held[kImageBlockSize];
+            same = existing->read(held, static_cast<std::streamsize>(got)) && std::memcmp(held, block, got) == 0;
+        }
         if (out) {
             try {
                 out->Write(block, got);
@@ -364,6 +379,8 @@ void SectionReader::CopyImage(const TBindImageType& image) {
             dropOutput();
         }
     }
+    if (existing)
+        image.NameTaken = !(same && existing->peek() == std::char_traits<char>::eof());
     if (cut) {
         f_.Fail(std::to_string(image.Size) + " bytes stated, " +
                 std::to_string(static_cast<uint32_t>(image.Size) - left) + " present");

@@ -107,19 +107,15 @@ void TJwwData::Save(TJwwStream& File, int32_t Version) {
 
 bool TJwwData::SaveToFile(const std::filesystem::path& FileName, int32_t Version) {
     Header.Signature = kSignature;
-    const auto temporary = TemporarySibling(FileName);
-    bool created = false;
+    // A failed save removes the new file when `out` ends.
+    ReplacingFile out(FileName);
+    if (!out.IsOpen()) return false;
     try {
-        TJwwStream file(temporary, TJwwStream::Mode::Write);
-        created = true;
+        TJwwStream file(out.TemporaryPath(), TJwwStream::Mode::Write);
         Save(file, Version);
-        if (ReplaceFile(temporary, FileName)) return true;
+        return out.Commit();
     } catch (const EJwwIOError&) {
     } catch (const std::bad_alloc&) {
-    }
-    if (created) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #include "render/cairo/cairo_output.h"
 
+#include "common/replace_file.h"
 #include "drawing/jwwunit.h"
 #include "render/visible.h"
 
@@ -7,7 +8,6 @@
 #include <cairo-svg.h>
 #include <png.h>
 
-#include <cstdio>
 #include <vector>
 
 #include <algorithm>
@@ -100,26 +100,46 @@ bool DrawInBands(cairo_surface_t* surface, const Picture& picture, const View& v
     return upperOk && lowerOk;
 }
 
+// Cairo's and libpng's writes go to the new file; a failed write is kept
+// by the file, so that its reason (a full disk, a size limit) is told.
+cairo_status_t WriteToFile(void* file, const unsigned char* data, unsigned int length) {
+    return static_cast<ReplacingFile*>(file)->Write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+void WritePngData(png_structp png, png_bytep data, size_t length) {
+    if (!static_cast<ReplacingFile*>(png_get_io_ptr(png))->Write(data, length)) png_error(png, "write failed");
+}
+
+void FlushPngData(png_structp) {}
+
+// libpng's errors end the write; what failed is told by the caller.
+[[noreturn]] void PngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+void PngWarning(png_structp, png_const_charp) {}
+
+// Puts the finished file in place of the old one, or removes it. The
+// file's own failure says more than the failure it caused in Cairo.
+bool Commit(ReplacingFile& out, bool drawn, std::string& error) {
+    if (drawn && out.Commit()) return true;
+    if (drawn || out.Failed()) error = out.Error();
+    return false;
+}
+
 // An RGB24 image surface as a PNG. Written here rather than by Cairo: a
 // drawing's overview is large, and the fastest compression with the "sub"
 // filter (which suits line drawings on white) saves most of the time.
-bool WritePng(cairo_surface_t* surface, const std::filesystem::path& file, std::string& error) {
+bool WritePng(cairo_surface_t* surface, ReplacingFile& out, std::string& error) {
     cairo_surface_flush(surface);
     const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    if (!out) {
-        error = "cannot create the file";
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, PngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     std::vector<png_byte> row(static_cast<size_t>(w) * 3);
     bool ok = png && info;
     if (ok && setjmp(png_jmpbuf(png))) ok = false;
     if (ok) {
-        png_init_io(png, out);
+        png_set_write_fn(png, &out, WritePngData, FlushPngData);
         png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                      PNG_FILTER_TYPE_DEFAULT);
         png_set_compression_level(png, 1);
@@ -137,9 +157,8 @@ bool WritePng(cairo_surface_t* surface, const std::filesystem::path& file, std::
         png_write_end(png, nullptr);
     }
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(out) != 0) ok = false;
-    if (!ok) error = "cannot write the file";
-    return ok;
+    if (!ok) error = "cannot encode the picture";
+    return Commit(out, ok, error);
 }
 
 }  // namespace
@@ -167,7 +186,11 @@ bool DrawListToPng(const DisplayList& list, int width, int height, const std::fi
     DrawLists(cr, picture, RasterView(list.bounds, width, height));
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    const bool ok = !Failed(cairo_surface_status(surface), error) && WritePng(surface, file, error);
+    bool ok = !Failed(cairo_surface_status(surface), error);
+    if (ok) {
+        ReplacingFile out(file);
+        ok = out.IsOpen() ? WritePng(surface, out, error) : Commit(out, false, error);
+    }
     cairo_surface_destroy(surface);
     return ok;
 }
@@ -181,6 +204,10 @@ bool WritePicture(const Picture& picture, OutputFormat format, const std::filesy
     const double aspect = area.Width() > 0 ? area.Height() / area.Width() : 1.0;
     const int heightPx = std::clamp(static_cast<int>(std::lround(widthPx * aspect)), 1, kMaxPixels);
 
+    // The old file stays until the new one is whole; a file that cannot be
+    // made fails before anything is drawn.
+    ReplacingFile out(file);
+    if (!out.IsOpen()) return Commit(out, false, error);
     cairo_surface_t* surface = nullptr;
     View view;
     if (format == OutputFormat::Png) {
@@ -188,8 +215,8 @@ bool WritePicture(const Picture& picture, OutputFormat format, const std::filesy
         view = RasterView(area, widthPx, heightPx);
     } else {
         const double w = widthPx * kPointsPerPixel, h = heightPx * kPointsPerPixel;
-        surface = format == OutputFormat::Svg ? cairo_svg_surface_create(file.c_str(), w, h)
-                                              : cairo_pdf_surface_create(file.c_str(), w, h);
+        surface = format == OutputFormat::Svg ? cairo_svg_surface_create_for_stream(WriteToFile, &out, w, h)
+                                              : cairo_pdf_surface_create_for_stream(WriteToFile, &out, w, h);
         view = VectorView(area, w, h);
     }
     if (Failed(cairo_surface_status(surface), error)) {
@@ -225,18 +252,22 @@ bool WritePicture(const Picture& picture, OutputFormat format, const std::filesy
                     : DrawOn(surface, lists, view, error);
     if (format == OutputFormat::Png) {
         cairo_surface_flush(surface);
-        ok = ok && WritePng(surface, file, error);
+        ok = ok ? WritePng(surface, out, error) : Commit(out, false, error);
     } else {
+        // Finishing writes the rest of the document; only then is its
+        // status the whole file's.
         cairo_surface_finish(surface);
         ok = ok && !Failed(cairo_surface_status(surface), error);
+        ok = Commit(out, ok, error);
     }
     cairo_surface_destroy(surface);
     return ok;
 }
 
-PdfDocument::PdfDocument(const std::filesystem::path& file) {
+PdfDocument::PdfDocument(const std::filesystem::path& file) : file_(file) {
+    if (!file_.IsOpen()) return;
     // The first page's size is set when it is added.
-    surface_ = cairo_pdf_surface_create(file.c_str(), 595, 842);
+    surface_ = cairo_pdf_surface_create_for_stream(WriteToFile, &file_, 595, 842);
     cr_ = cairo_create(surface_);
 }
 
@@ -245,8 +276,14 @@ PdfDocument::~PdfDocument() {
     if (surface_) cairo_surface_destroy(surface_);
 }
 
+bool PdfDocument::IsOpen(std::string& error) const {
+    if (file_.IsOpen()) return true;
+    error = file_.Error();
+    return false;
+}
+
 bool PdfDocument::AddPage(double widthPt, double heightPt, const std::function<void(cairo_t*)>& draw) {
-    if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) return false;
+    if (!cr_ || cairo_status(cr_) != CAIRO_STATUS_SUCCESS) return false;
     if (!first_) cairo_show_page(cr_);
     first_ = false;
     cairo_pdf_surface_set_size(surface_, widthPt, heightPt);
@@ -257,15 +294,18 @@ bool PdfDocument::AddPage(double widthPt, double heightPt, const std::function<v
 }
 
 bool PdfDocument::Close(std::string& error) {
+    if (!surface_) return Commit(file_, false, error);
     if (!first_) cairo_show_page(cr_);
-    const bool drawn = !Failed(cairo_status(cr_), error);
+    bool ok = !Failed(cairo_status(cr_), error);
     cairo_destroy(cr_);
     cr_ = nullptr;
+    // Finishing writes the rest of the document; only then is its status
+    // the whole file's.
     cairo_surface_finish(surface_);
-    const bool written = !Failed(cairo_surface_status(surface_), error);
+    ok = !Failed(cairo_surface_status(surface_), error) && ok;
     cairo_surface_destroy(surface_);
     surface_ = nullptr;
-    return drawn && written;
+    return Commit(file_, ok, error);
 }
 
 }  // namespace render

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "common/replace_file.h"
 #include "render/cairo/cairo_backend.h"
 #include "render/display_list.h"
 #include "render/replay.h"
@@ -22,7 +23,9 @@ std::optional<OutputFormat> OutputFormatOf(const std::filesystem::path& file);
 
 // The whole list fitted into a PNG of width x height pixels on white, drawn
 // with RasterView: the reference picture other raster backends are held to.
-// False with `error` set when the file cannot be written.
+// False with `error` set when the file cannot be written. Every file is
+// written beside its target and replaces it only when whole: a failure
+// leaves an existing file as it was.
 bool DrawListToPng(const DisplayList& list, int width, int height, const std::filesystem::path& file,
                    std::string& error, const ImageFileFinder& images = {});
 
@@ -42,7 +45,8 @@ struct Picture {
 bool WritePicture(const Picture& picture, OutputFormat format, const std::filesystem::path& file,
                   std::string& error);
 
-// A PDF written page by page; every page has a size of its own.
+// A PDF written page by page; every page has a size of its own. The file
+// replaces an existing one of that name only when it is closed whole.
 class PdfDocument {
 public:
     explicit PdfDocument(const std::filesystem::path& file);
@@ -50,6 +54,8 @@ public:
     PdfDocument(const PdfDocument&) = delete;
     PdfDocument& operator=(const PdfDocument&) = delete;
 
+    // False with `error` when the file cannot be made at all.
+    bool IsOpen(std::string& error) const;
     // Adds a page of the given size in points and lets `draw` draw on it.
     // False once anything has failed.
     bool AddPage(double widthPt, double heightPt, const std::function<void(cairo_t*)>& draw);
@@ -57,6 +63,7 @@ public:
     bool Close(std::string& error);
 
 private:
+    ReplacingFile file_;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
     bool first_ = true;

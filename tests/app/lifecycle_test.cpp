@@ -289,37 +289,67 @@ TEST(Settings, DefaultsAndFailedWrite) {
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
 }
 
+// Jw_cad's list goes back only where it was read from: entries present at
+// start come back byte for byte over Jw_cad's changes meanwhile, entries
+// missing at start stay as Jw_cad left them, and a missing key is never made.
 TEST(Registry, RecentFilesComeBackAsTheyWere) {
-    TempDir work;
-    const auto file = work / "registry.reg";
-    {
-        HeadlessRegistry registry(file);
-        auto key = registry.OpenKey(TRegistryRoot::CurrentUser, "SOFTWARE\\Jw_cad\\jw_win", true);
-        key->Write("Recent File List", "File1", TRegistryValue::FromSjis(S("C:\\図面\\a.jww")));
-        TRegistryValue outside;  // "😀.jww" in UTF-16LE: no Shift_JIS form
-        outside.Data = std::string("\x3d\xd8\x00\xde.\0j\0w\0w\0\0\0", 14);
-        key->Write("Recent File List", "File2", outside);
-        ASSERT_TRUE(registry.Save());
+    const std::string jwcad = "HKEY_CURRENT_USER\\SOFTWARE\\Jw_cad";
+    const std::string list = jwcad + "\\jw_win\\Recent File List";
+    using Values = std::vector<std::pair<std::string, TRegistryValue>>;
+    TRegistryValue outside;  // "😀.jww" in UTF-16LE: no Shift_JIS form
+    outside.Data = std::string("\x3d\xd8\x00\xde.\0j\0w\0w\0\0\0", 14);
+    TRegistryValue unterminated;
+    unterminated.Data = std::string("x\0y\0", 4);
+    TRegistryValue expandable{TRegistryValue::TypeExpandString, TRegistryValue::FromSjis("%HOME%\\c.jww").Data};
+    const auto text = [](const char* utf8) { return TRegistryValue::FromSjis(S(utf8)); };
+    struct Case {
+        const char* name;
+        std::optional<std::string> key;  // made at start, with the entries below
+        Values before;
+    } cases[] = {
+        {"no key", std::nullopt, {}},
+        {"key without the list", "HKEY_CURRENT_USER\\SOFTWARE\\Jw_cad\\jw_win", {}},
+        {"some entries", list,
+         {{"File1", text("C:\\図面\\a.jww")}, {"File2", outside}, {"File3", unterminated},
+          {"File5", expandable}, {"File7", text("")}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir work;
+        const auto file = work / "registry.reg";
+        {
+            HeadlessRegistry registry(file);
+            if (c.key) registry.Set(*c.key, "", text("kept"));
+            for (const auto& [name, value] : c.before) registry.Set(list, name, value);
+            ASSERT_TRUE(registry.Save());
+        }
+        Values meanwhile;
+        {
+            App app(work.path());
+            app.Show();
+            if (c.key) {
+                // Jw_cad changes its list meanwhile: one entry that was there,
+                // one that was missing.
+                meanwhile = {{"File1", text("other.jww")}, {"File4", text("new.jww")}};
+                for (const auto& [name, value] : meanwhile) app.backend.Registry.Set(list, name, value);
+            }
+            app.Close();
+            ASSERT_TRUE(app.backend.Registry.Save());
+        }
+        HeadlessRegistry after(file);
+        ASSERT_TRUE(after.Load());
+        EXPECT_EQ(after.KeyExists(jwcad), c.key.has_value());
+        for (int n = 1; n <= 10; ++n) {
+            const std::string name = "File" + std::to_string(n);
+            SCOPED_TRACE(name);
+            std::optional<TRegistryValue> expected;
+            for (const auto& [m, value] : meanwhile)
+                if (m == name) expected = value;
+            for (const auto& [b, value] : c.before)
+                if (b == name) expected = value;
+            EXPECT_EQ(after.Get(list, name), expected);
+        }
     }
-    {
-        App app(work.path());
-        app.Show();
-        // Jw_cad changes its list meanwhile.
-        auto key = app.backend.Registry.OpenKey(TRegistryRoot::CurrentUser, "SOFTWARE\\Jw_cad\\jw_win\\", true);
-        key->Write("Recent File List", "File1", TRegistryValue::FromSjis("other.jww"));
-        key->Write("Recent File List", "File3", TRegistryValue::FromSjis("new.jww"));
-        app.Close();
-        ASSERT_TRUE(app.backend.Registry.Save());
-    }
-    HeadlessRegistry after(file);
-    ASSERT_TRUE(after.Load());
-    auto key = after.OpenKey(TRegistryRoot::CurrentUser, "SOFTWARE\\Jw_cad\\jw_win", false);
-    ASSERT_TRUE(key);
-    EXPECT_EQ(key->Read("Recent File List", "File1")->AsSjis(), S("C:\\図面\\a.jww"));
-    EXPECT_EQ(key->Read("Recent File List", "File2")->Data,
-              std::string("\x3d\xd8\x00\xde.\0j\0w\0w\0\0\0", 14));
-    EXPECT_EQ(key->Read("Recent File List", "File3")->AsSjis(), "");
-    EXPECT_EQ(key->Read("Recent File List", "File10")->AsSjis(), "");
 }
 
 TEST(ImageFolder, Life) {
@@ -330,6 +360,8 @@ TEST(ImageFolder, Life) {
     withImages.images = {{"a.bmp", "AAAA"}, {"b.bmp", "BBBBBB"}};
     WriteDrawing(app / "images.jww", withImages);
     WriteDrawing(app / "old.jww", OneSheet());
+    // The folder is the program's own: a file left there is replaced.
+    WriteText(app / "TEMP" / "b.bmp", "left from before");
     app.form.OpenDrawing(S((app / "images.jww").string()));
     EXPECT_EQ(ReadText(app / "TEMP" / "b.bmp"), "BBBBBB");
 

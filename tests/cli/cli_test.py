@@ -16,6 +16,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
+import jwwgen  # noqa: E402
+
 MULSHEET = ""
 REAL = ""
 
@@ -267,6 +270,71 @@ class RealDrawing(CliTestCase):
         _, err = proc.communicate(timeout=120)
         self.assertEqual(proc.returncode, 2, err)
         self.assertEqual(os.listdir(self.tmpdir), [])
+
+
+
+class ImageFolder(CliTestCase):
+    def test_image_folder_files_are_never_replaced(self):
+        # A drawing whose images are named like a user's files.
+        notes, picture = b"the drawing's notes", bytes(range(256)) * 9
+        m = jwwgen.new_model()
+        m["images"] = [jwwgen.image("notes.txt", notes), jwwgen.image("pic.bmp", picture)]
+        m["entities"] = [jwwgen.text(0, 0, b"^@BM%temp%notes.txt,1,1"), jwwgen.text(0, 10, b"^@BM%temp%pic.bmp,1,1")]
+        drawing = self.file("named.jww", jwwgen.write_drawing(m, 700))
+        elsewhere = self.file("elsewhere.txt", b"the user's other file")
+
+        def user_file(path):
+            with open(path, "wb") as f:
+                f.write(b"the user's notes")
+        cases = [
+            # what is in the way, whether the image is refused
+            ("nothing", None, False),
+            ("a file of the user's", user_file, True),
+            ("a folder", os.mkdir, True),
+            ("a link to a file of the user's", lambda path: os.symlink(elsewhere, path), True),
+            ("the image itself, from a run before", lambda path: shutil.copyfile(self.file("n", notes), path),
+             False),
+        ]
+        for what, make, refused in cases:
+            with self.subTest(what):
+                folder = os.path.join(self.work, "images-" + what.replace(" ", "-"))
+                os.mkdir(folder)
+                target = os.path.join(folder, "notes.txt")
+                if make:
+                    make(target)
+                before = self.snapshot(folder)
+                result = self.run_tool("info", drawing, "--image-folder", folder)
+                self.assertEqual(result.returncode, 1 if refused else 0, result.stderr)
+                doc = json.loads(result.stdout)
+                self.assertEqual([i["Name"] for i in doc["BoundImages"]], ["notes.txt", "pic.bmp"])
+                with open(os.path.join(folder, "pic.bmp"), "rb") as f:
+                    self.assertEqual(f.read(), picture)
+                if refused:
+                    self.assertEqual(result.stderr.decode(), f"mulsheet: {target}: another file of that name is "
+                                     "there; the image was not extracted\n")
+                    self.assertEqual(self.snapshot(folder, skip="pic.bmp"), before)
+                else:
+                    self.assertEqual(result.stderr, b"")
+                    with open(target, "rb") as f:
+                        self.assertEqual(f.read(), notes)
+        with open(elsewhere, "rb") as f:
+            self.assertEqual(f.read(), b"the user's other file")
+
+    def snapshot(self, folder, skip=None):
+        """Every entry under folder: its kind and what it holds."""
+        out = {}
+        for name in sorted(os.listdir(folder)):
+            path = os.path.join(folder, name)
+            if name == skip:
+                continue
+            if os.path.islink(path):
+                out[name] = ("link", os.readlink(path))
+            elif os.path.isdir(path):
+                out[name] = ("folder", sorted(os.listdir(path)))
+            else:
+                with open(path, "rb") as f:
+                    out[name] = ("file", f.read())
+        return out
 
 
 if __name__ == "__main__":

@@ -10,7 +10,9 @@ usage: sheets_test.py MULSHEET REAL_DRAWINGS_FOLDER
 import json
 import math
 import os
+import resource
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -297,6 +299,45 @@ class Sheets(unittest.TestCase):
         with open(os.path.join(self.dir, "p.png"), "rb") as f:
             png = f.read()
         self.assertEqual(int.from_bytes(png[16:20], "big"), 400)
+
+    def test_failed_write_keeps_the_old_file(self):
+        """A picture or document that cannot be written whole fails with
+        exit 1 and leaves the file it would have replaced as it was, with
+        nothing beside it."""
+        d = self.write("w.jww", model(sheet(0, 0, "【印刷原点】N:1") + sheet(300, 0, "【印刷原点】N:2")))
+
+        def cut_at_2k():
+            # The tool itself turns the size-limit signal into a failed write.
+            resource.setrlimit(resource.RLIMIT_FSIZE, (2048, 2048))
+
+        for command, name in (("preview", "w.png"), ("preview", "w.svg"), ("preview", "w.pdf"), ("export", "e.pdf")):
+            with self.subTest(command=command, name=name):
+                out = os.path.join(self.dir, name)
+                args = [MULSHEET, command, d, "-o", out, "--printer-caps", A4]
+                r = subprocess.run(args, capture_output=True, timeout=120)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                with open(out, "rb") as f:
+                    good = f.read()
+                self.assertGreater(len(good), 2048)
+                before = sorted(os.listdir(self.dir))
+
+                r = subprocess.run(args, capture_output=True, timeout=120, preexec_fn=cut_at_2k)
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertIn(f"mulsheet: {out}: cannot be written: File too large", r.stderr.decode())
+                with open(out, "rb") as f:
+                    self.assertEqual(f.read(), good)
+                self.assertEqual(sorted(os.listdir(self.dir)), before)
+
+                # A device cannot be replaced: refused before anything is drawn.
+                full = os.path.join(self.dir, "full" + name[-4:])
+                os.symlink("/dev/full", full)
+                r = self.tool(command, d, "-o", full, "--printer-caps", A4)
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertIn("not a regular file", r.stderr.decode())
+                self.assertEqual(os.readlink(full), "/dev/full")
+                self.assertTrue(stat.S_ISCHR(os.stat("/dev/full").st_mode))
+                self.assertEqual([f for f in os.listdir("/dev") if f.startswith("full.")], [])
+                os.remove(full)
 
     def test_real_drawings(self):
         if not os.path.isdir(REAL):

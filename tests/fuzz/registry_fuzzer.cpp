@@ -2,8 +2,8 @@
 // input is read as the registry file; written and read back, it must give
 // the same keys and values byte for byte. The window's reading of it runs
 // too: Jw_cad's recent-file list read and written back leaves every value
-// that was there as it was, and the program taken from the open command is
-// a part of that command.
+// that was there as it was and makes none that was not, and the program
+// taken from the open command is a part of that command.
 #include <cstdint>
 #include <string>
 
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     window.form.WriteRecentFiles();
     for (int n = 1; n <= 10; ++n) {
         const auto after = window.backend.Registry.Get(kRecentFiles, "File" + std::to_string(n));
-        if (before[n - 1] && after != before[n - 1])
+        if (after != before[n - 1])
             Fault("registry_fuzzer", "recent file " + std::to_string(n) + " changed on its way back");
     }
     std::string command;

@@ -31,11 +31,21 @@ TEST_F(Registry, RecentFilesComeBackAsTheyWere) {
         SCOPED_TRACE(U8(name));
         EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kRecentFilesKey, name), value);
     }
-    // Entries missing at start come back empty: all ten exist.
-    for (const wchar_t* name : {L"File4", L"File6", L"File10"}) {
+    // Entries missing at start stay as Jw_cad left them.
+    EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kRecentFilesKey, L"File4"), Sz(L"new.jww"));
+    for (const wchar_t* name : {L"File6", L"File10"}) {
         SCOPED_TRACE(U8(name));
-        EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kRecentFilesKey, name), Sz(L""));
+        EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kRecentFilesKey, name), std::nullopt);
     }
+}
+
+TEST_F(Registry, MissingKeyIsNotMade) {
+    LiveWindow w;
+    w.Show();
+    ASSERT_TRUE(w.Close());
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Jw_cad", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    if (key) RegCloseKey(key);
 }
 
 TEST_F(Settings, WindowAndPrefixWrittenAtClose) {
