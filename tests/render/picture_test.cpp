@@ -150,7 +150,9 @@ TEST(VisiblePicture, SameAsTheWholeList) {
         const View view = RasterView(bounds.Grown(20), 600, 600);
         const DisplayList shown = BuildVisibleList(d, view);
         EXPECT_GT(shown.items.size(), 0u);
-        if (entities > 10000) EXPECT_LT(shown.items.size(), whole.items.size() / 4);
+        if (entities > 10000) {
+            EXPECT_LT(shown.items.size(), whole.items.size() / 4);
+        }
     }
 }
 
