@@ -86,18 +86,28 @@ bool MainWindow::ReadExchangeFile(std::string& FileName) {
     return false;
 }
 
-void MainWindow::OpenStartupDrawing() {
+bool MainWindow::OpenStartupDrawing() {
     const auto arguments = Services.Application.Arguments();
     std::string name;
     if (!arguments.empty()) {
-        if (!arguments.front()) return;  // no Shift_JIS form: nothing to open
+        if (!arguments.front()) {  // no Shift_JIS form: nothing to open
+            SetStatus(Texts::FileNameNotShiftJis);
+            return true;
+        }
         name = *arguments.front();
     } else if (!ReadExchangeFile(name)) {
-        return;
+        return false;
     }
-    if (!IsDrawingName(name)) return;
+    OpenChosenFile(name);
+    return true;
+}
+
+void MainWindow::OpenChosenFile(const std::string& name) {
     const auto path = ToPath(name);
-    if (path && Drawing->IsJwwFile(*path)) OpenDrawing(name);
+    if (IsDrawingName(name) && path && Drawing->IsJwwFile(*path))
+        OpenDrawing(name);
+    else
+        SetStatus(std::string(Texts::NotADrawing) + name);
 }
 
 void MainWindow::OpenChosenDrawing() {
@@ -112,10 +122,7 @@ void MainWindow::OpenChosenDrawing() {
         return;
     }
     DeletePrintCopies();
-    const std::string name = OpenDialog.FileName;
-    if (!IsDrawingName(name)) return;
-    const auto path = ToPath(name);
-    if (path && Drawing->IsJwwFile(*path)) OpenDrawing(name);
+    OpenChosenFile(OpenDialog.FileName);
 }
 
 void MainWindow::WMDropFiles(TDropFilesMessage& Message) {

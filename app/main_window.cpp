@@ -10,6 +10,7 @@
 #include "common/number_text.h"
 #include "common/text_filters.h"
 #include "common/sjis.h"
+#include "mulsheet_version.h"
 
 namespace {
 const TBounds kDesignBounds = MainWindow::kDesignedBounds;
@@ -21,7 +22,8 @@ std::string WholeNumber(double v) { return FormatFixed(0, v); }
 
 MainWindow::MainWindow(TServices services) : TForm(services) {
     SetBounds(kDesignBounds);
-    SetCaption(Text(Texts::FormCaption));
+    // One version everywhere: the build's, as --version and the version resource say.
+    SetCaption(Text(Texts::FormCaptionBegin) + MULSHEET_VERSION_STRING + Text(Texts::FormCaptionEnd));
     FontName = Text(Texts::FontName);
     FontHeight = 12;
 
@@ -85,9 +87,9 @@ void MainWindow::StartUp() {
     copies_.Protected = [this](const std::string& name) { return IsLoadedDrawing(name); };
 
     if (Peer) Peer->AcceptDroppedFiles(*this);
-    OpenStartupDrawing();
-    // A drawing opened at start-up keeps the status its load set.
-    if (!loadedDrawing_) SetStatus(Texts::SelectDrawing);
+    // A drawing opened at start-up keeps the status its load set; one that
+    // could not be opened, the reason.
+    if (!OpenStartupDrawing()) SetStatus(Texts::SelectDrawing);
     // Copies that earlier runs had to leave for a Jw_cad still running.
     copies_.DeleteLeftovers();
 }

@@ -165,7 +165,11 @@ public:
     static constexpr int kCloseGraceMs = 1000;
 
 private:
-    void OpenStartupDrawing();
+    // Opens the drawing named on the command line or in the exchange file;
+    // false when nothing was opened nor said.
+    bool OpenStartupDrawing();
+    // Opens a file the user chose; says why when it is no drawing.
+    void OpenChosenFile(const std::string& name);
     bool IsLoadedDrawing(const std::string& fileName) const;
     void SetStatus(std::string_view text);
     void SetPrintControls(bool enabled);

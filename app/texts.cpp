@@ -2,7 +2,9 @@
 #include "app/texts.h"
 
 namespace Texts {
-const std::string_view FormCaption = "Mulsheet Ver.1.09　-- Sheetrun";
+// The caption is "Mulsheet Ver." + the version the build sets + this end.
+const std::string_view FormCaptionBegin = "Mulsheet Ver.";
+const std::string_view FormCaptionEnd = "　-- Sheetrun";
 const std::string_view FontName = "ＭＳ Ｐゴシック";
 const std::string_view OpenButtonCaption = "図面ファイル選択(&Z)";
 const std::string_view PrintButtonCaption = "印刷開始(&P)";
@@ -43,6 +45,7 @@ const std::string_view SheetKeyNotAName = "[エラー] 図面ファイル名に�
 const std::string_view JwCadNotStarted = "[エラー] Jw_cadを起動できませんでした：";
 const std::string_view SheetsFailedBegin = "[完了] 印刷できなかった図面が ";
 const std::string_view SheetsFailedEnd = " 枚あります";
+const std::string_view NotADrawing = "図面ファイル(JWW形式)ではないため開けません：";
 const std::string_view FileNameNotShiftJis = "ファイル名に使用できない文字があるため開けません";
 const std::string_view ProgramFolderNotShiftJis = "プログラムのフォルダ名に使用できない文字があるため印刷は出来ません";
 const std::string_view JwCadStillRunning = "[注意] Jw_cadが時間内に終了しないため次へ進みます：";

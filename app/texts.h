@@ -6,7 +6,8 @@
 
 namespace Texts {
 // Window
-extern const std::string_view FormCaption;
+extern const std::string_view FormCaptionBegin;
+extern const std::string_view FormCaptionEnd;
 extern const std::string_view FontName;
 extern const std::string_view OpenButtonCaption;
 extern const std::string_view PrintButtonCaption;
@@ -46,6 +47,7 @@ extern const std::string_view JwCadNotStarted;
 extern const std::string_view SheetsFailedBegin;
 extern const std::string_view SheetsFailedEnd;
 extern const std::string_view FileNameNotShiftJis;
+extern const std::string_view NotADrawing;
 extern const std::string_view ProgramFolderNotShiftJis;
 extern const std::string_view CopyRenamed;
 extern const std::string_view FindingCount;

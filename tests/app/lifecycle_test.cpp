@@ -8,6 +8,7 @@
 #include "app/texts.h"
 #include "common/sjis.h"
 #include "tests/app/app_harness.h"
+#include "mulsheet_version.h"
 #include "toolkit/layout.h"
 
 namespace {
@@ -25,7 +26,8 @@ TEST(Texts, AreShiftJisBytes) {
         std::string_view bytes;
         const char* utf8;
     } cases[] = {
-        {Texts::FormCaption, "Mulsheet Ver.1.09　-- Sheetrun"},
+        {Texts::FormCaptionBegin, "Mulsheet Ver."},
+        {Texts::FormCaptionEnd, "　-- Sheetrun"},
         {Texts::FontName, "ＭＳ Ｐゴシック"},
         {Texts::LoadedInPart, "図面ファイルはエラー／欠落していましたが読み込みました"},
         {Texts::PrintStopped, "[ESC]印刷を中断しました。中断するまでの Jw_cad起動＆印刷されるのをお待ち下さい"},
@@ -85,6 +87,8 @@ TEST(StartUp, NothingToOpen) {
     app.Show();
     EXPECT_EQ(app.form.SheetList.Count(), 0);
     EXPECT_EQ(U(app.form.DrawingNameLabel.Caption()), "図面ファイル名");
+    // The caption carries the version the build sets, as --version does.
+    EXPECT_EQ(U(app.form.Caption()), std::string("Mulsheet Ver.") + MULSHEET_VERSION_STRING + "　-- Sheetrun");
     EXPECT_EQ(app.Status(), kPrompt);
     EXPECT_EQ(U(app.form.PrinterLabel.Caption()), "プリンタ：Mulsheet default printer");
     EXPECT_EQ(U(app.form.PaperLabel.Caption()), "用紙サイズ：横210mm，縦297mm");
@@ -105,6 +109,7 @@ TEST(StartUp, FirstArgument) {
         {"the second argument is ignored", {"d.jww", "e.jww"}, false, true},
         {"not a drawing file", {"fake.jww"}, false, false},
         {"another extension does not fall back to the exchange file", {"d.txt"}, true, false},
+        {"a name without a Shift_JIS form", {"한국.jww"}, false, false},
         {"no argument: the exchange file", {}, true, true},
     };
     for (const auto& c : cases) {
@@ -121,8 +126,14 @@ TEST(StartUp, FirstArgument) {
         App app(work.path(), arguments);
         app.Show();
         EXPECT_EQ(app.form.SheetList.Count(), c.opened ? 1 : 0);
-        // A drawing opened at start-up keeps the status of its load.
-        EXPECT_EQ(app.Status(), c.opened ? "【印刷原点文字数】1  (非表示レイヤ印刷原点文字数：0)" : kPrompt);
+        // A drawing opened at start-up keeps the status of its load; one
+        // that is refused says why.
+        if (c.opened)
+            EXPECT_EQ(app.Status(), "【印刷原点文字数】1  (非表示レイヤ印刷原点文字数：0)");
+        else if (std::string(c.what).find("Shift_JIS") != std::string::npos)
+            EXPECT_EQ(app.Status(), "ファイル名に使用できない文字があるため開けません");
+        else
+            EXPECT_EQ(app.Status(), "図面ファイル(JWW形式)ではないため開けません：" + arguments[0]);
         if (c.opened && !arguments.empty()) {
             EXPECT_EQ(U(app.form.DrawingNameLabel.Caption()), arguments[0]);
         }
@@ -178,6 +189,18 @@ TEST(OpenDrawing, Dialog) {
     EXPECT_EQ(U(shown[0].Filter), "Jw_cadデータ(*.jww)|*.jww");
     EXPECT_EQ(shown[0].DefaultExt, ".jww");
     EXPECT_EQ(app.Lines().at(0).substr(0, 2), "1:");
+
+    // A chosen file that is no drawing is refused, and the status says why.
+    WriteText(app / "fake.jww", "not a drawing");
+    for (const char* name : {"fake.jww", "a.txt"}) {
+        answer = S((app / name).string());
+        app.form.OpenButton.Click();
+        EXPECT_EQ(app.Status(), "図面ファイル(JWW形式)ではないため開けません：" + (app / name).string());
+        EXPECT_EQ(app.Lines().at(0).substr(0, 2), "1:");
+    }
+    shown.clear();
+    answer = S((app / "a.jww").string());
+    app.form.OpenButton.Click();
 
     // The dialog then starts in the drawing's folder, proposing it.
     app.PrintAll();

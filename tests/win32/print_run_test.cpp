@@ -32,7 +32,8 @@ bool StartsWithNoCase(const std::wstring& text, const std::wstring& start) {
 }  // namespace
 
 TEST_F(PrintRun, ClickedThroughTheButton) {
-    LoadedWindow l({{"【印刷原点】N:1", 100, 200}, {"【印刷原点】50% 回転 N:2", -50, 30}});
+    // The stand-ins run until killed: their copies stay to be read back.
+    LoadedWindow l({{"【印刷原点】N:1", 100, 200}, {"【印刷原点】50% 回転 N:2", -50, 30}}, L"never");
     {
         BoxAnswerer yes(IDYES);
         l.w.Click(l.w.form.PrintButton);
@@ -72,7 +73,8 @@ TEST_F(PrintRun, ClickedThroughTheButton) {
         EXPECT_EQ(_wcsicmp(starts[k].Folder.c_str(), L"C:\\JWW"), 0) << U8(starts[k].Folder);
     }
 
-    // Closing deletes the copies.
+    // Once their Jw_cads have ended, closing deletes the copies.
+    EXPECT_EQ(l.log.KillRunning(), 2);
     EXPECT_TRUE(l.w.Close());
     EXPECT_FALSE(std::filesystem::exists(ExeFolder() / "ZTEMP1.JWW"));
     EXPECT_FALSE(std::filesystem::exists(ExeFolder() / "ZTEMP2.JWW"));

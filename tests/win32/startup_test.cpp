@@ -10,8 +10,6 @@ class Drop : public Win32Fixture {};
 
 namespace {
 
-const wchar_t kPrompt[] = L"図面ファイル(JWW形式)を選択して下さい";
-
 std::wstring Quoted(const std::filesystem::path& path) { return L"\"" + path.wstring() + L"\""; }
 
 // Two drawings told apart by their sheets: "a" has one, "b" two.
@@ -53,7 +51,12 @@ TEST_F(StartUp, CommandLineAndExchangeFile) {
         w.Show();
         EXPECT_EQ(w.Text(w.form.DrawingNameLabel), c.opened ? c.opened->wstring() : L"図面ファイル名");
         EXPECT_EQ(w.Lines().size(), c.opened == &d.b ? 2u : c.opened ? 1u : 0u);
-        EXPECT_EQ(w.Status(), kPrompt);
+        // The status of the load, as after the open dialog; or why nothing opened.
+        if (c.opened)
+            EXPECT_EQ(w.Status(), std::wstring(L"【印刷原点文字数】") + (c.opened == &d.b ? L"2" : L"1") +
+                                      L"  (非表示レイヤ印刷原点文字数：0)");
+        else
+            EXPECT_EQ(w.Status(), L"ファイル名に使用できない文字があるため開けません");
         EXPECT_TRUE(w.Close());
     }
 }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/printer_facts.h"
+#include "mulsheet_version.h"
 #include "toolkit/layout.h"
 #include "toolkit/win32/font_choice.h"
 
@@ -74,7 +75,7 @@ TEST_F(Window, ControlsAsDesigned) {
     LiveWindow w;
     w.Show();
     ASSERT_TRUE(IsWindowVisible(w.hwnd));
-    EXPECT_EQ(WindowText(w.hwnd), L"Mulsheet Ver.1.09　-- Sheetrun");
+    EXPECT_EQ(WindowText(w.hwnd), L"Mulsheet Ver." MULSHEET_VERSION_STRING L"　-- Sheetrun");
     EXPECT_TRUE(GetWindowLongW(w.hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
 
     auto& f = w.form;
