@@ -82,6 +82,10 @@ void MainWindow::PrintSheets(const TPrintRequest& request) {
         SetStatus(Texts::NoSheets);
         return;
     }
+    if (request.Lines.empty()) {
+        SetStatus(Texts::NoSheetChosen);
+        return;
+    }
     // Without a Shift_JIS name for the program's folder the copies would
     // land in the current folder under names Jw_cad cannot be given.
     if (ProgramFolder.empty()) {
@@ -99,7 +103,13 @@ void MainWindow::PrintSheets(const TPrintRequest& request) {
         SetStatus(Texts::FolderBusy);
         return;
     }
-    std::string question(Texts::ConfirmPrint);
+    // The question says how much will print and whether the check found
+    // something, before the usual words.
+    std::string question = std::to_string(request.Lines.size()) + std::string(Texts::ConfirmSheetCount);
+    if (FindingsList.Count() > 0)
+        question += std::string(Texts::ConfirmFindingsBegin) + std::to_string(FindingsList.Count()) +
+                    std::string(Texts::ConfirmFindingsEnd);
+    question += "\r\n" + std::string(Texts::ConfirmPrint);
     if (!drawingReadWhole_) question = std::string(Texts::ConfirmReadInPart) + question;
     if (!Services.Dialogs.ConfirmYesNo(this, question)) {
         SetStatus(Texts::PrintCancelled);

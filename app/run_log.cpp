@@ -13,8 +13,12 @@
 
 namespace {
 
+// Written for Excel on a Japanese Windows, which takes a file as UTF-8 only
+// with a byte order mark: the mark opens a new log, and lines end in CR LF.
+// Older logs (no mark, LF) are read and appended to all the same.
 constexpr std::string_view kHeader =
-    "日時\t図面\tシート\t印刷用図面\t結果\t待ち時間(秒)\t備考\n";
+    "日時\t図面\t用紙\t印刷用図面\t結果\t待ち時間(秒)\t備考\r\n";
+constexpr std::string_view kLineEnd = "\r\n";
 // The header is told from a record by its first column: a record's is a time.
 constexpr std::string_view kHeaderFirstColumn = "日時";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -32,6 +36,7 @@ std::string Field(std::string_view sjis) {
 }
 
 bool IsHeader(std::string_view line) {
+    if (line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
     return line.substr(0, line.find('\t')) == kHeaderFirstColumn;
 }
 
@@ -61,11 +66,11 @@ void Trim(const std::filesystem::path& log, uintmax_t adding, uintmax_t capBytes
     // every line.
     const uintmax_t keep = capBytes / 4 * 3;
     size_t from = bodyStart;
-    while (from < all.size() && all.size() - from + kHeader.size() + adding > keep) {
+    while (from < all.size() && all.size() - from + kByteOrderMark.size() + kHeader.size() + adding > keep) {
         const size_t end = all.find('\n', from);
         from = end == std::string::npos ? all.size() : end + 1;
     }
-    WriteFileReplacing(log, std::string(kHeader) + all.substr(from));
+    WriteFileReplacing(log, std::string(kByteOrderMark) + std::string(kHeader) + all.substr(from));
 }
 
 }  // namespace
@@ -97,7 +102,7 @@ bool AppendRunLog(const std::filesystem::path& log, const TRunLogEntry& entry, u
     std::string line = Field(entry.RunTime) + "\t" + Field(entry.Drawing) + "\t" + Field(entry.Key) + "\t" +
                        Field(entry.Copy) + "\t" + std::string(OutcomeWord(entry.Outcome)) + "\t" + waited;
     if (!entry.Note.empty()) line += "\t" + Field(entry.Note);
-    line += '\n';
+    line += kLineEnd;
     try {
         Trim(log, line.size() + 1, capBytes);
         std::error_code error;
@@ -107,8 +112,8 @@ bool AppendRunLog(const std::filesystem::path& log, const TRunLogEntry& entry, u
         const bool unended = !fresh && EndsInsideALine(log);
         std::ofstream out(log, std::ios::binary | std::ios::app);
         if (!out) return false;
-        if (fresh) out << kHeader;
-        if (unended) out << '\n';
+        if (fresh) out << kByteOrderMark << kHeader;
+        if (unended) out << kLineEnd;
         out << line;
         out.flush();
         return static_cast<bool>(out);

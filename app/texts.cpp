@@ -33,6 +33,7 @@ const std::string_view HiddenMarkCountEnd = ")";
 const std::string_view BadPrefix = "前文字にファイル名使用不可文字があります";
 const std::string_view BadSuffix = "後文字にファイル名使用不可文字があります";
 const std::string_view NoSheets = "印刷原点情報がありませんので印刷は出来ません";
+const std::string_view NoSheetChosen = "印刷する用紙が選ばれていません。一覧で用紙を選んで下さい";
 const std::string_view PrintCancelled = "印刷をキャンセルしました";
 const std::string_view PrintStopped =
     "[ESC]印刷を中断しました。中断するまでの Jw_cad起動＆印刷されるのをお待ち下さい";
@@ -53,6 +54,9 @@ const std::string_view FolderBusy =
     "[エラー] 同じフォルダで別の Mulsheet が印刷中です。その印刷が終わってからもう一度お試し下さい";
 const std::string_view ConfirmReadInPart =
     "図面ファイルはエラー／欠落していましたが読み込みました。読めなかった部分は印刷されません。\r\n";
+const std::string_view ConfirmSheetCount = "枚を印刷します。";
+const std::string_view ConfirmFindingsBegin = "確認事項が";
+const std::string_view ConfirmFindingsEnd = "件あります。";
 const std::string_view FileInTheWay = "[エラー] 同じ名前のファイルがあるため印刷用図面ファイルを書き込みません：";
 const std::string_view CopyInUse = "[エラー] Jw_cadが使用中のため印刷用図面ファイルを書き込みません：";
 const std::string_view NothingPrintedBegin = "[エラー] 1枚も印刷できませんでした（";

@@ -410,11 +410,16 @@ DrawingSpec ThreeSheets() {
 // The log's lines after its header, as fields (UTF-8).
 std::vector<std::vector<std::string>> LogRows(const App& app) {
     std::vector<std::vector<std::string>> rows;
-    std::istringstream in(ReadText(app / "Mulsheet.log"));
+    const std::string text = ReadText(app / "Mulsheet.log");
+    // For Excel on a Japanese Windows: a byte order mark and CR LF lines.
+    EXPECT_EQ(text.rfind("\xEF\xBB\xBF", 0), 0u);
+    std::istringstream in(text.substr(std::min<size_t>(3, text.size())));
     std::string line;
     std::getline(in, line);
-    EXPECT_EQ(line, "日時\t図面\tシート\t印刷用図面\t結果\t待ち時間(秒)\t備考");
+    EXPECT_EQ(line, "日時\t図面\t用紙\t印刷用図面\t結果\t待ち時間(秒)\t備考\r");
     while (std::getline(in, line)) {
+        EXPECT_EQ(line.back(), '\r');
+        line.pop_back();
         std::vector<std::string> fields;
         std::istringstream cells(line);
         for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
@@ -528,7 +533,7 @@ TEST(RunLog, CappedAndNeverInTheWay) {
         ASSERT_LE(std::filesystem::file_size(log), 4096u);
     }
     const std::string text = ReadText(log);
-    EXPECT_EQ(text.rfind("日時\t", 0), 0u);                     // the header stays
+    EXPECT_EQ(text.rfind("\xEF\xBB\xBF日時\t", 0), 0u);         // the header stays
     EXPECT_NE(text.find("\t199\tZTEMP1.JWW\t"), std::string::npos);  // the newest stays
     EXPECT_EQ(text.find("\t0\tZTEMP1.JWW\t"), std::string::npos);    // the oldest went
 
@@ -655,4 +660,40 @@ TEST(PrintRun, ADrawingReadInPartIsSaidBeforePrinting) {
     app.form.PrintSelectedSheets();
     EXPECT_EQ(asked.rfind("図面ファイルはエラー／欠落していましたが読み込みました。読めなかった部分は印刷されません。", 0), 0u)
         << asked;
+}
+
+TEST(PrintRun, TheQuestionSaysHowManyAndWhatTheCheckFound) {
+    struct Case {
+        const char* what;
+        std::vector<Mark> marks;
+        int selected;  // the first so many lines
+        const char* asked;  // nullptr: not asked
+        const char* status;
+    } cases[] = {
+        // Sheets holding nothing but their marks are findings of the check.
+        {"two of three chosen", {{"【印刷原点】N:1"}, {"【印刷原点】N:2"}, {"【印刷原点】N:3", 1000}}, 2,
+         "2枚を印刷します。確認事項が", nullptr},
+        {"nothing chosen", {{"【印刷原点】N:1"}}, 0, nullptr,
+         "印刷する用紙が選ばれていません。一覧で用紙を選んで下さい"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawingSpec plan;
+        plan.marks = c.marks;
+        Loaded run(plan);
+        for (int i = 0; i < run.app.form.SheetList.Count(); ++i) run.app.form.SheetList.SetSelected(i, i < c.selected);
+        std::string asked;
+        run.app.backend.Dialogs.OnConfirm = [&](const std::string& text) {
+            asked = U(text);
+            return false;
+        };
+        run.app.form.PrintSelectedSheets();
+        if (c.asked) {
+            EXPECT_EQ(asked.rfind(c.asked, 0), 0u) << asked;
+            EXPECT_TRUE(asked.ends_with("件あります。\r\n連続で Jw_cadを起動し印刷を開始します。よろしいですか？"));
+        } else {
+            EXPECT_EQ(asked, "");
+        }
+        if (c.status) EXPECT_EQ(run.app.Status(), c.status);
+    }
 }

@@ -2,6 +2,7 @@
 // editor: without its header, without a last line end, with CR LF lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-const std::string kHeader = "日時\t図面\tシート\t印刷用図面\t結果\t待ち時間(秒)\t備考";
+const std::string kHeader = "日時\t図面\t用紙\t印刷用図面\t結果\t待ち時間(秒)\t備考";
 const std::string kOldHeader = "日時\t図面\tシート\t印刷用図面\t結果\t待ち時間(秒)";
 const std::string kDrawing = "C:\\図面\\d.jww";  // UTF-8, as the log holds it
 
@@ -30,10 +31,15 @@ std::set<std::string> FailedIn(const std::string& logText) {
     return keys;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
+// The lines of a log, without a byte order mark and line ends.
+std::vector<std::string> Lines(std::string text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
     return lines;
 }
 
@@ -98,7 +104,10 @@ TEST(RunLog, EveryRecordOnALineOfItsOwnAndTheProgramNamed) {
         entry.Note.clear();
         ASSERT_TRUE(AppendRunLog(log, entry));
         const std::string text = ReadText(log);
-        EXPECT_EQ(text.back(), '\n');
+        // A new log opens cleanly in Excel: a byte order mark, CR LF lines.
+        EXPECT_EQ(text.rfind("\xEF\xBB\xBF日時\t", 0), 0u);
+        EXPECT_TRUE(text.ends_with("\r\n"));
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(text.begin(), text.end(), '\r'));
         EXPECT_EQ(Lines(text), (std::vector<std::string>{kHeader, Row("2", "2", "起動不可", "C:\\JWW\\Jw_win.exe"),
                                                          Row("2", "3", "中断")}));
         EXPECT_EQ(FailedKeysOfLastRun(log, S(kDrawing)), (std::set<std::string>{"2", "3"}));

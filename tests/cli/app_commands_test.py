@@ -248,9 +248,9 @@ class AppCommands(unittest.TestCase):
             runs = [line.split() for line in f]
         self.assertEqual([os.path.basename(run[2]) for run in runs], ["ZTEMP1.JWW", "ZTEMP3.JWW"])
         self.assertLessEqual(float(runs[0][1]), float(runs[1][0]))  # one after the other
-        with open(os.path.join(self.work, "Mulsheet.log"), encoding="utf-8") as f:
-            rows = [line.rstrip("\n").split("\t") for line in f]
-        self.assertEqual(rows[0], ["日時", "図面", "シート", "印刷用図面", "結果", "待ち時間(秒)", "備考"])
+        with open(os.path.join(self.work, "Mulsheet.log"), encoding="utf-8-sig", newline="") as f:
+            rows = [line.rstrip("\r\n").split("\t") for line in f]
+        self.assertEqual(rows[0], ["日時", "図面", "用紙", "印刷用図面", "結果", "待ち時間(秒)", "備考"])
         self.assertEqual([row[2:5] for row in rows[1:]], [
             ["1", "ZTEMP1.JWW", "起動"], ["2", "ZTEMP2.JWW", "書込不可"], ["3", "ZTEMP3.JWW", "起動"]])
         self.assertGreaterEqual(float(rows[1][5]), 0.2)

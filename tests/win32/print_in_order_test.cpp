@@ -16,7 +16,7 @@ namespace {
 const wchar_t kDone[] = L"[完了] Jw_cadが起動され印刷されるのをお待ち下さい";
 const wchar_t kStopped[] = L"[ESC]印刷を中断しました。中断するまでの Jw_cad起動＆印刷されるのをお待ち下さい";
 const wchar_t kStillRunning[] = L"[注意] Jw_cadが時間内に終了しないため次へ進みます：";
-const wchar_t kLogHeader[] = L"日時\t図面\tシート\t印刷用図面\t結果\t待ち時間(秒)\t備考";
+const wchar_t kLogHeader[] = L"日時\t図面\t用紙\t印刷用図面\t結果\t待ち時間(秒)\t備考";
 constexpr unsigned long long kTicksPerSecond = 10'000'000;  // of the stand-in's times
 
 // Three sheets, not in key order in the drawing: the list sorts them.
@@ -38,7 +38,9 @@ std::vector<std::vector<std::wstring>> RunLog() {
     std::ifstream in(ExeFolder() / "Mulsheet.log", std::ios::binary);
     std::vector<std::vector<std::wstring>> rows;
     std::string line;
-    while (std::getline(in, line)) {
+    for (bool first = true; std::getline(in, line); first = false) {
+        if (first && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);  // the byte order mark
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         std::vector<std::wstring> fields;
         std::istringstream split(line);
         for (std::string field; std::getline(split, field, '\t');) fields.push_back(W(field));

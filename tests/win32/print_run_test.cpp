@@ -40,7 +40,10 @@ TEST_F(PrintRun, ClickedThroughTheButton) {
         const auto boxes = yes.Seen();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].Caption, L"Sheetrun");
-        EXPECT_NE(std::find(boxes[0].Texts.begin(), boxes[0].Texts.end(), kConfirm), boxes[0].Texts.end());
+        // How many sheets and what the check found, then the question itself.
+        EXPECT_TRUE(std::any_of(boxes[0].Texts.begin(), boxes[0].Texts.end(), [](const std::wstring& text) {
+            return text.starts_with(L"2枚を印刷します。確認事項が") && EndsWith(text, kConfirm);
+        }));
         for (const int button : {IDYES, IDNO})
             EXPECT_NE(std::find(boxes[0].Buttons.begin(), boxes[0].Buttons.end(), button), boxes[0].Buttons.end());
     }
@@ -140,7 +143,8 @@ TEST_F(PrintRun, EscapeInTheConfirmationAnswersNo) {
         l.w.Click(l.w.form.PrintButton);
         const auto boxes = escape.Seen();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_NE(std::find(boxes[0].Texts.begin(), boxes[0].Texts.end(), kConfirm), boxes[0].Texts.end());
+        EXPECT_TRUE(std::any_of(boxes[0].Texts.begin(), boxes[0].Texts.end(),
+                                [](const std::wstring& text) { return EndsWith(text, kConfirm); }));
     }
     EXPECT_EQ(l.w.Status(), L"印刷をキャンセルしました");
     EXPECT_FALSE(std::filesystem::exists(ExeFolder() / "ZTEMP1.JWW"));
