@@ -94,7 +94,7 @@ class Sheets(unittest.TestCase):
         block = jwwgen.block_def(1, "枠", [mark("【印刷原点】N:9", 0, 0)])
         cases = [
             ("duplicate-key", sheet(0, 0, "【印刷原点】N:4") + sheet(500, 0, "【印刷原点】N:4"),
-             {}, [["5"]], 1, [500, 0], "印刷原点の番号「4」はすでに使われているため、この図面は「5」として一覧に入ります。"),
+             {}, [["5"]], 1, [500, 0], "印刷原点の番号「4」はすでに使われているため、この用紙は「5」として一覧に入ります。"),
             ("mark-ignored", sheet(0, 0, "【印刷原点】N:1") + [
                 mark("【印刷原点】N:2", 500, 0, PenColor=3),
                 mark("【印刷原点】N:3", 600, 0, Layer=5),
@@ -106,7 +106,7 @@ class Sheets(unittest.TestCase):
             ("key-not-a-file-name", sheet(0, 0, "【印刷原点】N:A*B") + sheet(500, 0, "【印刷原点】N:C?") +
              sheet(1000, 0, "【印刷原点】N:表"),
              {}, [["A*B"], ["C?"]], 1, [0, 0],
-             "図面「A*B」の番号にファイル名に使えない文字（\\ / : * ? \" < > | や制御文字）があるため、この図面は印刷できません。"),
+             "用紙「A*B」の番号にファイル名に使えない文字（\\ / : * ? \" < > | や制御文字）があるため、この用紙は印刷できません。"),
             ("copy-name-collision", sheet(0, 0, "【印刷原点】N:a") + sheet(500, 0, "【印刷原点】N:A"),
              {}, [["a", "A"]], 1, [500, 0], None),
             ("frames-overlap", sheet(0, 0, "【印刷原点】N:1", content=False) +
@@ -114,12 +114,12 @@ class Sheets(unittest.TestCase):
              {}, [["1", "2"]], 1, [180, 198.5], None),
             ("cut-by-frame", sheet(0, 0, "【印刷原点】N:1") + [jwwgen.line(100, 100, 300, 100),
                                                              jwwgen.arc(0, 150, 10)],
-             {}, [["1"]], 2, [210, 100], "図面「1」の印刷範囲の端で2個の要素が切れます。"),
+             {}, [["1"]], 2, [210, 100], "用紙「1」の印刷範囲の端で2個の要素が切れます。"),
             ("empty-sheet", sheet(0, 0, "【印刷原点】N:1") + sheet(500, 0, "【印刷原点】N:2", content=False),
-             {}, [["2"]], 0, [605, 148.5], "図面「2」の印刷範囲には何もありません。"),
+             {}, [["2"]], 0, [605, 148.5], "用紙「2」の印刷範囲には何もありません。"),
             ("outside-every-frame", sheet(0, 0, "【印刷原点】N:1") + [jwwgen.line(5000, 5000, 5100, 5000),
                                                                     jwwgen.text(-300, 0, "外")],
-             {}, [[]], 2, None, "どの図面の印刷範囲にも入らない要素が2個あります。"),
+             {}, [[]], 2, None, "どの用紙の印刷範囲にも入らない要素が2個あります。"),
         ]
         for kind, entities, extra, sheets, count, at, message in cases:
             with self.subTest(kind):
@@ -145,7 +145,7 @@ class Sheets(unittest.TestCase):
         self.assertEqual(out["findings"][2]["at"], [None, 0])  # JSON has no number for NaN
         plain = self.tool("check", os.path.join(self.dir, "cut-by-frame.jww"), "--printer-caps", A4)
         self.assertEqual(plain.returncode, 1)
-        self.assertEqual(plain.stdout.decode(), "cut-by-frame: 図面「1」の印刷範囲の端で2個の要素が切れます。 (X210 Y100)\n")
+        self.assertEqual(plain.stdout.decode(), "cut-by-frame: 用紙「1」の印刷範囲の端で2個の要素が切れます。 (X210 Y100)\n")
 
     def test_marks_behind_blanks_and_at_no_number(self):
         inf = float("inf")

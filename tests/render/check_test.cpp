@@ -75,8 +75,8 @@ TEST(Check, KeysThatCannotBeFileNames) {
     EXPECT_EQ(keys, (std::vector<std::string>{"A*B", "a/b", "C?", "E\"", "F\tG", "x<y>", "ポ|"}));  // list order
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages[0],
-              "図面「A*B」の番号にファイル名に使えない文字（\\ / : * ? \" < > | や制御文字）があるため、"
-              "この図面は印刷できません。");
+              "用紙「A*B」の番号にファイル名に使えない文字（\\ / : * ? \" < > | や制御文字）があるため、"
+              "この用紙は印刷できません。");
 }
 
 TEST(Check, AMarkWhosePlaceIsNoNumber) {

@@ -245,7 +245,7 @@ TEST(Check, LargeDrawingInHalves) {
 
 TEST(CheckTexts, ShiftJisBytesAndFilling) {
     EXPECT_EQ(SjisToUtf8Lossy(CheckTexts::FillIn(CheckTexts::CutByFrame, "A1", "3")),
-              "図面「A1」の印刷範囲の端で3個の要素が切れます。");
+              "用紙「A1」の印刷範囲の端で3個の要素が切れます。");
     // 表 ends in the byte of "\": the message must keep it.
     EXPECT_EQ(CheckTexts::IgnoredHiddenLayer, Sjis("印刷原点の文字が非表示レイヤにあるため一覧に入りません。"));
     EXPECT_EQ(CheckTexts::FillIn("%1-%2-%3", "a"), "a--%3");
