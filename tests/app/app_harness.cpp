@@ -126,6 +126,11 @@ void App::PrintAll(bool yes) {
     form.PrintSelectedSheets();
 }
 
+void WriteCutDrawing(const std::filesystem::path& file, const DrawingSpec& plan) {
+    WriteDrawing(file, plan);
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) - 10);
+}
+
 void WriteText(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }

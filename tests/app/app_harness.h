@@ -40,6 +40,9 @@ void WriteDrawing(const std::filesystem::path& file, const DrawingSpec& plan);
 void WriteText(const std::filesystem::path& file, const std::string& text);
 std::string ReadText(const std::filesystem::path& file);
 
+// Writes the drawing without its last ten bytes: it then reads in part.
+void WriteCutDrawing(const std::filesystem::path& file, const DrawingSpec& plan);
+
 // A4 portrait at 600 dpi, or the given capabilities.
 HeadlessPrinterCaps A4Printer();
 

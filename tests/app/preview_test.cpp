@@ -82,10 +82,7 @@ TEST(Preview, CheckFindingsFlagFramesAndAreCounted) {
 TEST(Preview, ADrawingReadInPartIsAFinding) {
     App app;
     app.Show();
-    WriteDrawing(app / "d.jww", Sheets());
-    std::string bytes = ReadText(app / "d.jww");
-    bytes.resize(bytes.size() - 10);
-    WriteText(app / "d.jww", bytes);
+    WriteCutDrawing(app / "d.jww", Sheets());
     app.form.OpenDrawing(S((app / "d.jww").string()));
     ASSERT_TRUE(app.form.Drawing->LoadFailure.has_value());
     const auto& findings = app.form.FindingsList.Items();

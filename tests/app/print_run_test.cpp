@@ -646,10 +646,7 @@ TEST(PrintRun, TheRunsSheetsAreFixedWhenItStarts) {
 TEST(PrintRun, ADrawingReadInPartIsSaidBeforePrinting) {
     App app;
     app.Show();
-    WriteDrawing(app / "d.jww", ThreeSheets());
-    std::string bytes = ReadText(app / "d.jww");
-    bytes.resize(bytes.size() - 10);
-    WriteText(app / "d.jww", bytes);
+    WriteCutDrawing(app / "d.jww", ThreeSheets());
     app.form.OpenDrawing(S((app / "d.jww").string()));
     EXPECT_EQ(app.Status().rfind("図面ファイルはエラー／欠落していましたが読み込みました  【印刷原点文字数】", 0), 0u);
     std::string asked;

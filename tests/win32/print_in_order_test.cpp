@@ -302,3 +302,31 @@ TEST_F(PrintInOrder, RetryPrintsExactlyTheFailedSheets) {
     EXPECT_FALSE(IsWindowEnabled(l.w[f.ReprintFailedButton])) << "nothing left to retry";
 }
 
+
+// The run's sheets are fixed when it starts: "全OFF", the list and the retry
+// button are disabled while it waits for a Jw_cad, and the progress counts
+// the run's own sheets, completing after its last.
+TEST_F(PrintInOrder, TheRunsSheetsCannotBeChangedWhileItRuns) {
+    LoadedWindow l(kThreeSheets, L"700");
+    TickInOrder(l.w);
+    // Only the first two lines print.
+    l.w.form.SheetList.SetSelected(2, false);
+    StatusWatch status(l.w);
+    std::atomic<bool> disabled{false};
+    {
+        WhileAStandinRuns check(l.log, [&] {
+            disabled = !IsWindowEnabled(l.w[l.w.form.SelectNoneButton]) && !IsWindowEnabled(l.w[l.w.form.SheetList]) &&
+                       !IsWindowEnabled(l.w[l.w.form.SelectAllButton]) &&
+                       !IsWindowEnabled(l.w[l.w.form.ReprintFailedButton]);
+            // A click that reaches the button all the same changes nothing.
+            PostMessageW(l.w[l.w.form.SelectNoneButton], BM_CLICK, 0, 0);
+        });
+        PrintConfirmed(l.w, l.w.form.PrintButton);
+    }
+    EXPECT_TRUE(disabled);
+    const auto lines = l.w.Lines();
+    const std::vector<std::wstring> expected{L"1/2 " + lines[0], L"2/2 " + lines[1], kDone};
+    EXPECT_EQ(status.Texts, expected);
+    EXPECT_EQ(l.log.WaitForEnds(2).size(), 2u);
+    EXPECT_TRUE(IsWindowEnabled(l.w[l.w.form.SheetList]));
+}
