@@ -173,7 +173,7 @@ TEST_F(PrintInOrder, OneJwCadAtATimeInListOrder) {
     const auto waited = ExpectLogRows(RunLog(), 1, l.drawing, rows);
     for (const double seconds : waited) EXPECT_GE(seconds, 0.3);
     EXPECT_EQ(RunLog().at(0), std::vector<std::wstring>(
-                                  {L"日時", L"図面", L"シート", L"印刷用図面", L"結果", L"待ち時間(秒)", L"備考"}));
+                                  {L"日時", L"図面", L"用紙", L"印刷用図面", L"結果", L"待ち時間(秒)", L"備考"}));
     EXPECT_FALSE(IsWindowEnabled(l.w[l.w.form.ReprintFailedButton])) << "nothing failed";
 
     // The choice is kept in the settings file for the next start.
