@@ -2,7 +2,11 @@
 // carrying the sheet's print settings, and Jw_cad started on it with "/p".
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/printer_facts.h"
 #include "app/main_window.h"
@@ -10,6 +14,7 @@
 #include "app/open_command.h"
 #include "app/texts.h"
 #include "common/number_text.h"
+#include "common/print_time_codes.h"
 #include "common/text_filters.h"
 #include "render/sheet_frame.h"
 #include "render/sheet_line.h"
@@ -22,6 +27,52 @@ constexpr int kShowNormal = 5;  // SW_SHOW
 constexpr int kWaitSliceMs = 100;
 // How often the window looks for Jw_cads that have ended, to delete their copies.
 constexpr int kCollectEveryMs = 500;
+
+// Jw_cad prints each sheet from a copy in Mulsheet's folder, so a title
+// block's file-name code would print the copy's name. For the run, every text
+// holding one such code carries the loaded drawing's own value instead, as
+// plain text; the drawing's texts are put back when the run ends.
+class TCopyTexts {
+public:
+    TCopyTexts(TJwwData& drawing, const std::string& drawingPath) {
+        Replace(drawing, drawingPath);
+        for (auto& block : drawing.BlockDefs) Replace(block, drawingPath);
+    }
+    ~TCopyTexts() {
+        for (auto& [text, original] : replaced_) text->Text = std::move(original);
+    }
+    TCopyTexts(const TCopyTexts&) = delete;
+    TCopyTexts& operator=(const TCopyTexts&) = delete;
+
+private:
+    void Replace(TEntJwwEntityList& list, const std::string& drawingPath) {
+        for (auto& text : list.Texts) {
+            auto value = ReplaceFileNameCode(text.Text, drawingPath);
+            if (!value) continue;
+            // A text holds at most so many bytes; a character is never cut.
+            while (value->size() > kTextStringCapacity) value->pop_back();
+            if (!EndsOnCharacter(*value)) value->pop_back();
+            replaced_.emplace_back(&text, std::exchange(text.Text, std::move(*value)));
+        }
+    }
+    // Does the text end on a whole character (its last byte no lone lead byte)?
+    static bool EndsOnCharacter(const std::string& text) {
+        size_t i = 0;
+        while (i < text.size()) i += LeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+        return i == text.size();
+    }
+    std::vector<std::pair<TEntJwwText*, std::string>> replaced_;
+};
+
+// The copy takes the drawing's modification time, so that Jw_cad's own date
+// codes print the drawing's date, not the moment the copy was written.
+void TakeModificationTime(const std::filesystem::path& copy, const std::string& drawing) {
+    const auto from = ToPath(drawing);
+    std::error_code error;
+    if (!from) return;
+    const auto time = std::filesystem::last_write_time(*from, error);
+    if (!error) std::filesystem::last_write_time(copy, time, error);
+}
 
 }  // namespace
 
@@ -133,6 +184,8 @@ void MainWindow::PrintSheets(const TPrintRequest& request) {
     run.copies = PrintCopies(request.Prefix, request.Suffix);
     run.runTime = RunTimeNow();
 
+    std::optional<TCopyTexts> copyTexts;
+    if (loadedDrawing_) copyTexts.emplace(*Drawing, *loadedDrawing_);
     printing_ = true;
     lastRunFailures_ = 0;
     lastRunFailedKeys_.clear();
@@ -241,6 +294,7 @@ void MainWindow::PrintSheet(int index, TPrintRun& run) {
         copies_.Delete(fileName);  // an earlier copy of that name is out of date now
         return fail(Texts::SheetNotWritten, key, TSheetOutcome::NotWritten, fileName);
     }
+    if (loadedDrawing_) TakeModificationTime(*path, *loadedDrawing_);
     copies_.Written(fileName);
     if (run.copies[index].Renamed) SetStatus(std::string(Texts::CopyRenamed) + ExtractFileName(fileName));
     const std::string parameters = "/p \"" + fileName + "\"";
