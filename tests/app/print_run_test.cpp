@@ -691,6 +691,36 @@ TEST(PrintRun, TheQuestionSaysHowManyAndWhatTheCheckFound) {
         } else {
             EXPECT_EQ(asked, "");
         }
-        if (c.status) EXPECT_EQ(run.app.Status(), c.status);
+        if (c.status) {
+            EXPECT_EQ(run.app.Status(), c.status);
+        }
     }
+}
+
+TEST(PrintRun, TheCopyPrintsTheDrawingsOwnNameAndDate) {
+    App app;
+    app.Show();
+    DrawingSpec plan;
+    plan.marks = {{"【印刷原点】N:1"}, {"&f", 10, 0, 1}, {"%f", 20, 0, 1}, {"&F1", 30, 0, 1}, {"=F", 40, 0, 1},
+                  {"&f =F", 50, 0, 1}};
+    std::filesystem::create_directories(app / "案件 表");
+    const auto drawing = app / "案件 表" / "A棟 平面図.jww";
+    WriteDrawing(drawing, plan);
+    const auto yesterday = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::filesystem::last_write_time(drawing, yesterday);
+    app.form.OpenDrawing(S(drawing.string()));
+    Standins jwcad(app);
+    app.PrintAll();
+
+    const auto copy = std::make_unique<TJwwData>();
+    ASSERT_TRUE(copy->LoadFromFile(app / "ZTEMP1.JWW"));
+    std::vector<std::string> texts;
+    for (const auto& text : copy->Texts) texts.push_back(U(text.Text));
+    EXPECT_EQ(texts, (std::vector<std::string>{"【印刷原点】N:1", "A棟 平面図", "A棟 平面図.jww", "案件 表", "=F", "&f =F"}));
+    // Jw_cad's own date codes then print the drawing's date.
+    EXPECT_EQ(std::filesystem::last_write_time(app / "ZTEMP1.JWW"), yesterday);
+    // The loaded drawing is never changed.
+    std::vector<std::string> loaded;
+    for (const auto& text : app.form.Drawing->Texts) loaded.push_back(U(text.Text));
+    EXPECT_EQ(loaded, (std::vector<std::string>{"【印刷原点】N:1", "&f", "%f", "&F1", "=F", "&f =F"}));
 }
