@@ -119,8 +119,10 @@ bool TPrintCopies::Matches(const std::string& name, const Entry& entry) const {
 
 size_t TPrintCopies::DeleteLeftovers() {
     if (folder_.empty()) return 0;
-    auto lock = locks_.TryLock(*ToPath(folder_ + kLockFile));
-    if (!lock) return 0;  // another program prints here: its copies are not leftovers
+    const auto path = ToPath(folder_ + kLockFile);
+    bool heldElsewhere = false;
+    auto lock = path ? locks_.TryLock(*path, heldElsewhere) : nullptr;
+    if (!lock) return 0;  // another program prints here (its copies are not leftovers), or nothing can be written
     Load();
     size_t deleted = 0;
     for (auto it = record_.begin(); it != record_.end();) {
@@ -148,9 +150,11 @@ bool TPrintCopies::TakeFolder() {
     if (folder_.empty()) return true;
     if (!lock_) {
         const auto path = ToPath(folder_ + kLockFile);
-        if (!path) return false;
-        lock_ = locks_.TryLock(*path);
-        if (!lock_) return false;
+        bool heldElsewhere = false;
+        if (path) lock_ = locks_.TryLock(*path, heldElsewhere);
+        // A folder where no lock file can be made holds no copies either:
+        // the run goes on and says so sheet by sheet.
+        if (!lock_ && heldElsewhere) return false;
     }
     Load();
     return true;

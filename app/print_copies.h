@@ -42,7 +42,9 @@ public:
     // Start-up: deletes the copies earlier runs left, unless another program
     // prints in the folder now. The number deleted.
     size_t DeleteLeftovers();
-    // A run begins: false when another program prints in the folder.
+    // A run begins: false when another program prints in the folder. A
+    // folder where no lock can be made at all does not stop the run (its
+    // copies cannot be written either, and each sheet says so).
     bool TakeFolder();
 
     enum class TRoom {

@@ -155,8 +155,9 @@ class IFileLocks {
 public:
     virtual ~IFileLocks() = default;
     // Takes the lock of this file (made when missing) without waiting;
-    // nullptr when another holder has it or the file cannot be opened.
-    virtual std::unique_ptr<IHeldLock> TryLock(const std::filesystem::path& file) = 0;
+    // nullptr when another holder has it (heldElsewhere is then set) or the
+    // file cannot be opened.
+    virtual std::unique_ptr<IHeldLock> TryLock(const std::filesystem::path& file, bool& heldElsewhere) = 0;
 };
 
 struct TServices {

@@ -1,5 +1,6 @@
 #include "toolkit/headless/file_locks.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -19,10 +20,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<IHeldLock> HeadlessFileLocks::TryLock(const std::filesystem::path& file) {
+std::unique_ptr<IHeldLock> HeadlessFileLocks::TryLock(const std::filesystem::path& file, bool& heldElsewhere) {
+    heldElsewhere = false;
     const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return nullptr;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        heldElsewhere = errno == EWOULDBLOCK;
         close(fd);
         return nullptr;
     }

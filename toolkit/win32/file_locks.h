@@ -6,5 +6,5 @@
 
 class Win32FileLocks : public IFileLocks {
 public:
-    std::unique_ptr<IHeldLock> TryLock(const std::filesystem::path& file) override;
+    std::unique_ptr<IHeldLock> TryLock(const std::filesystem::path& file, bool& heldElsewhere) override;
 };
