@@ -239,10 +239,11 @@ class Sheets(unittest.TestCase):
         self.assertIn("Pages:           1", subprocess.run(["pdfinfo", out], capture_output=True, text=True).stdout)
 
     def test_export_texts_as_printed(self):
+        texts = ["図面：&f", "%f", "=F", "&f =f", "m^u2", "H^d2O", "〇^oア", "□^w99"]
         m = model([mark("【印刷原点】N:1", 0, 0)] + [
-            jwwgen.text(20, 270 - 12 * i, t, size=(5.0, 5.0), end=(20 + 6 * n, 270 - 12 * i))
-            for i, (t, n) in enumerate([("図面：&f", 12), ("%f", 12), ("=F", 16), ("&f =f", 8), ("m^u2", 3),
-                                        ("H^d2O", 3), ("〇^oア", 2), ("□^w99", 2)])])
+            # m^u2 wider than its characters, for the 2 to be told from the m.
+            jwwgen.text(20, 270 - 12 * i, t, size=(5.0, 5.0), end=(38, 270 - 12 * i) if t == "m^u2" else None)
+            for i, t in enumerate(texts)])
         d = self.write("平面図.jww", m)
         saved = time.mktime((2026, 3, 5, 9, 7, 0, 0, 0, -1))  # local time, as the tool reads it
         os.utime(d, (saved, saved))
@@ -263,7 +264,7 @@ class Sheets(unittest.TestCase):
             rows = [r for r in range(round((297 - y_mm - 7) * 10), round((297 - y_mm + 1) * 10))
                     if any(gray[(r, c)] < 128 for c in range(round(x1_mm * 10), round(x2_mm * 10)))]
             return (min(rows), max(rows)) if rows else None
-        base = 270 - 12 * 4
+        base = 270 - 12 * texts.index("m^u2")
         m_rows = ink_rows(20, 30, base)
         two_rows = ink_rows(33, 38, base)
         self.assertIsNotNone(m_rows)
