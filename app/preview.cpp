@@ -2,6 +2,7 @@
 // sheet's frame on the printer's paper, and what the check finds.
 #include <memory>
 
+#include "app/file_names.h"
 #include "app/main_window.h"
 #include "app/printer_facts.h"
 #include "common/number_text.h"
@@ -23,7 +24,12 @@ bool FlagsFrame(render::FindingKind kind) {
 
 void MainWindow::BuildPreview(const render::SheetScan& scan) {
     FindingsList.Clear();
-    auto list = std::make_shared<render::DisplayList>(render::BuildDisplayList(*Drawing));
+    // Texts drawn as they print: codes of the drawing's name and date replaced.
+    render::BuildOptions options;
+    if (loadedDrawing_) {
+        if (const auto path = ToPath(*loadedDrawing_)) options.print = PrintFactsOf(*loadedDrawing_, *path);
+    }
+    auto list = std::make_shared<render::DisplayList>(render::BuildDisplayList(*Drawing, options));
     const render::PaperFacts paper = PrinterUsable(Services.Printer) ? PaperFactsOf(Services.Printer) : A4Paper();
     std::vector<std::string> lines;
     for (const auto& sheet : scan.sheets) lines.push_back(sheet.line);

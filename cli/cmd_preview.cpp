@@ -48,7 +48,7 @@ int RunPreview(const std::vector<std::string>& Args) {
     // The drawing is not held as a whole list: only what shows is built.
     const DrawingSheets D = LoadDrawingSheets(Parsed.Positional[0], Printer, Images, /*withList=*/false);
     bool Truncated = false;
-    const render::Box Bounds = render::DrawingBounds(*D.drawing, {}, &Truncated);
+    const render::Box Bounds = render::DrawingBounds(*D.drawing, D.build, &Truncated);
     if (Truncated) WarnBlocksLeftOut(Parsed.Positional[0]);
     std::vector<bool> Warn(D.frames.size(), false);
     for (const auto& [a, b] : render::OverlappingFrames(D.frames, SIZE_MAX)) Warn[a] = Warn[b] = true;
@@ -61,6 +61,7 @@ int RunPreview(const std::vector<std::string>& Args) {
     Picture.area.Include(Overlay.bounds);
     Picture.widthPx = Width;
     Picture.drawing = D.drawing.get();
+    Picture.build = D.build;
     Picture.lists = {&Overlay};
     Picture.images = CarriedImageFile;
     Progress Shown("drawing");

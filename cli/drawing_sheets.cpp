@@ -21,7 +21,8 @@ DrawingSheets LoadDrawingSheets(const std::string& arg, const HeadlessPrinterCap
     RequireDrawingFile(*d.drawing, arg, file);
     d.whole = d.drawing->LoadFromFile(file);
     if (!d.whole) std::fprintf(stderr, "mulsheet: %s: read with errors; going on with what was read\n", arg.c_str());
-    if (withList) d.list = render::BuildDisplayList(*d.drawing);
+    d.build.print = DrawingPrintFacts(file);
+    if (withList) d.list = render::BuildDisplayList(*d.drawing, d.build);
     if (d.list.truncated) WarnBlocksLeftOut(arg);
     d.scan = render::ScanSheets(*d.drawing);
     HeadlessPrinter device(printer);

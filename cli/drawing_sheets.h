@@ -9,6 +9,7 @@
 
 #include "cli/image_folder.h"
 #include "drawing/jwwunit.h"
+#include "render/build.h"
 #include "render/display_list.h"
 #include "render/sheet_frame.h"
 #include "render/sheet_scan.h"
@@ -17,6 +18,7 @@
 struct DrawingSheets {
     std::unique_ptr<TJwwData> drawing = std::make_unique<TJwwData>();
     bool whole = false;  // read without error
+    render::BuildOptions build;  // with the drawing's path and dates: texts as they print
     render::DisplayList list;  // empty unless asked for
     render::SheetScan scan;
     std::vector<render::SheetFrame> frames;  // parallel to scan.sheets

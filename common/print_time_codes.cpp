@@ -1,5 +1,8 @@
 #include "common/print_time_codes.h"
 
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "common/text_filters.h"
@@ -12,6 +15,7 @@ struct Code {
     CodeKind kind;
     size_t length = 0;  // bytes of the code in the text
     int n = 0;          // the digit of the numbered codes
+    char pad = 0, letter = 0;  // of a date code: its first two characters
 };
 
 bool Digit1To9(std::string_view text, size_t at) { return at < text.size() && text[at] >= '1' && text[at] <= '9'; }
@@ -30,14 +34,14 @@ std::optional<Code> CodeAt(std::string_view text, size_t at) {
         if (Digit1To9(text, at + 2)) return Code{CodeKind::NamePrefix, 3, text[at + 2] - '0'};
         return Code{CodeKind::Name, 2};
     }
-    if (StartsAt(text, at, "=GG") || StartsAt(text, at, "=wa")) return Code{CodeKind::Date, 3};
-    if (StartsAt(text, at, "=F") || StartsAt(text, at, "=f")) return Code{CodeKind::Date, 2};
+    if (StartsAt(text, at, "=GG") || StartsAt(text, at, "=wa")) return Code{CodeKind::Date, 3, 0, '=', text[at + 1]};
+    if (StartsAt(text, at, "=F") || StartsAt(text, at, "=f")) return Code{CodeKind::Date, 2, 0, '=', text[at + 1]};
     // Number codes of the date, behind the pad character that chooses how a
     // one-digit number is written.
     constexpr std::string_view kPads = "=_&%$", kNumbers = "yYEmd";
     if (at + 1 < text.size() && kPads.find(text[at]) != std::string_view::npos &&
         kNumbers.find(text[at + 1]) != std::string_view::npos)
-        return Code{CodeKind::Date, 2};
+        return Code{CodeKind::Date, 2, 0, text[at], text[at + 1]};
     return std::nullopt;
 }
 
@@ -65,6 +69,89 @@ std::string FirstBytes(std::string_view text, size_t n) {
     size_t end = 0;
     while (end < text.size() && end + CharLength(text, end) <= n) end += CharLength(text, end);
     return std::string(text.substr(0, end));
+}
+
+struct Found {
+    Code code;
+    size_t at = 0;
+};
+
+// The text's one code; nullopt when it holds none or more than one.
+std::optional<Found> OneCode(std::string_view text) {
+    std::optional<Found> found;
+    for (size_t i = 0; i < text.size();) {
+        if (const auto code = CodeAt(text, i)) {
+            if (found) return std::nullopt;  // two codes: printed as written
+            found = Found{*code, i};
+            i += code->length;
+            continue;
+        }
+        i += CharLength(text, i);
+    }
+    return found;
+}
+
+std::string Replaced(std::string_view text, const Found& found, std::string_view value) {
+    return std::string(text.substr(0, found.at)) + std::string(value) +
+           std::string(text.substr(found.at + found.code.length));
+}
+
+constexpr std::string_view kReiwa = "\x97\xDF\x98\x61", kHeisei = "\x95\xBD\x90\xAC";  // 令和, 平成
+constexpr std::string_view kFirstYear = "\x8C\xB3";                                         // 元
+// 日 月 火 水 木 金 土, Sunday first.
+constexpr std::string_view kWeekdays[] = {"\x93\xFA", "\x8C\x8E", "\x89\xCE", "\x90\x85",
+                                          "\x96\xD8", "\x8B\xE0", "\x93\x79"};
+
+bool Reiwa(const LocalDateTime& t) { return t.year > 2019 || (t.year == 2019 && t.month >= 5); }
+
+int EraYear(const LocalDateTime& t) { return t.year - (Reiwa(t) ? 2018 : 1988); }
+
+// A number as the pad character asks: a one-digit number gets a "0" or a
+// blank before it, or a blank after it.
+std::string Padded(int number, char pad) {
+    std::string digits = std::to_string(number);
+    if (digits.size() != 1) return digits;
+    switch (pad) {
+        case '=':
+        case '%': return "0" + digits;
+        case '_':
+        case '&': return " " + digits;
+        case '$': return digits + " ";
+    }
+    return digits;
+}
+
+std::string DateValue(const Code& code, const LocalDateTime& t) {
+    char text[32];
+    switch (code.letter) {
+        case 'F':
+            std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
+            return text;
+        case 'f': std::snprintf(text, sizeof text, "%04d/%02d/%02d", t.year, t.month, t.day); return text;
+        case 'G': return std::string(Reiwa(t) ? kReiwa : kHeisei);
+        case 'w': {
+            const std::chrono::year_month_day date{std::chrono::year(t.year), std::chrono::month(t.month),
+                                                   std::chrono::day(t.day)};
+            if (!date.ok()) return {};
+            return std::string(kWeekdays[std::chrono::weekday(std::chrono::sys_days(date)).c_encoding()]);
+        }
+        case 'y': return Padded(t.year % 100, code.pad);
+        case 'Y': return Padded(EraYear(t), code.pad);
+        case 'E': return EraYear(t) == 1 ? std::string(kFirstYear) : Padded(EraYear(t), code.pad);
+        case 'm': return Padded(t.month, code.pad);
+        case 'd': return Padded(t.day, code.pad);
+    }
+    return {};
+}
+
+template <class Duration>
+LocalDateTime LocalTimeOf(std::chrono::time_point<std::chrono::system_clock, Duration> time) {
+    const std::time_t seconds =
+        std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::system_clock::duration>(time));
+    LocalDateTime local;
+    if (const std::tm* t = std::localtime(&seconds))
+        local = {t->tm_year + 1900, t->tm_mon + 1, t->tm_mday, t->tm_hour, t->tm_min};
+    return local;
 }
 
 std::string ValueOf(const Code& code, std::string_view path) {
@@ -97,21 +184,27 @@ std::string ValueOf(const Code& code, std::string_view path) {
 
 }  // namespace
 
+PrintFacts PrintFactsOf(std::string sjisPath, const std::filesystem::path& file) {
+    const auto now = std::chrono::system_clock::now();
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(file, error);
+    PrintFacts facts;
+    facts.drawingPath = std::move(sjisPath);
+    facts.now = LocalTimeOf(now);
+    facts.saved = error ? facts.now : LocalTimeOf(std::chrono::file_clock::to_sys(written));
+    return facts;
+}
+
 std::optional<std::string> ReplaceFileNameCode(std::string_view text, std::string_view drawingPath) {
-    std::optional<Code> found;
-    size_t foundAt = 0;
-    int codes = 0;
-    for (size_t i = 0; i < text.size();) {
-        if (const auto code = CodeAt(text, i)) {
-            if (++codes > 1) return std::nullopt;  // two codes: printed as written
-            found = code;
-            foundAt = i;
-            i += code->length;
-            continue;
-        }
-        i += CharLength(text, i);
-    }
-    if (!found || found->kind == CodeKind::Date) return std::nullopt;
-    return std::string(text.substr(0, foundAt)) + ValueOf(*found, drawingPath) +
-           std::string(text.substr(foundAt + found->length));
+    const auto found = OneCode(text);
+    if (!found || found->code.kind == CodeKind::Date) return std::nullopt;
+    return Replaced(text, *found, ValueOf(found->code, drawingPath));
+}
+
+std::optional<std::string> ReplacePrintTimeCode(std::string_view text, const PrintFacts& facts) {
+    const auto found = OneCode(text);
+    if (!found) return std::nullopt;
+    return Replaced(text, *found,
+                    found->code.kind == CodeKind::Date ? DateValue(found->code, facts.saved)
+                                                       : ValueOf(found->code, facts.drawingPath));
 }

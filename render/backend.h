@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/display_list.h"
+#include "render/special_text.h"
 
 namespace render {
 
@@ -17,6 +18,7 @@ struct DeviceStyle {
     uint32_t rgb = 0;           // 0xRRGGBB
     double width = 1.0;         // line width, device units (never below the view's minimum)
     std::vector<double> dash;   // on, off, ... in device units; empty: solid
+    bool bold = false;          // texts: in the bold weight
 };
 
 class RenderBackend {
@@ -32,6 +34,10 @@ public:
     // `font` is the font name the drawing stores.
     virtual void DrawText(const TextRun& run, std::string_view sjis, std::string_view font,
                           const DeviceStyle& style) = 0;
+    // The advance of the text's characters in `font` for a character cell
+    // one unit high: how the special characters of a text (special_text.h)
+    // share its run. Without a font to measure, as Jw_cad spaces them.
+    virtual double TextAdvance(std::string_view sjis, std::string_view /*font*/) { return NominalAdvance(sjis); }
     // A filled dot.
     virtual void FillDot(Point at, double radius, const DeviceStyle& style) = 0;
     // An image's box: outline, name and, when `box.picture`, the picture.

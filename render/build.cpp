@@ -356,8 +356,11 @@ private:
         r.up = map_.MapVector(up);
         r.charWidth = t.SizeX;
         r.spacing = t.Spacing;
-        r.text = Pool(text);
-        r.textSize = static_cast<uint32_t>(text.size());
+        // The text as it prints; its place stays the record's.
+        const auto printed = options_.print ? ReplacePrintTimeCode(text, *options_.print) : std::nullopt;
+        const std::string_view shown = printed ? std::string_view(*printed) : text;
+        r.text = Pool(shown);
+        r.textSize = static_cast<uint32_t>(shown.size());
         r.font = Pool(t.FontName);
         r.fontSize = static_cast<uint32_t>(t.FontName.size());
         const uint8_t flags = text.find(kPrintOriginWord) != std::string_view::npos ? kPrintOriginMark : 0;

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
+#include "common/print_time_codes.h"
 #include "render/display_list.h"
 
 class TJwwData;
@@ -17,6 +19,10 @@ struct BuildOptions {
     // places add on top (a small definition placed a quarter of a million
     // times is fine, a large one is not). Past it the list is `truncated`.
     size_t maxBlockItems = size_t{1} << 22;
+    // The drawing's path and dates, for the codes Jw_cad replaces when it
+    // prints (print_time_codes.h): with them a text holding one code is
+    // drawn as it prints; without, every text is drawn as written.
+    std::optional<PrintFacts> print;
 };
 
 DisplayList BuildDisplayList(const TJwwData& drawing, const BuildOptions& options = {});

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "render/build.h"
+#include "render/special_text.h"
 #include "render/visible.h"
 
 namespace render {
@@ -180,7 +181,7 @@ private:
                     backend_.StrokePolyline(line, false, Greek(style));
                     break;
                 }
-                backend_.DrawText(d, list_.Text(t), list_.Font(t), style);
+                DrawText(d, list_.Text(t), list_.Font(t), style);
                 break;
             }
             case ItemKind::PointMark:
@@ -196,6 +197,29 @@ private:
                 backend_.DrawImageBox(d, list_.Name(b), style);
                 break;
             }
+        }
+    }
+
+    // A text as one run, or piece by piece where it holds special characters.
+    void DrawText(const TextRun& run, std::string_view sjis, std::string_view font, const DeviceStyle& style) {
+        const auto layout = LayOutSpecialText(
+            run, sjis, [&](std::string_view piece) { return backend_.TextAdvance(piece, font); });
+        if (!layout) {
+            backend_.DrawText(run, sjis, font, style);
+            return;
+        }
+        DeviceStyle pieceStyle = style;
+        for (const PlacedPiece& piece : layout->pieces) {
+            pieceStyle.bold = piece.bold;
+            backend_.DrawText(piece.run, piece.sjis, font, pieceStyle);
+        }
+        if (layout->lines.empty()) return;
+        DeviceStyle line;
+        line.rgb = style.rgb;
+        line.width = std::max(layout->lineWidth, view_.minLineWidth);
+        for (const auto& [from, to] : layout->lines) {
+            const Point segment[] = {from, to};
+            backend_.StrokePolyline(segment, false, line);
         }
     }
 

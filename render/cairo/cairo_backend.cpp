@@ -31,10 +31,12 @@ bool Usable(const cairo_matrix_t& m) {
     return std::isfinite(det) && std::abs(det) > kTinyDeterminant && std::isfinite(m.x0) && std::isfinite(m.y0);
 }
 
-// fontconfig's best match for a family, with Japanese asked for.
-cairo_font_face_t* MatchFace(const std::string& familyUtf8) {
+// fontconfig's best match for a family, with Japanese asked for. A family
+// without a bold face gets its regular one emboldened.
+cairo_font_face_t* MatchFace(const std::string& familyUtf8, bool bold) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyUtf8.c_str()));
+    if (bold) FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -147,25 +149,21 @@ void CairoBackend::StrokeEllipseArc(const EllipseArc& arc, const DeviceStyle& st
     pendingSegments_ += 16;
 }
 
-cairo_font_face_t* CairoBackend::Face(std::string_view sjisFont) {
-    if (const auto found = faces_.find(sjisFont); found != faces_.end()) return found->second;
+cairo_font_face_t* CairoBackend::Face(std::string_view sjisFont, bool bold) {
+    // Bold faces are kept under the name with a byte no font name holds.
+    const std::string key = bold ? std::string(sjisFont) + '\0' : std::string(sjisFont);
+    if (const auto found = faces_.find(key); found != faces_.end()) return found->second;
     std::string family(PreferredFamily(sjisFont));
     if (family.empty()) family = SjisToUtf8Lossy(sjisFont);
     if (family.empty()) family = kDefaultFamily;
-    cairo_font_face_t* face = MatchFace(family);
-    faces_.emplace(std::string(sjisFont), face);
+    cairo_font_face_t* face = MatchFace(family, bold);
+    faces_.emplace(key, face);
     return face;
 }
 
-void CairoBackend::DrawText(const TextRun& run, std::string_view sjis, std::string_view font, const DeviceStyle& style) {
-    const std::string utf8 = SjisToUtf8Lossy(sjis);
-    if (utf8.empty()) return;
-    cairo_font_face_t* face = Face(font);
-    if (!face) return;
-    Flush();
-    const double height = std::hypot(run.up.x, run.up.y);
-    if (!(height > 0.0)) return;
-    // Measure in a space where one unit is one character height.
+CairoBackend::Measure CairoBackend::Measured(cairo_font_face_t* face, const std::string& utf8) {
+    // In a space where one unit is one character height.
+    Measure m;
     cairo_save(cr_);
     cairo_identity_matrix(cr_);
     cairo_set_font_face(cr_, face);
@@ -175,14 +173,36 @@ void CairoBackend::DrawText(const TextRun& run, std::string_view sjis, std::stri
     cairo_font_extents_t fe;
     cairo_font_extents(cr_, &fe);
     cairo_restore(cr_);
-    const double advance = extents.x_advance;
+    m.advance = extents.x_advance;
+    m.descent = fe.descent;
+    m.cell = fe.ascent + fe.descent > 0 ? fe.ascent + fe.descent : 1.0;
+    return m;
+}
+
+double CairoBackend::TextAdvance(std::string_view sjis, std::string_view font) {
+    const std::string utf8 = SjisToUtf8Lossy(sjis);
+    cairo_font_face_t* face = Face(font, false);
+    if (utf8.empty() || !face) return 0.0;
+    const Measure m = Measured(face, utf8);
+    return m.advance / m.cell;
+}
+
+void CairoBackend::DrawText(const TextRun& run, std::string_view sjis, std::string_view font, const DeviceStyle& style) {
+    const std::string utf8 = SjisToUtf8Lossy(sjis);
+    if (utf8.empty()) return;
+    cairo_font_face_t* face = Face(font, style.bold);
+    if (!face) return;
+    Flush();
+    const double height = std::hypot(run.up.x, run.up.y);
+    if (!(height > 0.0)) return;
+    const Measure measured = Measured(face, utf8);
+    const double advance = measured.advance;
     if (!(advance > 0.0)) return;
     // Glyph space to device: x along the run, fitted to its length; y (down
     // in glyph space) against `up`. The baseline sits the font's descent
     // above the text's base point, so the whole character cell fits the height.
-    const double cell = fe.ascent + fe.descent > 0 ? fe.ascent + fe.descent : 1.0;
-    const Point up = run.up * (1.0 / cell);
-    const Point baseline = run.base + up * fe.descent;
+    const Point up = run.up * (1.0 / measured.cell);
+    const Point baseline = run.base + up * measured.descent;
     const cairo_matrix_t m{run.run.x / advance, run.run.y / advance, -up.x, -up.y, baseline.x, baseline.y};
     if (!Usable(m)) return;
     cairo_save(cr_);
@@ -197,7 +217,7 @@ void CairoBackend::DrawText(const TextRun& run, std::string_view sjis, std::stri
 }
 
 void CairoBackend::Label(std::string_view utf8, Point base, Point along, Point up) {
-    cairo_font_face_t* face = Face({});
+    cairo_font_face_t* face = Face({}, false);
     if (!face || utf8.empty()) return;
     const cairo_matrix_t m{along.x, along.y, -up.x, -up.y, base.x, base.y};
     if (!Usable(m)) return;

@@ -37,6 +37,7 @@ public:
     void StrokeEllipseArc(const EllipseArc& arc, const DeviceStyle& style) override;
     void DrawText(const TextRun& run, std::string_view sjis, std::string_view font,
                   const DeviceStyle& style) override;
+    double TextAdvance(std::string_view sjis, std::string_view font) override;
     void FillDot(Point at, double radius, const DeviceStyle& style) override;
     void DrawImageBox(const ImageBox& box, std::string_view name, const DeviceStyle& style) override;
     void PushClip(const Box& box) override;
@@ -52,7 +53,13 @@ private:
     void Begin(Pending kind, const DeviceStyle& style);
     void Flush();
     void SetColour(uint32_t rgb);
-    cairo_font_face_t* Face(std::string_view sjisFont);
+    cairo_font_face_t* Face(std::string_view sjisFont, bool bold);
+    // A text's advance and its font's cell (ascent + descent) and descent,
+    // for a font size of one.
+    struct Measure {
+        double advance = 0, cell = 1, descent = 0;
+    };
+    Measure Measured(cairo_font_face_t* face, const std::string& utf8);
     cairo_surface_t* Picture(std::string_view sjisName);
     // Text at its natural width along `along` (unit vector), `up` one
     // character height, from `base`.

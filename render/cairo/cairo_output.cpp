@@ -236,7 +236,7 @@ bool WritePicture(const Picture& picture, OutputFormat format, const std::filesy
                 return !stopped;
             };
         }
-        visible = BuildVisibleList(*picture.drawing, view, {}, searched);
+        visible = BuildVisibleList(*picture.drawing, view, picture.build, searched);
         lists.lists.insert(lists.lists.begin(), &visible);
         if (picture.progress) lists.progress = [&](double share) { return picture.progress(0.5 + share / 2); };
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/replace_file.h"
+#include "render/build.h"
 #include "render/cairo/cairo_backend.h"
 #include "render/display_list.h"
 #include "render/replay.h"
@@ -38,6 +39,7 @@ struct Picture {
     Box area;
     int widthPx = 2000;
     const TJwwData* drawing = nullptr;
+    BuildOptions build;  // how the drawing's items are made
     std::vector<const DisplayList*> lists;
     ImageFileFinder images;
     std::function<bool(double)> progress;  // see ReplayOptions

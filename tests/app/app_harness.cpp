@@ -23,7 +23,7 @@ void WriteDrawing(const std::filesystem::path& file, const DrawingSpec& plan) {
     for (const int l : plan.hiddenLayers) d.Layers[l].State = 0;
     d.Header.PrintSettings = plan.printSettings;
     auto addText = [&](const std::string& sjis, double x, double y, uint16_t color, uint16_t layer,
-                       uint16_t group) {
+                       uint16_t group, double size) {
         TEntJwwText t{};
         t.Attr.PenStyle = 1;
         t.Attr.PenColor = color;
@@ -31,11 +31,12 @@ void WriteDrawing(const std::filesystem::path& file, const DrawingSpec& plan) {
         t.Attr.LayerGroup = group;
         t.StartX = x;
         t.StartY = y;
+        t.SizeX = t.SizeY = size;
         t.Text = sjis;
         d.Texts.push_back(t);
         d.EntityOrder.push_back({KindText, d.TextCount++});
     };
-    for (const auto& m : plan.marks) addText(S(m.text), m.x, m.y, m.color, m.layer, m.group);
+    for (const auto& m : plan.marks) addText(S(m.text), m.x, m.y, m.color, m.layer, m.group, m.size);
 
     // Images travel through the image folder: put them there, refer to them.
     TempDir images;
@@ -46,7 +47,7 @@ void WriteDrawing(const std::filesystem::path& file, const DrawingSpec& plan) {
     for (const auto& [name, bytes] : plan.images) {
         WriteBytes(images / name, Bytes(bytes.begin(), bytes.end()));
         BoundImages.push_back({name, static_cast<int32_t>(bytes.size()), false});
-        addText("^@BM%temp%" + name + ",100,100,0,0,1,0", 0, 0, 1, 0, 0);
+        addText("^@BM%temp%" + name + ",100,100,0,0,1,0", 0, 0, 1, 0, 0, 0);
     }
     BoundImageCount = static_cast<int32_t>(BoundImages.size());
     ASSERT_TRUE(d.SaveToFile(file, plan.version));

@@ -20,6 +20,7 @@ struct Mark {
     double x = 0, y = 0;
     uint16_t color = 9;
     uint16_t layer = 0, group = 0;
+    double size = 0;  // the characters' width and height; 0 leaves the text undrawn
 };
 
 struct DrawingSpec {

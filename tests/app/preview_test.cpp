@@ -2,6 +2,8 @@
 // frames per sheet, their selection and warnings, the view, the findings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/app/app_harness.h"
 
 namespace {
@@ -138,6 +140,26 @@ TEST(Preview, EmptyWindowAndDrawingWithoutMarks) {
     EXPECT_TRUE(app.form.SheetPreview.Frames().empty());
     EXPECT_NE(app.form.SheetPreview.Drawing(), nullptr);
     EXPECT_FALSE(app.form.SheetPreview.ViewArea().Empty());
+}
+
+// The pane draws texts as they print: the loaded drawing's name and its
+// file's date where a text holds one code.
+TEST(Preview, TextsShowTheDrawingsNameAndDate) {
+    DrawingSpec plan = Sheets();
+    plan.marks.push_back({"図面：&f", 10, 10, 2, 0, 0, 3});
+    plan.marks.push_back({"=f", 10, 20, 2, 0, 0, 3});
+    plan.marks.push_back({"&f =f", 10, 30, 2, 0, 0, 3});
+    Previewed p(plan);
+    const render::DisplayList* list = p.pane().Drawing();
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> texts;
+    for (const auto& t : list->texts) texts.push_back(U(list->Text(t)));
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "図面：d"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "&f =f"), texts.end());
+    const bool dated = std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
+        return t.size() == 10 && t[4] == '/' && t[7] == '/' && t.substr(0, 2) == "20";
+    });
+    EXPECT_TRUE(dated);
 }
 
 }  // namespace

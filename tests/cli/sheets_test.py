@@ -16,6 +16,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
@@ -236,6 +237,40 @@ class Sheets(unittest.TestCase):
         r = self.tool("export", d, "-o", out, "--sheets", "2", "--printer-caps", A4_MARGINS)
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("Pages:           1", subprocess.run(["pdfinfo", out], capture_output=True, text=True).stdout)
+
+    def test_export_texts_as_printed(self):
+        texts = ["図面：&f", "%f", "=F", "&f =f", "m^u2", "H^d2O", "〇^oア", "□^w99"]
+        m = model([mark("【印刷原点】N:1", 0, 0)] + [
+            # m^u2 wider than its characters, for the 2 to be told from the m.
+            jwwgen.text(20, 270 - 12 * i, t, size=(5.0, 5.0), end=(38, 270 - 12 * i) if t == "m^u2" else None)
+            for i, t in enumerate(texts)])
+        d = self.write("平面図.jww", m)
+        saved = time.mktime((2026, 3, 5, 9, 7, 0, 0, 0, -1))  # local time, as the tool reads it
+        os.utime(d, (saved, saved))
+        out = os.path.join(self.dir, "texts.pdf")
+        r = self.tool("export", d, "-o", out, "--printer-caps", A4)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        text = subprocess.run(["pdftotext", out, "-"], capture_output=True, text=True).stdout
+        self.assertIn("図面：平面図", text)
+        self.assertIn("平面図.jww", text)
+        self.assertIn("2026/03/05 09:07", text)
+        self.assertIn("&f =f", text)  # two codes: as written
+        self.assertNotIn("^", text)
+        # The raised 2 of m²: its ink ends higher than the m's, and it is
+        # smaller. Rows counted from the page's top, 10 to the millimetre.
+        gray = self.raster(out, 1)
+
+        def ink_rows(x1_mm, x2_mm, y_mm):
+            rows = [r for r in range(round((297 - y_mm - 7) * 10), round((297 - y_mm + 1) * 10))
+                    if any(gray[(r, c)] < 128 for c in range(round(x1_mm * 10), round(x2_mm * 10)))]
+            return (min(rows), max(rows)) if rows else None
+        base = 270 - 12 * texts.index("m^u2")
+        m_rows = ink_rows(20, 30, base)
+        two_rows = ink_rows(33, 38, base)
+        self.assertIsNotNone(m_rows)
+        self.assertIsNotNone(two_rows)
+        self.assertLess(two_rows[1], m_rows[1] - 10)  # its bottom over the m's by more than a millimetre
+        self.assertLess(two_rows[1] - two_rows[0], 0.8 * 50)  # less than 4 of the 5 mm
 
     def raster(self, pdf, page):
         """The page at 10 pixels to the millimetre, grey: {(row, column): value}."""

@@ -52,4 +52,60 @@ TEST(PrintTimeCodes, ACodeIsNeverReadFromASecondByte) {
     EXPECT_EQ(ReplaceFileNameCode(text, "d.jww"), std::string("\x95\x5C" "d"));
 }
 
+TEST(PrintTimeCodes, DateCodesGiveTheFilesDate) {
+    PrintFacts facts;
+    facts.drawingPath = S("C:\\図面\\A棟.jww");
+    facts.saved = {2026, 3, 5, 9, 7};  // a Thursday, 令和8年
+    facts.now = {2030, 12, 31, 23, 59};
+    struct Case {
+        const char* text;
+        const char* printed;  // nullptr: printed as written
+    } cases[] = {
+        {"=F", "2026/03/05 09:07"},
+        {"保存 =f", "保存 2026/03/05"},
+        {"=y", "26"},
+        {"=GG=Y年", nullptr},  // two codes
+        {"=GG", "令和"},
+        {"=Y年", "08年"},
+        {"_Y", " 8"},
+        {"&Y", " 8"},
+        {"%m月", "03月"},
+        {"$d日", "5 日"},
+        {"=d", "05"},
+        {"=E", "08"},
+        {"$E", "8 "},
+        {"(=wa)", "(木)"},
+        {"&f", "A棟"},  // file-name codes too
+        {"&f =f", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto printed = ReplacePrintTimeCode(S(c.text), facts);
+        if (c.printed)
+            EXPECT_EQ(printed, S(c.printed));
+        else
+            EXPECT_EQ(printed, std::nullopt);
+    }
+}
+
+TEST(PrintTimeCodes, EraChangesOnTheFirstOfMay2019) {
+    struct Case {
+        LocalDateTime saved;
+        const char* era;
+        const char* eraYear;  // =E
+    } cases[] = {
+        {{2019, 4, 30, 23, 59}, "平成", "31"},
+        {{2019, 5, 1, 0, 0}, "令和", "元"},
+        {{2020, 1, 1, 0, 0}, "令和", "02"},
+        {{1989, 6, 1, 0, 0}, "平成", "元"},
+        {{2005, 6, 1, 0, 0}, "平成", "17"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.era + std::string(c.eraYear));
+        const PrintFacts facts{"d.jww", c.saved, {}};
+        EXPECT_EQ(ReplacePrintTimeCode("=GG", facts), S(c.era));
+        EXPECT_EQ(ReplacePrintTimeCode("=E", facts), S(c.eraYear));
+    }
+}
+
 }  // namespace

@@ -34,6 +34,7 @@ std::string Style(const DeviceStyle& s) {
         out += " dash";
         for (const double d : s.dash) out += " " + Num(d);
     }
+    if (s.bold) out += " bold";
     return out;
 }
 
@@ -209,6 +210,55 @@ TEST(DisplayList, BlockExpansionIsBounded) {
     const DisplayList list = BuildDisplayList(d, small);
     EXPECT_TRUE(list.truncated);
     EXPECT_EQ(list.items.size(), 13u);  // the block's first line only
+}
+
+// Texts as they print: the one code of the drawing's name or date replaced
+// (two codes stay as written), special characters drawn in pieces that
+// together fill the text's run.
+TEST(DisplayList, TextsAsTheyPrint) {
+    TJwwData d;
+    MakeEmptyDrawing(d, 700);
+    for (auto& g : d.LayerGroups) g.State = 2;
+    for (auto& l : d.Layers) l.State = 2;
+    const char* texts[] = {"&f", "%f", "=F", "&f =f", "m^u2", "H^d2O", "〇^oア", "□^w99", "^_下線^#^!太"};
+    for (size_t i = 0; i < std::size(texts); ++i)
+        AddEntity(d, d.Texts, d.TextCount, KindText, Text(0, -10.0 * i, 30, texts[i]));
+    BuildOptions options;
+    options.print = PrintFacts{Sjis("C:\\図面\\A棟 平面図.jww"), {2026, 3, 5, 9, 7}, {2030, 1, 1, 0, 0}};
+    RecordingBackend rec;
+    View view;
+    view.map = {1, 0, 0, -1, 0, 0};  // y down
+    view.viewport = {-1000, -1000, 1000, 1000};
+    Replay(BuildDisplayList(d, options), rec, view);
+    // The recorder's characters are half a cell wide, or a whole one.
+    const std::vector<std::string> expected = {
+        "text 'A棟 平面図' ＭＳ ゴシック (0,0) run(30,0) up(0,-4) #000000 w0",
+        "text 'A棟 平面図.jww' ＭＳ ゴシック (0,10) run(30,0) up(0,-4) #000000 w0",
+        "text '2026/03/05 09:07' ＭＳ ゴシック (0,20) run(30,0) up(0,-4) #000000 w0",
+        "text '&f =f' ＭＳ ゴシック (0,30) run(30,0) up(0,-4) #000000 w0",
+        // m², the 2 half as high, its cell's top the text's top.
+        "text 'm' ＭＳ ゴシック (0,40) run(20,0) up(0,-4) #000000 w0",
+        "text '2' ＭＳ ゴシック (20,38) run(10,0) up(0,-2) #000000 w0",
+        // H₂O, the 2 half as high on the text's base.
+        "text 'H' ＭＳ ゴシック (0,50) run(12,0) up(0,-4) #000000 w0",
+        "text '2' ＭＳ ゴシック (12,50) run(6,0) up(0,-2) #000000 w0",
+        "text 'O' ＭＳ ゴシック (18,50) run(12,0) up(0,-4) #000000 w0",
+        // Over the previous character, taking no width.
+        "text '〇' ＭＳ ゴシック (0,60) run(30,0) up(0,-4) #000000 w0",
+        "text 'ア' ＭＳ ゴシック (0,60) run(30,0) up(0,-4) #000000 w0",
+        "text '□' ＭＳ ゴシック (0,70) run(30,0) up(0,-4) #000000 w0",
+        "text '99' ＭＳ ゴシック (0,70) run(30,0) up(0,-4) #000000 w0",
+        "text '下線' ＭＳ ゴシック (0,80) run(20,0) up(0,-4) #000000 w0",
+        "text '太' ＭＳ ゴシック (20,80) run(10,0) up(0,-4) #000000 w0 bold",
+        "polyline (0,79.8) (20,79.8) #000000 w0.2",
+    };
+    EXPECT_EQ(rec.log, expected);
+
+    // Without the drawing's facts every text is drawn as written.
+    RecordingBackend plain;
+    Replay(BuildDisplayList(d), plain, view);
+    ASSERT_FALSE(plain.log.empty());
+    EXPECT_EQ(plain.log[0], "text '&f' ＭＳ ゴシック (0,0) run(30,0) up(0,-4) #000000 w0");
 }
 
 // A large drawing is checked in two halves side by side: the findings are

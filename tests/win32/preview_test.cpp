@@ -19,6 +19,7 @@
 
 #include "render/frame_overlay.h"
 #include "render/replay.h"
+#include "tests/drawing/test_files.h"
 
 class Preview : public Win32Fixture {};
 
@@ -443,4 +444,53 @@ TEST_F(Preview, StatusBarCountsTheFindingsInItsSecondPart) {
     SelectObject(dc, old);
     ReleaseDC(bar, dc);
     EXPECT_LE(extent.cx, r.right - r.left);
+}
+
+// GDI draws a text's special characters as the other backends do: in m^u2
+// the 2 stands higher than the m and is smaller.
+TEST_F(Preview, RaisedCharactersAreDrawnRaised) {
+    TJwwData d;
+    MakeEmptyDrawing(d, 600);
+    for (auto& g : d.LayerGroups) g.State = 2;
+    for (auto& l : d.Layers) l.State = 2;
+    TEntJwwText text{};
+    text.Attr = PenAttr(2);
+    text.EndX = 30;
+    text.SizeX = text.SizeY = 10;
+    text.Text = "m^u2";
+    AddEntity(d, d.Texts, d.TextCount, KindText, text);
+    std::filesystem::create_directories(DrawingsFolder());
+    const auto file = DrawingsFolder() / L"texts.jww";
+    WriteBytes(file, Saved(d, 600));
+
+    LiveWindow w;
+    w.Show();
+    SetWindowPos(w.hwnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    w.Open(file);
+    w.PumpFor(std::chrono::milliseconds(50));
+    const TSheetPreview& model = w.form.SheetPreview;
+    ASSERT_NE(model.Drawing(), nullptr);
+    const render::View view = render::RasterView(model.ViewArea(), model.ViewWidth(), model.ViewHeight());
+    const Capture c = CapturePane(w[w.form.SheetPreview]);
+    // The m takes two thirds of the run (0..20), the half-size 2 the rest.
+    // The rows with ink over a stretch of the run, from the text's top down.
+    auto inkRows = [&](double x1, double x2) {
+        const render::Point a = view.map.Map({x1, 10}), b = view.map.Map({x2, 0});
+        std::optional<std::pair<int, int>> rows;
+        for (int y = static_cast<int>(a.y); y <= static_cast<int>(b.y); ++y) {
+            for (int x = static_cast<int>(a.x); x <= static_cast<int>(b.x); ++x) {
+                if (c.At(x, y) == kWhite) continue;
+                rows = rows ? std::pair{rows->first, y} : std::pair{y, y};
+                break;
+            }
+        }
+        return rows;
+    };
+    const auto m = inkRows(1, 19), two = inkRows(21, 29);
+    const double height = view.map.MapVector({0, 10}).y * -1;  // the text's height in pixels
+    ASSERT_GT(height, 40);
+    ASSERT_TRUE(m && two);
+    EXPECT_LT(two->second, m->second - height / 4) << "the 2's foot stands over the m's";
+    EXPECT_LT(two->second - two->first, height / 2) << "the 2 is half size";
+    if (HasFailure()) c.Save(ExeFolder().parent_path() / L"preview-texts-failure.ppm");
 }

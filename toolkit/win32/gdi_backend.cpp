@@ -152,8 +152,10 @@ void GdiBackend::StrokeEllipseArc(const render::EllipseArc& arc, const render::D
     StrokePolyline(points, false, style);
 }
 
-HFONT GdiBackend::Font(std::string_view sjisFont) {
-    if (const auto found = fonts_.find(sjisFont); found != fonts_.end()) return found->second;
+HFONT GdiBackend::Font(std::string_view sjisFont, bool bold) {
+    // Bold faces are kept under the name with a byte no font name holds.
+    const std::string key = bold ? std::string(sjisFont) + '\0' : std::string(sjisFont);
+    if (const auto found = fonts_.find(key); found != fonts_.end()) return found->second;
     // Windows knows Jw_cad's fonts by the names the drawing stores
     // (ＭＳ ゴシック, ＭＳ 明朝, ...); the Shift_JIS character set makes GDI
     // fall back to a Japanese face when the named one is missing.
@@ -161,15 +163,33 @@ HFONT GdiBackend::Font(std::string_view sjisFont) {
     if (face.empty() || face.size() >= LF_FACESIZE) face = kDefaultFace;
     LOGFONTW lf{};
     lf.lfHeight = kNominalHeight;
-    lf.lfWeight = FW_NORMAL;
+    lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
     lf.lfCharSet = SHIFTJIS_CHARSET;
     lf.lfOutPrecision = OUT_TT_PRECIS;
     lf.lfQuality = ANTIALIASED_QUALITY;
     lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
     std::copy(face.begin(), face.end(), lf.lfFaceName);
     HFONT font = CreateFontIndirectW(&lf);
-    fonts_.emplace(std::string(sjisFont), font);
+    fonts_.emplace(key, font);
     return font;
+}
+
+bool GdiBackend::Measure(const std::wstring& text, HFONT face, SIZE& extent, TEXTMETRICW& metrics) {
+    HGDIOBJ old = SelectObject(dc_, face);
+    const bool measured = GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &extent) &&
+                          GetTextMetricsW(dc_, &metrics);
+    SelectObject(dc_, old);
+    return measured && extent.cx > 0;
+}
+
+double GdiBackend::TextAdvance(std::string_view sjis, std::string_view font) {
+    const std::wstring text = SjisToWideLossy(sjis);
+    HFONT face = Font(font, false);
+    SIZE extent{};
+    TEXTMETRICW metrics{};
+    if (text.empty() || !face || !Measure(text, face, extent, metrics)) return 0.0;
+    const double cell = metrics.tmAscent + metrics.tmDescent > 0 ? metrics.tmAscent + metrics.tmDescent : kNominalHeight;
+    return extent.cx / cell;
 }
 
 void GdiBackend::TransformedText(const std::wstring& text, HFONT font, Point base, Point along, Point up,
@@ -192,17 +212,13 @@ void GdiBackend::DrawText(const render::TextRun& run, std::string_view sjis, std
     const std::wstring text = SjisToWideLossy(sjis);
     const double height = std::hypot(run.up.x, run.up.y);
     if (text.empty() || !(height > 0.0)) return;
-    HFONT face = Font(font);
+    HFONT face = Font(font, style.bold);
     if (!face) return;
     // Measured at the nominal size: the advance is fitted to the run, the
     // character cell (ascent and descent) to the height.
-    HGDIOBJ old = SelectObject(dc_, face);
     SIZE extent{};
     TEXTMETRICW metrics{};
-    const bool measured = GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &extent) &&
-                          GetTextMetricsW(dc_, &metrics);
-    SelectObject(dc_, old);
-    if (!measured || extent.cx <= 0) return;
+    if (!Measure(text, face, extent, metrics)) return;
     const double cell = metrics.tmAscent + metrics.tmDescent > 0 ? metrics.tmAscent + metrics.tmDescent : kNominalHeight;
     const Point up = run.up * (1.0 / cell);
     const Point baseline = run.base + up * metrics.tmDescent;
@@ -228,7 +244,7 @@ void GdiBackend::DrawImageBox(const render::ImageBox& box, std::string_view name
     const double ul = std::hypot(box.u.x, box.u.y), vl = std::hypot(box.v.x, box.v.y);
     const std::wstring text = SjisToWideLossy(name);
     if (!(ul > 0 && vl > 0) || text.empty()) return;
-    HFONT face = Font({});
+    HFONT face = Font({}, false);
     if (!face) return;
     const Point along = box.u * (1.0 / ul), upUnit = box.v * (1.0 / vl);
     const double height = vl * kImageNameHeight;

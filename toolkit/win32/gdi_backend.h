@@ -22,6 +22,7 @@ public:
     void StrokeEllipseArc(const render::EllipseArc& arc, const render::DeviceStyle& style) override;
     void DrawText(const render::TextRun& run, std::string_view sjis, std::string_view font,
                   const render::DeviceStyle& style) override;
+    double TextAdvance(std::string_view sjis, std::string_view font) override;
     void FillDot(render::Point at, double radius, const render::DeviceStyle& style) override;
     void DrawImageBox(const render::ImageBox& box, std::string_view name, const render::DeviceStyle& style) override;
     void PushClip(const render::Box& box) override;
@@ -31,7 +32,10 @@ private:
     void UsePen(const render::DeviceStyle& style);
     void UseBrush(uint32_t rgb);
     // The face for a font name as the drawing stores it, made at kNominalHeight.
-    HFONT Font(std::string_view sjisFont);
+    HFONT Font(std::string_view sjisFont, bool bold);
+    // The text's extent and the face's metrics at the nominal size; false
+    // when it has no width.
+    bool Measure(const std::wstring& text, HFONT face, SIZE& extent, TEXTMETRICW& metrics);
     // Wide text drawn with its baseline's start at `base`, glyph x along
     // `along` and glyph y (down) against `up`, both per font unit.
     void TransformedText(const std::wstring& text, HFONT font, render::Point base, render::Point along,
