@@ -97,14 +97,17 @@ std::string Replaced(std::string_view text, const Found& found, std::string_view
 }
 
 constexpr std::string_view kReiwa = "\x97\xDF\x98\x61", kHeisei = "\x95\xBD\x90\xAC";  // 令和, 平成
+constexpr std::string_view kShowa = "\x8F\xBA\x98\x61";                                      // 昭和
 constexpr std::string_view kFirstYear = "\x8C\xB3";                                         // 元
 // 日 月 火 水 木 金 土, Sunday first.
 constexpr std::string_view kWeekdays[] = {"\x93\xFA", "\x8C\x8E", "\x89\xCE", "\x90\x85",
                                           "\x96\xD8", "\x8B\xE0", "\x93\x79"};
 
 bool Reiwa(const LocalDateTime& t) { return t.year > 2019 || (t.year == 2019 && t.month >= 5); }
+// Heisei began on 1989-01-08; a drawing saved before is dated in Showa.
+bool Showa(const LocalDateTime& t) { return t.year < 1989 || (t.year == 1989 && t.month == 1 && t.day < 8); }
 
-int EraYear(const LocalDateTime& t) { return t.year - (Reiwa(t) ? 2018 : 1988); }
+int EraYear(const LocalDateTime& t) { return t.year - (Reiwa(t) ? 2018 : Showa(t) ? 1925 : 1988); }
 
 // A number as the pad character asks: a one-digit number gets a "0" or a
 // blank before it, or a blank after it.
@@ -128,7 +131,7 @@ std::string DateValue(const Code& code, const LocalDateTime& t) {
             std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
             return text;
         case 'f': std::snprintf(text, sizeof text, "%04d/%02d/%02d", t.year, t.month, t.day); return text;
-        case 'G': return std::string(Reiwa(t) ? kReiwa : kHeisei);
+        case 'G': return std::string(Reiwa(t) ? kReiwa : Showa(t) ? kShowa : kHeisei);
         case 'w': {
             const std::chrono::year_month_day date{std::chrono::year(t.year), std::chrono::month(t.month),
                                                    std::chrono::day(t.day)};

@@ -99,6 +99,8 @@ TEST(PrintTimeCodes, EraChangesOnTheFirstOfMay2019) {
         {{2020, 1, 1, 0, 0}, "令和", "02"},
         {{1989, 6, 1, 0, 0}, "平成", "元"},
         {{2005, 6, 1, 0, 0}, "平成", "17"},
+        {{1989, 1, 7, 12, 0}, "昭和", "64"},
+        {{1975, 6, 1, 0, 0}, "昭和", "50"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.era + std::string(c.eraYear));
