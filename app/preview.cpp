@@ -22,7 +22,6 @@ bool FlagsFrame(render::FindingKind kind) {
 }  // namespace
 
 void MainWindow::BuildPreview(const render::SheetScan& scan) {
-    FindingsList.Clear();
     auto list = std::make_shared<render::DisplayList>(render::BuildDisplayList(*Drawing));
     const render::PaperFacts paper = PrinterUsable(Services.Printer) ? PaperFactsOf(Services.Printer) : A4Paper();
     std::vector<std::string> lines;
@@ -43,8 +42,14 @@ void MainWindow::BuildPreview(const render::SheetScan& scan) {
         }
         shown.push_back(std::move(f));
     }
-    for (const auto& finding : findings) FindingsList.Add(finding.message);
+    // Without a sheet the first thing to say is how to mark one.
+    const bool noSheets = scan.sheets.empty();
+    std::vector<std::string> messages;
+    if (noSheets) messages.emplace_back(Texts::NoMarksNotice);
+    for (const auto& finding : findings) messages.push_back(finding.message);
+    FindingsList.SetItems(std::move(messages));
     SheetPreview.SetScene(std::move(list), std::move(shown));
+    SheetPreview.SetNotice(noSheets ? std::string(Texts::NoMarksNotice) : std::string());
 }
 
 void MainWindow::SelectionChanged() {

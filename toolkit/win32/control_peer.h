@@ -64,6 +64,8 @@ protected:
     virtual ControlClass Class() const = 0;
     // Runs once the control exists.
     virtual void Created() {}
+    // Runs after the control was given another font (WM_SETFONT).
+    virtual void FontChanged() {}
     // Pushes the model's state (the enabled state apart) into the control.
     virtual void Mirror() = 0;
 
