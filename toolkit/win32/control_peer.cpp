@@ -30,6 +30,7 @@ bool Win32ControlPeer::Create(const CreateArgs& args) {
 
 void Win32ControlPeer::SetFont(HFONT font) {
     if (!hwnd_) return;
+    font_ = font;
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     FontChanged();
 }

@@ -76,6 +76,8 @@ protected:
         take();
         fromControl_ = false;
     }
+    // The font the form gave the control (nullptr: the system's).
+    HFONT Font() const { return font_; }
     // True while Mirror runs: notifications the control sends then are ours.
     bool Mirroring() const { return mirroring_; }
 
@@ -86,6 +88,7 @@ private:
 
     TWidget& widget_;
     int id_ = 0;
+    HFONT font_ = nullptr;
     std::wstring hint_;
     bool mirroring_ = false;
     bool fromControl_ = false;

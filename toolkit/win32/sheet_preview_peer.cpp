@@ -24,10 +24,6 @@ namespace {
 constexpr wchar_t kPreviewClass[] = L"MulsheetSheetPreview";
 constexpr double kZoomPerNotch = 1.25;
 constexpr COLORREF kBackground = RGB(255, 255, 255);
-// Labels dark enough to read on white and on the drawing's lines: the
-// frame's own blue or red, darkened.
-constexpr COLORREF kLabelText = RGB(0x0A, 0x2A, 0x6A);
-constexpr COLORREF kWarningLabelText = RGB(0x8A, 0x0A, 0x0A);
 constexpr COLORREF kNoticeText = RGB(0x20, 0x20, 0x20);
 constexpr COLORREF kNoticeBackground = RGB(0xFF, 0xFB, 0xE6);
 constexpr COLORREF kNoticeBorder = RGB(0xC8, 0xB4, 0x6E);
@@ -46,6 +42,8 @@ protected:
     }
     // Every change of the model shows at the next paint.
     void Mirror() override { InvalidateRect(hwnd_, nullptr, FALSE); }
+    // Labels and notices are written in the window's font.
+    void FontChanged() override { InvalidateRect(hwnd_, nullptr, FALSE); }
 
 private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -58,7 +56,6 @@ private:
     void DrawNotice(HDC dc, int width, int height);
 
     TSheetPreview& preview_;
-    HFONT font_ = nullptr;  // the window's, set by WM_SETFONT
     POINT pressed_{};   // where the left button went down
     POINT last_{};      // where the drag last moved the drawing to
     bool pressing_ = false;
@@ -101,7 +98,7 @@ void SheetPreviewPeer::Draw(HDC dc, int width, int height) {
 void SheetPreviewPeer::DrawLabels(HDC dc, const render::View& view) {
     if (preview_.Frames().empty()) return;
     const int saved = SaveDC(dc);
-    if (font_) SelectObject(dc, font_);
+    if (Font()) SelectObject(dc, Font());
     SetBkMode(dc, OPAQUE);
     SetBkColor(dc, kBackground);
     SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
@@ -115,7 +112,8 @@ void SheetPreviewPeer::DrawLabels(HDC dc, const render::View& view) {
             SIZE size{};
             if (text.empty() || !GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size)) continue;
             if (size.cx > room || size.cy + 2 * pad > inner.Height()) continue;
-            SetTextColor(dc, f.Flagged ? kWarningLabelText : kLabelText);
+            const uint32_t rgb = f.Flagged ? render::kWarningLabelColour : render::kLabelColour;
+            SetTextColor(dc, RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF));
             const int x = static_cast<int>(std::floor(inner.x1)) + pad, y = static_cast<int>(std::floor(inner.y1)) + pad;
             const RECT box{x - 1, y, x + size.cx + 1, y + size.cy};
             ExtTextOutW(dc, x, y, ETO_OPAQUE, &box, text.c_str(), static_cast<UINT>(text.size()), nullptr);
@@ -131,7 +129,7 @@ void SheetPreviewPeer::DrawNotice(HDC dc, int width, int height) {
     const std::wstring text = SjisToWideLossy(preview_.Notice());
     if (text.empty()) return;
     const int saved = SaveDC(dc);
-    if (font_) SelectObject(dc, font_);
+    if (Font()) SelectObject(dc, Font());
     const int margin = std::max(6, WindowDpi(hwnd_) / 12);
     RECT area{0, 0, std::max(width - 4 * margin, 1), 0};
     const UINT format = DT_WORDBREAK | DT_CENTER | DT_NOPREFIX | DT_EDITCONTROL;
@@ -189,12 +187,8 @@ LRESULT SheetPreviewPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE:
             Resized();
             return 0;
-        case WM_SETFONT:
-            font_ = reinterpret_cast<HFONT>(wParam);
-            if (LOWORD(lParam)) InvalidateRect(hwnd_, nullptr, FALSE);
-            return 0;
         case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(font_);
+            return reinterpret_cast<LRESULT>(Font());
         case WM_MOUSEWHEEL: {
             POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             ScreenToClient(hwnd_, &at);
