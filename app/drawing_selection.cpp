@@ -31,6 +31,8 @@ bool MainWindow::IsLoadedDrawing(const std::string& fileName) const {
 void MainWindow::OpenDrawing(const std::string& FileName) {
     const auto path = ToPath(FileName);
     if (!path || !Drawing) return;
+    // Reading, checking and drawing a large drawing takes a moment.
+    TBusy busy(*this);
     DeleteBoundImageFiles();
     Drawing->ClearAll();
     // A retry belongs to the drawing whose run failed.

@@ -33,6 +33,13 @@ MainWindow::MainWindow(TServices services) : TForm(services) {
     SheetList.OnSelectionChanged = [this] { SelectionChanged(); };
     SheetPreview.OnFrameClicked = [this](size_t frame) { FrameClicked(frame); };
     FindingsList.MultiSelect = false;
+    // The least room in which the list, the preview and the findings are
+    // still of use; the window's minimum size is made of these.
+    SheetList.MinWidth = 120;
+    PreviewPanel.MinWidth = 200;
+    SheetPreview.MinHeight = 100;
+    PreviewSplitter.SetShare(kDefaultPreviewShare);
+    SheetPreview.SetNotice(Text(Texts::NoDrawingNotice));
 }
 
 MainWindow::~MainWindow() = default;

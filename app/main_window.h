@@ -86,6 +86,10 @@ public:
     TButton ReprintFailedButton{*this, "ReprintFailedButton",
                                 {.Parent = &ControlPanel, .Bounds = {112, 58, 121, 25}, .TabOrder = 7},
                                 Texts::ReprintFailedButtonCaption, [this] { ReprintFailedSheets(); }};
+    // The bar between the list and the preview: dragging it shares their
+    // width (the preview's share is kept in the settings file).
+    TSplitter PreviewSplitter{*this, "PreviewSplitter", {.Bounds = {0, 0, 5, 0}, .Align = TAlign::Right},
+                              PreviewPanel, SheetList};
 
     // State (texts are Shift_JIS)
     std::string ProgramFolder;
@@ -98,6 +102,9 @@ public:
     // Wider and taller than the first design (438 x 308): the preview pane
     // beside the list, the row of the in-order check box.
     static constexpr TBounds kDesignedBounds{192, 107, 838, 560};
+    // The preview's share of the width beside the list when the settings
+    // file has none: 416 pixels at the designed size, as before the bar.
+    static constexpr double kDefaultPreviewShare = 0.509;
     int WaitLimitSeconds = kDefaultWaitLimitSeconds;
     // Jw_cad's recent-file entries 1..10 in the registry's own form; element
     // n - 1 holds entry n, nullopt when it was missing.

@@ -23,7 +23,6 @@ bool FlagsFrame(render::FindingKind kind) {
 }  // namespace
 
 void MainWindow::BuildPreview(const render::SheetScan& scan) {
-    FindingsList.Clear();
     // Texts drawn as they print: codes of the drawing's name and date replaced.
     render::BuildOptions options;
     if (loadedDrawing_) {
@@ -49,8 +48,14 @@ void MainWindow::BuildPreview(const render::SheetScan& scan) {
         }
         shown.push_back(std::move(f));
     }
-    for (const auto& finding : findings) FindingsList.Add(finding.message);
+    // Without a sheet the first thing to say is how to mark one.
+    const bool noSheets = scan.sheets.empty();
+    std::vector<std::string> messages;
+    if (noSheets) messages.emplace_back(Texts::NoMarksNotice);
+    for (const auto& finding : findings) messages.push_back(finding.message);
+    FindingsList.SetItems(std::move(messages));
     SheetPreview.SetScene(std::move(list), std::move(shown));
+    SheetPreview.SetNotice(noSheets ? std::string(Texts::NoMarksNotice) : std::string());
 }
 
 void MainWindow::SelectionChanged() {

@@ -1,5 +1,6 @@
 // The settings file beside the program, and Jw_cad's registry entries.
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <system_error>
 
@@ -24,6 +25,14 @@ std::string ReadLine(std::istream& in) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }
+// A whole number from 0 to 1000 written in digits alone.
+std::optional<int> PerMille(const std::string& text) {
+    if (text.empty() || text.size() > 4) return std::nullopt;
+    if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    const int value = std::stoi(text);
+    if (value > 1000) return std::nullopt;
+    return value;
+}
 }  // namespace
 
 void MainWindow::LoadSettings(const std::string& FileName) {
@@ -32,6 +41,7 @@ void MainWindow::LoadSettings(const std::string& FileName) {
     SuffixEdit.SetText({});
     InOrderCheck.SetChecked(false);
     WaitLimitSeconds = kDefaultWaitLimitSeconds;
+    PreviewSplitter.SetShare(kDefaultPreviewShare);
     const auto path = ToPath(FileName);
     std::error_code error;
     if (!path || !std::filesystem::is_regular_file(*path, error)) return;
@@ -59,6 +69,10 @@ void MainWindow::LoadSettings(const std::string& FileName) {
     if (in.peek() == std::char_traits<char>::eof()) return growToDesign();
     InOrderCheck.SetChecked(TextToInt(ReadLine(in)) == 1);
     if (const int limit = TextToInt(ReadLine(in)); limit > 0) WaitLimitSeconds = limit;
+    // Line 10: the preview's share of the width beside the list, in
+    // thousandths; older files end before it, and anything but a number
+    // from 0 to 1000 keeps the default.
+    if (const auto share = PerMille(ReadLine(in))) PreviewSplitter.SetShare(*share / 1000.0);
 }
 
 void MainWindow::SaveSettings(const std::string& FileName) {
@@ -69,7 +83,8 @@ void MainWindow::SaveSettings(const std::string& FileName) {
     for (const std::string& line :
          {std::to_string(b.Left), std::to_string(b.Top), std::to_string(b.Width),
           std::to_string(b.Height), DrawingFolder, PrefixEdit.Text(), SuffixEdit.Text(),
-          std::string(InOrderCheck.Checked() ? "1" : "0"), std::to_string(WaitLimitSeconds)})
+          std::string(InOrderCheck.Checked() ? "1" : "0"), std::to_string(WaitLimitSeconds),
+          std::to_string(std::lround(PreviewSplitter.Share() * 1000))})
         text += line + "\r\n";
     // A failed write leaves the previous settings as they were and no partial file.
     WriteFileReplacing(*path, text);

@@ -6,10 +6,12 @@
 void MainWindow::BuildSheetList() {
     // The scan gives the lines in the list's order, generated keys after the
     // others; the list box must not sort them again.
-    SheetList.Clear();
     SheetList.SetSorted(false);
     const render::SheetScan scan = render::ScanSheets(*Drawing);
-    for (const auto& sheet : scan.sheets) SheetList.Add(sheet.line);
+    std::vector<std::string> lines;
+    for (const auto& sheet : scan.sheets) lines.push_back(sheet.line);
+    // All at once: a control told line by line repaints per line.
+    SheetList.SetItems(std::move(lines));
     BuildPreview(scan);
     SelectAllSheets();
     // What the check found stays counted beside the messages.

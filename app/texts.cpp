@@ -69,6 +69,11 @@ const std::string_view FindingCountEnd = " 件";
 const std::string_view NoFindings = "確認事項：なし";
 const std::string_view CopyRenamed = "[注意] 印刷用図面ファイル名が他の図面と重なるため名前を変えました：";
 
+const std::string_view NoDrawingNotice =
+    "［図面ファイル選択(Z)］で図面ファイルを開くか、図面ファイルをこの画面にドラッグしてください";
+const std::string_view NoMarksNotice =
+    "印刷原点の文字がありません。用紙の基準点に線色9で【印刷原点】と書いた文字を置いてください。";
+
 
 const std::string_view DefaultPrinterName = "<標準プリンタ>";
 const std::string_view PrinterLabel = "プリンタ：";

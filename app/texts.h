@@ -68,6 +68,10 @@ extern const std::string_view JwCadTried;
 extern const std::string_view CopiesKeptBegin;
 extern const std::string_view CopiesKeptEnd;
 
+// What to do, said in the preview pane and the findings list
+extern const std::string_view NoDrawingNotice;
+extern const std::string_view NoMarksNotice;
+
 // Printer labels
 extern const std::string_view DefaultPrinterName;
 extern const std::string_view PrinterLabel;

@@ -14,6 +14,10 @@ namespace render {
 
 inline constexpr uint32_t kFrameColour = 0x1F5FBF;    // blue
 inline constexpr uint32_t kWarningColour = 0xD42020;  // red
+// Labels written at screen size over the frames (the window's pane): the
+// two colours darkened, to read on white and over the drawing's lines.
+inline constexpr uint32_t kLabelColour = 0x0A2A6A;
+inline constexpr uint32_t kWarningLabelColour = 0x8A0A0A;
 
 // Printed line widths of the frames (millimetres on paper).
 inline constexpr double kFrameOutlineMM = 0.5;

@@ -19,6 +19,18 @@ void TForm::SetCaption(std::string caption) {
     if (Peer) Peer->CaptionChanged(*this);
 }
 
+void TForm::Realign() {
+    if (Peer) Peer->Realign(*this);
+}
+
 void TForm::Close() {
     if (Peer) Peer->RequestClose(*this);
+}
+
+TBusy::TBusy(TForm& form) : form_(form) {
+    if (form_.busy_++ == 0 && form_.Peer) form_.Peer->BusyChanged(form_);
+}
+
+TBusy::~TBusy() {
+    if (--form_.busy_ == 0 && form_.Peer) form_.Peer->BusyChanged(form_);
 }

@@ -21,6 +21,11 @@ public:
     // Calls TForm::Timer every so many milliseconds from the message loop;
     // 0 stops it. A backend without a message loop never calls it.
     virtual void SetTimer(TForm&, int /*milliseconds*/) {}
+    // A widget's size changed in the model (a splitter moved): place the
+    // widgets again.
+    virtual void Realign(TForm&) {}
+    // The form became busy (TForm::Busy) or no longer is.
+    virtual void BusyChanged(TForm&) {}
 };
 
 // The drop message ($0233): its first parameter is the drop handle.
@@ -64,6 +69,12 @@ public:
 
     // Asks to close the window (as the close box does).
     void Close();
+    // Places the widgets again (after a change of their sizes).
+    void Realign();
+
+    // True while a long step runs inside a handler, where the window handles
+    // no messages: the backend shows the wait cursor over it. See TBusy.
+    bool Busy() const { return busy_ > 0; }
 
     // Font of the window.
     std::string FontName;
@@ -71,10 +82,24 @@ public:
 
 private:
     friend class TWidget;
+    friend class TBusy;
     // Adds a widget being constructed; its parent must be here already.
     void Adopt(TWidget& widget);
 
     std::vector<TWidget*> widgets_;
     TBounds bounds_;
     std::string caption_;
+    int busy_ = 0;
+};
+
+// Makes the form busy while it lives; they nest.
+class TBusy {
+public:
+    explicit TBusy(TForm& form);
+    ~TBusy();
+    TBusy(const TBusy&) = delete;
+    TBusy& operator=(const TBusy&) = delete;
+
+private:
+    TForm& form_;
 };

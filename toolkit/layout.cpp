@@ -1,6 +1,7 @@
 #include "toolkit/layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 
@@ -21,7 +22,9 @@ struct Area {
     int Height() const { return Bottom - Top; }
 };
 
-TBounds Take(Area& area, TAlign align, const TBounds& designed, int dpi) {
+// widthPixels: the width of a Left or Right widget in pixels, set by a
+// splitter; -1: its designed width.
+TBounds Take(Area& area, TAlign align, const TBounds& designed, int dpi, int widthPixels = -1) {
     switch (align) {
         case TAlign::Top: {
             const int height = std::min(ScaleToDpi(designed.Height, dpi), area.Height());
@@ -36,13 +39,13 @@ TBounds Take(Area& area, TAlign align, const TBounds& designed, int dpi) {
             return r;
         }
         case TAlign::Left: {
-            const int width = std::min(ScaleToDpi(designed.Width, dpi), area.Width());
+            const int width = std::min(widthPixels >= 0 ? widthPixels : ScaleToDpi(designed.Width, dpi), area.Width());
             const TBounds r{area.Left, area.Top, std::max(width, 0), area.Height()};
             area.Left += r.Width;
             return r;
         }
         case TAlign::Right: {
-            const int width = std::min(ScaleToDpi(designed.Width, dpi), area.Width());
+            const int width = std::min(widthPixels >= 0 ? widthPixels : ScaleToDpi(designed.Width, dpi), area.Width());
             const TBounds r{area.Right - std::max(width, 0), area.Top, std::max(width, 0), area.Height()};
             area.Right = r.Left;
             return r;
@@ -54,6 +57,33 @@ TBounds Take(Area& area, TAlign align, const TBounds& designed, int dpi) {
                     std::max(ScaleToDpi(designed.Width, dpi), 0), std::max(ScaleToDpi(designed.Height, dpi), 0)};
     }
     throw std::invalid_argument("unknown alignment");
+}
+
+bool Sideways(TAlign align) { return align == TAlign::Left || align == TAlign::Right; }
+
+// The splitter that sizes this widget, if any.
+const TSplitter* SplitterOf(const std::vector<TWidget*>& widgets, const TWidget& pane) {
+    for (const TWidget* w : widgets)
+        if (w->Kind() == TWidgetKind::Splitter) {
+            const auto& splitter = static_cast<const TSplitter&>(*w);
+            if (&splitter.Pane == &pane && splitter.Parent == pane.Parent && Sideways(pane.Align)) return &splitter;
+        }
+    return nullptr;
+}
+
+// The pane's width in a parent whose area (after the top and bottom edges)
+// is `width` wide: its share of the room left by the other side widgets,
+// the rest kept at least its minimum first, then the pane its own.
+int PaneWidth(const std::vector<TWidget*>& widgets, const TSplitter& splitter, int width, int dpi) {
+    int room = width;
+    for (const TWidget* w : widgets)
+        if (w->Parent == splitter.Parent && Sideways(w->Align) && w != &splitter.Pane)
+            room -= ScaleToDpi(w->Bounds.Width, dpi);
+    room = std::max(room, 0);
+    int pane = static_cast<int>(std::lround(splitter.Share() * room));
+    pane = std::max(pane, ScaleToDpi(splitter.Pane.MinWidth, dpi));
+    pane = std::min(pane, room - ScaleToDpi(splitter.Rest.MinWidth, dpi));
+    return std::clamp(pane, 0, room);
 }
 
 }  // namespace
@@ -82,15 +112,72 @@ std::vector<TPlacement> ArrangeWidgets(const std::vector<TWidget*>& widgets, TSi
             const TBounds& own = out[indexOf(parent)].Bounds;
             area = {0, 0, own.Width, own.Height};
         }
+        std::vector<int> leftPaneWidths(widgets.size(), -1);
         for (const TAlign pass : {TAlign::Top, TAlign::Bottom, TAlign::Left, TAlign::Right, TAlign::Client,
                                   TAlign::None}) {
+            // Panes sized by a splitter get their share of what the top and
+            // bottom edges left.
+            std::vector<int> paneWidths(widgets.size(), -1);
+            if (pass == TAlign::Left) {
+                for (size_t i = 0; i < widgets.size(); ++i)
+                    if (widgets[i]->Parent == parent)
+                        if (const TSplitter* splitter = SplitterOf(widgets, *widgets[i]))
+                            paneWidths[i] = PaneWidth(widgets, *splitter, area.Width(), dpi);
+                leftPaneWidths = paneWidths;
+            }
             for (size_t i = 0; i < widgets.size(); ++i) {
                 const TWidget& w = *widgets[i];
                 if (w.Parent != parent || w.Align != pass) continue;
-                out[i].Bounds = Take(area, pass, w.Bounds, dpi);
+                out[i].Bounds = Take(area, pass, w.Bounds, dpi, Sideways(pass) ? leftPaneWidths[i] : -1);
                 out[i].SizedByContent = pass == TAlign::None && (w.Bounds.Width == 0 || w.Bounds.Height == 0);
             }
         }
     }
     return out;
 }
+
+namespace {
+
+// The least client area of `parent` (nullptr: the form) in pixels.
+TSize MinimumOf(const std::vector<TWidget*>& widgets, const TWidget* parent, int dpi) {
+    // Room kept right of and below widgets placed where they were designed.
+    constexpr int kMargin = 8;
+    int edgesHeight = 0, widest = 0;      // Top and Bottom widgets
+    int sidesWidth = 0, sidesHeight = 0;  // Left, Right and Client widgets
+    for (const TWidget* w : widgets) {
+        if (w->Parent != parent) continue;
+        const TSize own = MinimumSize(widgets, *w, dpi);
+        switch (w->Align) {
+            case TAlign::Top:
+            case TAlign::Bottom:
+                edgesHeight += ScaleToDpi(w->Bounds.Height, dpi);
+                widest = std::max(widest, own.Width);
+                break;
+            case TAlign::Left:
+            case TAlign::Right:
+                sidesWidth += SplitterOf(widgets, *w) ? own.Width : ScaleToDpi(w->Bounds.Width, dpi);
+                sidesHeight = std::max(sidesHeight, own.Height);
+                break;
+            case TAlign::Client:
+                sidesWidth += own.Width;
+                sidesHeight = std::max(sidesHeight, own.Height);
+                break;
+            case TAlign::None:
+                if (w->Bounds.Width > 0)
+                    widest = std::max(widest, ScaleToDpi(w->Bounds.Left + w->Bounds.Width + kMargin, dpi));
+                if (w->Bounds.Height > 0) sidesHeight = std::max(sidesHeight, ScaleToDpi(w->Bounds.Top + w->Bounds.Height, dpi));
+                break;
+        }
+    }
+    return {std::max(widest, sidesWidth), edgesHeight + sidesHeight};
+}
+
+}  // namespace
+
+TSize MinimumSize(const std::vector<TWidget*>& widgets, const TWidget& widget, int dpi) {
+    const TSize children = MinimumOf(widgets, &widget, dpi);
+    return {std::max(ScaleToDpi(widget.MinWidth, dpi), children.Width),
+            std::max(ScaleToDpi(widget.MinHeight, dpi), children.Height)};
+}
+
+TSize MinimumClientSize(const std::vector<TWidget*>& widgets, int dpi) { return MinimumOf(widgets, nullptr, dpi); }

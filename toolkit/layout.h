@@ -9,6 +9,8 @@
 // designed height; a Left or Right one the full height of what is left and
 // its designed width; a Client one fills what remains (so a pane aligned
 // Right beside a list aligned Client keeps its width while the list grows).
+// A pane that a splitter sizes (TSplitter) takes its share of the width its
+// parent has left after the top and bottom edges and the other side widgets.
 // A widget that is not aligned keeps its designed bounds, scaled; one with
 // no designed width or height keeps its place and is sized by its content
 // (a label by its caption), which only the backend can measure.
@@ -41,3 +43,11 @@ int ScaleToDpi(int length, int dpi);
 // the form's client area in pixels at dpi; a panel's client area is its own
 // placement's size.
 std::vector<TPlacement> ArrangeWidgets(const std::vector<TWidget*>& widgets, TSize client, int dpi = 96);
+
+// The least size in pixels at dpi in which every widget keeps its MinWidth
+// and MinHeight, a bar along an edge its designed height, a side widget its
+// designed width (a pane sized by a splitter its minimum), and a widget
+// placed where it was designed its place and size (with a small margin).
+// Labels sized by their content count for nothing.
+TSize MinimumClientSize(const std::vector<TWidget*>& widgets, int dpi = 96);
+TSize MinimumSize(const std::vector<TWidget*>& widgets, const TWidget& widget, int dpi = 96);

@@ -20,11 +20,26 @@ void TSheetPreview::SetFrameSelected(size_t frame, bool selected) {
     Changed();
 }
 
+void TSheetPreview::SetNotice(std::string notice) {
+    if (notice == notice_) return;
+    notice_ = std::move(notice);
+    Changed();
+}
+
 void TSheetPreview::SetViewSize(int width, int height) {
+    width = std::max(0, width);
+    height = std::max(0, height);
     if (width == width_ && height == height_) return;
-    width_ = std::max(0, width);
-    height_ = std::max(0, height);
-    Show(view_.Empty() ? Extent() : view_);
+    const int oldWidth = width_;
+    width_ = width;
+    height_ = height;
+    if (fitted_ || view_.Empty() || oldWidth <= 0 || width_ <= 0) return Show(Extent());
+    // The same drawing units per pixel about the same centre.
+    const double perPixel = view_.Width() / oldWidth;
+    const render::Point c = view_.Centre();
+    const double w = perPixel * width_ / 2, h = perPixel * height_ / 2;
+    view_ = render::Box::Of(c.x - w, c.y - h, c.x + w, c.y + h);
+    Changed();
 }
 
 render::Box TSheetPreview::Extent() const {
@@ -51,7 +66,10 @@ void TSheetPreview::Show(const render::Box& area) {
     Changed();
 }
 
-void TSheetPreview::FitAll() { Show(Extent()); }
+void TSheetPreview::FitAll() {
+    fitted_ = true;
+    Show(Extent());
+}
 
 render::Point TSheetPreview::ToDrawing(double x, double y) const {
     if (width_ <= 0 || height_ <= 0 || view_.Empty()) return view_.Centre();
@@ -67,6 +85,7 @@ void TSheetPreview::ZoomAt(double x, double y, double factor) {
     const double fx = width_ > 0 ? x / width_ : 0.5, fy = height_ > 0 ? y / height_ : 0.5;
     const double x1 = p.x - fx * w, y2 = p.y + fy * h;
     view_ = render::Box::Of(x1, y2 - h, x1 + w, y2);
+    fitted_ = false;
     Changed();
 }
 
@@ -75,6 +94,7 @@ void TSheetPreview::PanBy(double dx, double dy) {
     // Dragging moves the drawing with the pointer.
     const double sx = dx / width_ * view_.Width(), sy = dy / height_ * view_.Height();
     view_ = render::Box::Of(view_.x1 - sx, view_.y1 + sy, view_.x2 - sx, view_.y2 + sy);
+    fitted_ = false;
     Changed();
 }
 

@@ -38,7 +38,14 @@ public:
     const std::vector<Frame>& Frames() const { return frames_; }
     void SetFrameSelected(size_t frame, bool selected);
 
-    // The pane's size in pixels, as the backend lays it out.
+    // A sentence that says what to do (no drawing, no sheets), shown over
+    // the pane; empty: none (Shift_JIS).
+    const std::string& Notice() const { return notice_; }
+    void SetNotice(std::string notice);
+
+    // The pane's size in pixels, as the backend lays it out. A view that
+    // shows everything (FitAll) is fitted again; one the user zoomed or
+    // panned keeps its scale and centre.
     void SetViewSize(int width, int height);
     int ViewWidth() const { return width_; }
     int ViewHeight() const { return height_; }
@@ -53,6 +60,8 @@ public:
     void ZoomAt(double x, double y, double factor);
     void PanBy(double dx, double dy);
     void FitAll();
+    // True from FitAll (or a new scene) until the user zooms or pans.
+    bool Fitted() const { return fitted_; }
     void ClickAt(double x, double y);
     std::function<void(size_t frame)> OnFrameClicked;
 
@@ -68,4 +77,6 @@ private:
     std::vector<Frame> frames_;
     render::Box view_;
     int width_ = 0, height_ = 0;
+    bool fitted_ = true;
+    std::string notice_;
 };

@@ -1,6 +1,7 @@
 #include "toolkit/widgets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "common/number_text.h"
@@ -116,6 +117,13 @@ void TListBox::Add(std::string text) {
     Changed();
 }
 
+void TListBox::SetItems(std::vector<std::string> items) {
+    if (sorted_) std::stable_sort(items.begin(), items.end(), SortLess);
+    items_ = std::move(items);
+    selected_.assign(items_.size(), 0);
+    Changed();
+}
+
 void TListBox::Clear() {
     items_.clear();
     selected_.clear();
@@ -154,4 +162,19 @@ void TListBox::SetSorted(bool sorted) {
     items_ = std::move(items);
     selected_ = std::move(selected);
     Changed();
+}
+
+TSplitter::TSplitter(TForm& form, std::string name, const TPlace& place, TWidget& pane, TWidget& rest)
+    : TWidget(form, std::move(name), place), Pane(pane), Rest(rest), form_(form) {}
+
+void TSplitter::SetShare(double share) {
+    share_ = std::isfinite(share) ? std::clamp(share, 0.0, 1.0) : kDefaultShare;
+    Changed();
+    form_.Realign();
+}
+
+void TSplitter::DraggedTo(int paneWidth, int room) {
+    if (room <= 0) return;
+    SetShare(static_cast<double>(paneWidth) / room);
+    if (OnMoved) OnMoved();
 }

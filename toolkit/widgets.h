@@ -51,7 +51,7 @@ struct TBounds {
 // The kinds of widget a backend must be able to show. A backend switches
 // over them without a default, so a new kind is a compile warning there
 // until it has a control, and an unknown value is refused at run time.
-enum class TWidgetKind { Panel, Label, Button, CheckBox, Edit, ListBox, StatusBar, SheetPreview };
+enum class TWidgetKind { Panel, Label, Button, CheckBox, Edit, ListBox, StatusBar, SheetPreview, Splitter };
 
 // Where a widget sits in its form (designed at 96 dots per inch).
 struct TPlace {
@@ -82,6 +82,9 @@ public:
     int TabOrder = -1;
     std::string Hint;
     bool ShowHint = false;
+    // The least room (96 dots per inch) in which the widget is still of
+    // use; the form's minimum size is made of these (toolkit/layout.h).
+    int MinWidth = 0, MinHeight = 0;
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -200,6 +203,9 @@ public:
     const std::vector<std::string>& Items() const { return items_; }
     void SetItem(int index, std::string text);
     void Add(std::string text);
+    // Every line at once, none selected (a sorted list orders them): one
+    // change for the peer, where adding them one by one is one per line.
+    void SetItems(std::vector<std::string> items);
     void Clear();
     bool Selected(int index) const { return selected_.at(index); }
     void SetSelected(int index, bool selected);
@@ -222,6 +228,34 @@ private:
     std::vector<std::string> items_;
     std::vector<char> selected_;
     bool sorted_ = false;
+};
+
+// A bar the user drags to share the width between a pane aligned to the
+// left or right edge and the widget filling the rest beside it. The bar is
+// aligned to the pane's edge and declared after the pane, so that it lies
+// between the two. The pane's width is its share of the room the two have
+// together (kept as the window grows or shrinks), held within both
+// widgets' MinWidth by the layout.
+class TSplitter : public TWidget {
+public:
+    TSplitter(TForm& form, std::string name, const TPlace& place, TWidget& pane, TWidget& rest);
+    TWidgetKind Kind() const override { return TWidgetKind::Splitter; }
+
+    TWidget& Pane;
+    TWidget& Rest;
+    static constexpr double kDefaultShare = 0.5;
+    double Share() const { return share_; }
+    // Held to 0..1 (a number that is none gives the default); the form
+    // places its widgets again.
+    void SetShare(double share);
+    // The user dragged the bar so that the pane would be paneWidth of the
+    // room pane and rest have together (pixels); then OnMoved.
+    void DraggedTo(int paneWidth, int room);
+    std::function<void()> OnMoved;
+
+private:
+    TForm& form_;
+    double share_ = kDefaultShare;
 };
 
 struct TOpenDialogOptions {

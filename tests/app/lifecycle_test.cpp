@@ -34,6 +34,9 @@ TEST(Texts, AreShiftJisBytes) {
         {Texts::PaperSizeMiddle, "mm，縦"},
         {Texts::ListHint,
          "図面ファイル選択後、印刷する項目を選択して［印刷開始］をクリックして下さい（SHIFT/CTRLを押しながらマウスクリックで複数選択）"},
+        {Texts::NoDrawingNotice, "［図面ファイル選択(Z)］で図面ファイルを開くか、図面ファイルをこの画面にドラッグしてください"},
+        {Texts::NoMarksNotice,
+         "印刷原点の文字がありません。用紙の基準点に線色9で【印刷原点】と書いた文字を置いてください。"},
     };
     for (const auto& c : cases) EXPECT_EQ(SjisToUtf8(c.bytes), std::string(c.utf8));
 }
@@ -51,10 +54,13 @@ TEST(Window, DesignedPlacesAndTabOrder) {
     } cases[] = {
         {f.DrawingPanel, {0, 0, 822, 25}, {0, 0, 1200, 25}, 0},
         {f.OpenButton, {0, 0, 129, 25}, {0, 0, 129, 25}, 0},
-        {f.SheetList, {0, 25, 406, 390}, {0, 25, 784, 668}, 2},
-        {f.PreviewPanel, {406, 25, 416, 390}, {784, 25, 416, 668}, 3},
-        {f.SheetPreview, {0, 0, 416, 306}, {0, 0, 416, 584}, 0},
-        {f.FindingsList, {0, 306, 416, 84}, {0, 584, 416, 84}, 1},
+        // The preview takes its share of the width beside the list (416 at
+        // the designed size), the bar lies between them.
+        {f.SheetList, {0, 25, 401, 390}, {0, 25, 587, 668}, 2},
+        {f.PreviewSplitter, {401, 25, 5, 390}, {587, 25, 5, 668}, -1},
+        {f.PreviewPanel, {406, 25, 416, 390}, {592, 25, 608, 668}, 3},
+        {f.SheetPreview, {0, 0, 416, 306}, {0, 0, 608, 584}, 0},
+        {f.FindingsList, {0, 306, 416, 84}, {0, 584, 608, 84}, 1},
         {f.ControlPanel, {0, 415, 822, 88}, {0, 693, 1200, 88}, 1},
         {f.PrefixEdit, {56, 4, 65, 20}, {56, 4, 65, 20}, 0},
         {f.SuffixEdit, {176, 4, 65, 20}, {176, 4, 65, 20}, 1},
@@ -69,7 +75,7 @@ TEST(Window, DesignedPlacesAndTabOrder) {
     };
     const auto designed = ArrangeWidgets(f.Widgets(), {822, 522});
     const auto grown = ArrangeWidgets(f.Widgets(), {1200, 800});
-    ASSERT_EQ(designed.size(), 21u);
+    ASSERT_EQ(designed.size(), 22u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.widget.Name);
         const auto at = std::find(f.Widgets().begin(), f.Widgets().end(), &c.widget) - f.Widgets().begin();
@@ -265,7 +271,16 @@ TEST(Settings, FileLines) {
         std::string folder, prefix, suffix;
         bool inOrder = false;
         int waitLimit = 120;
+        int previewShare = 509;  // thousandths
     } cases[] = {
+        {"ten lines", "10\r\n20\r\n300\r\n400\r\nF\r\nP\r\nS\r\n1\r\n30\r\n250\r\n", {10, 20, 300, 400}, "F", "P",
+         "S", true, 30, 250},
+        {"the preview's whole width", "1\r\n2\r\n3\r\n4\r\nF\r\nP\r\nS\r\n0\r\n9\r\n1000\r\n", {1, 2, 3, 4}, "F", "P",
+         "S", false, 9, 1000},
+        {"no share but a number from 0 to 1000", "1\r\n2\r\n3\r\n4\r\nF\r\nP\r\nS\r\n0\r\n9\r\n1001\r\n", {1, 2, 3, 4},
+         "F", "P", "S", false, 9},
+        {"a share that is no number", "1\r\n2\r\n3\r\n4\r\nF\r\nP\r\nS\r\n0\r\n9\r\n-1\r\n", {1, 2, 3, 4}, "F", "P",
+         "S", false, 9},
         {"nine lines", "10\r\n20\r\n300\r\n400\r\nF\r\nP\r\nS\r\n1\r\n30\r\n", {10, 20, 300, 400}, "F", "P", "S",
          true, 30},
         {"no wait limit", "1\r\n2\r\n3\r\n4\r\nF\r\nP\r\nS\r\n0\r\n-5\r\n", {1, 2, 3, 4}, "F", "P", "S"},
@@ -289,6 +304,7 @@ TEST(Settings, FileLines) {
         EXPECT_EQ(app.form.SuffixEdit.Text(), c.suffix);
         EXPECT_EQ(app.form.InOrderCheck.Checked(), c.inOrder);
         EXPECT_EQ(app.form.WaitLimitSeconds, c.waitLimit);
+        EXPECT_DOUBLE_EQ(app.form.PreviewSplitter.Share(), c.previewShare / 1000.0);
         app.Close();
         // Written back as read (a missing line comes back as an empty one).
         const std::string expected = std::to_string(c.bounds.Left) + "\r\n" +
@@ -296,7 +312,8 @@ TEST(Settings, FileLines) {
                                      std::to_string(c.bounds.Width) + "\r\n" +
                                      std::to_string(c.bounds.Height) + "\r\n" + c.folder + "\r\n" +
                                      c.prefix + "\r\n" + c.suffix + "\r\n" + (c.inOrder ? "1" : "0") +
-                                     "\r\n" + std::to_string(c.waitLimit) + "\r\n";
+                                     "\r\n" + std::to_string(c.waitLimit) + "\r\n" +
+                                     std::to_string(c.previewShare) + "\r\n";
         EXPECT_EQ(ReadText(work / "mulsheet.dat"), expected);
     }
 }

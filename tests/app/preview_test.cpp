@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "tests/app/app_harness.h"
 
@@ -129,17 +130,64 @@ TEST(Preview, ZoomPanAndFit) {
     EXPECT_NEAR(pane.ViewArea().y2, all.y2, 1e-9);
 }
 
+// Resizing the pane fits the drawing again, unless the user has zoomed or
+// panned: then the scale and the centre stay.
+TEST(Preview, ResizeRefitsUnlessZoomedOrPanned) {
+    Previewed p(Sheets());
+    auto& pane = p.pane();
+    ASSERT_TRUE(pane.Fitted());
+    pane.SetViewSize(800, 300);
+    EXPECT_TRUE(pane.Fitted());
+    const render::Box wide = pane.ViewArea();
+    pane.FitAll();
+    EXPECT_NEAR(pane.ViewArea().x1, wide.x1, 1e-9);
+    EXPECT_NEAR(pane.ViewArea().y2, wide.y2, 1e-9);
+
+    const std::function<void()> moves[] = {[&] { pane.ZoomAt(10, 10, 1.25); }, [&] { pane.PanBy(7, -3); }};
+    for (const auto& move : moves) {
+        pane.SetViewSize(400, 300);
+        pane.FitAll();
+        move();
+        EXPECT_FALSE(pane.Fitted());
+        const render::Box before = pane.ViewArea();
+        pane.SetViewSize(600, 200);
+        EXPECT_NEAR(pane.ViewArea().Width() / 600, before.Width() / 400, 1e-9);  // units per pixel
+        EXPECT_NEAR(pane.ViewArea().Height() / 200, before.Width() / 400, 1e-9);
+        EXPECT_NEAR(pane.ViewArea().Centre().x, before.Centre().x, 1e-9);
+        EXPECT_NEAR(pane.ViewArea().Centre().y, before.Centre().y, 1e-9);
+        pane.FitAll();
+        EXPECT_TRUE(pane.Fitted());
+    }
+}
+
+// What to do is said where the user looks: in the empty window the pane
+// says how to open a drawing; for a drawing without marks the pane and the
+// first finding say how to mark a sheet.
 TEST(Preview, EmptyWindowAndDrawingWithoutMarks) {
+    const std::string marksNotice =
+        "印刷原点の文字がありません。用紙の基準点に線色9で【印刷原点】と書いた文字を置いてください。";
     App app;
     app.Show();
     EXPECT_TRUE(app.form.SheetPreview.Frames().empty());
     EXPECT_EQ(app.form.StatusBar.SideText(), "");
+    EXPECT_EQ(U(app.form.SheetPreview.Notice()),
+              "［図面ファイル選択(Z)］で図面ファイルを開くか、図面ファイルをこの画面にドラッグしてください");
     DrawingSpec none;
     WriteDrawing(app / "d.jww", none);
     app.form.OpenDrawing(S((app / "d.jww").string()));
     EXPECT_TRUE(app.form.SheetPreview.Frames().empty());
     EXPECT_NE(app.form.SheetPreview.Drawing(), nullptr);
     EXPECT_FALSE(app.form.SheetPreview.ViewArea().Empty());
+    EXPECT_EQ(U(app.form.SheetPreview.Notice()), marksNotice);
+    ASSERT_GE(app.form.FindingsList.Count(), 1);
+    EXPECT_EQ(U(app.form.FindingsList.Item(0)), marksNotice);
+    EXPECT_EQ(U(app.form.StatusBar.SideText()), "確認事項：" + std::to_string(app.form.FindingsList.Count()) + " 件");
+
+    // A drawing with a sheet says nothing of the kind.
+    WriteDrawing(app / "d.jww", Sheets());
+    app.form.OpenDrawing(S((app / "d.jww").string()));
+    EXPECT_EQ(app.form.SheetPreview.Notice(), "");
+    for (const auto& line : app.form.FindingsList.Items()) EXPECT_NE(U(line), marksNotice);
 }
 
 // The pane draws texts as they print: the loaded drawing's name and its

@@ -14,12 +14,13 @@ struct Settings {
     std::string drawingFolder, prefix, suffix;
     bool inOrder = false;
     int waitLimit = 0;
+    double previewShare = 0;
     bool operator==(const Settings&) const = default;
 };
 
 Settings Of(const MainWindow& f) {
     return {f.Bounds(), f.DrawingFolder, f.PrefixEdit.Text(), f.SuffixEdit.Text(), f.InOrderCheck.Checked(),
-            f.WaitLimitSeconds};
+            f.WaitLimitSeconds, f.PreviewSplitter.Share()};
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // to, the form's widget list that feeds it, and the check box model.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "toolkit/headless/backend.h"
 #include "toolkit/layout.h"
+#include "toolkit/sheet_preview.h"
 
 namespace {
 
@@ -101,6 +103,90 @@ TEST(Layout, TooSmallNeverNegativeNorOutside) {
             EXPECT_LE(p.Bounds.Left + p.Bounds.Width, std::max(client.Width, 0));
             EXPECT_LE(p.Bounds.Top + p.Bounds.Height, std::max(client.Height, 0));
         }
+    }
+}
+
+// The list and a pane beside it sharing the width through a bar between
+// them, as the main window's list and preview do.
+struct SplitWindow : Services, TForm {
+    SplitWindow() : TForm(backend.Services()) {
+        list.MinWidth = 100;
+        pane.MinWidth = 150;
+    }
+    TStatusBar status{*this, "Status", {.Bounds = {0, 0, 0, 19}, .Align = TAlign::Bottom}};
+    TPanel bottom{*this, "Bottom", {.Bounds = {0, 0, 0, 62}, .Align = TAlign::Bottom}};
+    TButton print{*this, "Print", {.Parent = &bottom, .Bounds = {248, 4, 57, 20}}, "Print"};
+    TListBox list{*this, "List", {.Align = TAlign::Client}};
+    TPanel pane{*this, "Pane", {.Bounds = {0, 0, 416, 0}, .Align = TAlign::Right}};
+    TListBox findings{*this, "Findings", {.Parent = &pane, .Bounds = {0, 0, 0, 84}, .Align = TAlign::Bottom}};
+    TSheetPreview preview{*this, "Preview", {.Parent = &pane, .Align = TAlign::Client}};
+    TSplitter bar{*this, "Bar", {.Bounds = {0, 0, 5, 0}, .Align = TAlign::Right}, pane, list};
+
+    TBounds At(TSize client, const TWidget& w, int dpi = 96) const {
+        for (const TPlacement& p : ArrangeWidgets(Widgets(), client, dpi))
+            if (p.Widget == &w) return p.Bounds;
+        ADD_FAILURE() << w.Name << " not placed";
+        return {};
+    }
+};
+
+TEST(Layout, SplitterSharesTheWidth) {
+    struct Case {
+        const char* what;
+        double share;
+        TSize client;
+        int dpi;
+        TBounds list, bar, pane;
+    } cases[] = {
+        // 805 - 5 = 800 pixels of room: half each, the bar between.
+        {"half", 0.5, {805, 600}, 96, {0, 0, 400, 519}, {400, 0, 5, 519}, {405, 0, 400, 519}},
+        {"grown: both grow", 0.5, {1205, 600}, 96, {0, 0, 600, 519}, {600, 0, 5, 519}, {605, 0, 600, 519}},
+        {"a quarter for the pane", 0.25, {805, 600}, 96, {0, 0, 600, 519}, {600, 0, 5, 519}, {605, 0, 200, 519}},
+        // 150 %: the bar 8 pixels (5 * 1.5 rounded), the minimums scaled.
+        {"150 %", 0.5, {1208, 900}, 144, {0, 0, 600, 778}, {600, 0, 8, 778}, {608, 0, 600, 778}},
+        {"the pane kept at its minimum", 0.01, {805, 600}, 96, {0, 0, 650, 519}, {650, 0, 5, 519}, {655, 0, 150, 519}},
+        {"the list kept at its minimum", 0.99, {805, 600}, 96, {0, 0, 100, 519}, {100, 0, 5, 519}, {105, 0, 700, 519}},
+        {"too narrow for both: the list first", 0.5, {205, 600}, 96, {0, 0, 100, 519}, {100, 0, 5, 519}, {105, 0, 100, 519}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SplitWindow w;
+        w.bar.SetShare(c.share);
+        EXPECT_EQ(w.At(c.client, w.list, c.dpi), c.list);
+        EXPECT_EQ(w.At(c.client, w.bar, c.dpi), c.bar);
+        EXPECT_EQ(w.At(c.client, w.pane, c.dpi), c.pane);
+    }
+
+    // A drag reports the pane's new share; a share that is no number is the default.
+    SplitWindow w;
+    int moved = 0;
+    w.bar.OnMoved = [&] { ++moved; };
+    w.bar.DraggedTo(300, 800);
+    EXPECT_DOUBLE_EQ(w.bar.Share(), 0.375);
+    EXPECT_EQ(moved, 1);
+    w.bar.DraggedTo(900, 800);
+    EXPECT_DOUBLE_EQ(w.bar.Share(), 1.0);
+    w.bar.SetShare(std::nan(""));
+    EXPECT_DOUBLE_EQ(w.bar.Share(), TSplitter::kDefaultShare);
+}
+
+TEST(Layout, MinimumClientSize) {
+    SplitWindow w;
+    w.preview.MinHeight = 80;
+    // Width: the button's right edge 305 and a margin of 8 (more than list
+    // 100 + bar 5 + pane 150); height: the bottom bars 19 + 62, the pane's
+    // findings 84 and preview 80.
+    EXPECT_EQ(MinimumClientSize(w.Widgets(), 96), (TSize{313, 245}));
+    EXPECT_EQ(MinimumClientSize(w.Widgets(), 144), (TSize{470, 368}));
+    w.pane.MinWidth = 300;
+    EXPECT_EQ(MinimumClientSize(w.Widgets(), 96), (TSize{405, 245}));
+    // At its minimum size every widget keeps its own.
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        const TSize least = MinimumClientSize(w.Widgets(), dpi);
+        EXPECT_GE(w.At(least, w.list, dpi).Width, ScaleToDpi(100, dpi));
+        EXPECT_GE(w.At(least, w.pane, dpi).Width, ScaleToDpi(300, dpi));
+        EXPECT_GE(w.At(least, w.preview, dpi).Height, ScaleToDpi(80, dpi));
     }
 }
 

@@ -77,3 +77,26 @@ TEST(ListBox, SortOrder) {
         EXPECT_EQ(early.Items(), c.sorted);
     }
 }
+
+// Every line at once: one change for the peer (a control told line by line
+// repaints per line), nothing selected, a sorted list ordered.
+TEST(ListBox, SetItemsIsOneChange) {
+    struct CountingPeer : IWidgetPeer {
+        int changes = 0;
+        void ModelChanged(TWidget&) override { ++changes; }
+    } peer;
+    for (const bool sorted : {false, true}) {
+        SCOPED_TRACE(sorted);
+        TListBox list("SheetList");
+        AddAll(list, {"x", "y"});
+        list.SetSelected(1, true);
+        list.SetSorted(sorted);
+        list.Peer = &peer;
+        peer.changes = 0;
+        list.SetItems({"03:c", "01:a", "02:b"});
+        EXPECT_EQ(peer.changes, 1);
+        EXPECT_EQ(list.Items(), sorted ? (std::vector<std::string>{"01:a", "02:b", "03:c"})
+                                       : (std::vector<std::string>{"03:c", "01:a", "02:b"}));
+        EXPECT_EQ(list.SelectedCount(), 0);
+    }
+}

@@ -295,9 +295,10 @@ TEST_F(Preview, ShowsTheDrawingAndItsFrames) {
         boxes.push_back({printable.x1, printable.y2, printable.x2, printable.y2});
         boxes.push_back({printable.x1, printable.y1, printable.x1, printable.y2});
         boxes.push_back({printable.x2, printable.y1, printable.x2, printable.y2});
-        // The label inside the top left corner.
-        boxes.push_back({printable.x1, printable.y1, printable.x1 + printable.Width() / 2,
-                         printable.y1 + printable.Height() / 8});
+        // The label inside the top left corner, one line of the window's
+        // font, never wider than the printable area.
+        const int fontHeight = MulDiv(12, l.w.backend.Dpi(), 96);
+        boxes.push_back({printable.x1, printable.y1, printable.x2, printable.y1 + 2 * fontHeight});
     }
     int blank = 0, stray = 0;
     for (int y = 0; y < c.height; y += 3) {
@@ -493,4 +494,80 @@ TEST_F(Preview, RaisedCharactersAreDrawnRaised) {
     EXPECT_LT(two->second, m->second - height / 4) << "the 2's foot stands over the m's";
     EXPECT_LT(two->second - two->first, height / 2) << "the 2 is half size";
     if (HasFailure()) c.Save(ExeFolder().parent_path() / L"preview-texts-failure.ppm");
+}
+
+// Each frame's label is written in the window's font, dark, at the same
+// height whatever the zoom: the rows of label-coloured ink inside the
+// printable area's top left corner span about the font's height.
+TEST_F(Preview, LabelsAtTheWindowFontsSize) {
+    Loaded l;
+    const auto& frames = l.Model().Frames();
+    ASSERT_EQ(frames.size(), 3u);
+    const int fontHeight = MulDiv(12, l.w.backend.Dpi(), 96);
+    // The span of label ink rows in the corner of each frame, where shown.
+    auto spans = [&](const Capture& c) {
+        std::vector<int> out;
+        for (const auto& f : frames) {
+            const render::Box inner = l.View().map.MapBox(f.Printable);
+            const uint32_t colour = f.Flagged ? render::kWarningLabelColour : render::kLabelColour;
+            int first = -1, last = -1;
+            for (int y = static_cast<int>(inner.y1); y < inner.y1 + 3 * fontHeight; ++y)
+                for (int x = static_cast<int>(inner.x1); x < std::min(inner.x2, inner.x1 + 12.0 * fontHeight); ++x)
+                    if (c.At(x, y) == colour) {
+                        if (first < 0) first = y;
+                        last = y;
+                    }
+            out.push_back(first < 0 ? 0 : last - first + 1);
+        }
+        return out;
+    };
+    for (const double zoom : {1.0, 1.5}) {
+        SCOPED_TRACE(zoom);
+        if (zoom != 1.0) l.w.form.SheetPreview.ZoomAt(l.Model().ViewWidth() / 2.0, l.Model().ViewHeight() / 2.0, zoom);
+        const Capture c = CapturePane(l.Pane());
+        int shown = 0;
+        for (const int span : spans(c)) {
+            if (span == 0) continue;
+            ++shown;
+            EXPECT_GE(span, fontHeight * 6 / 10);
+            EXPECT_LE(span, fontHeight + 2);
+        }
+        EXPECT_GE(shown, 2);
+        if (HasFailure()) c.Save(ExeFolder().parent_path() / L"labels-failure.ppm");
+    }
+}
+
+// The pane says what to do: how to open a drawing while there is none (in
+// the middle), how to mark sheets over a drawing without marks (at the
+// top), nothing over a drawing with sheets.
+TEST_F(Preview, NoticesSayWhatToDo) {
+    constexpr uint32_t kNoticeBackground = 0xFFFBE6;  // sheet_preview_peer.cpp
+    LiveWindow w;
+    w.Show();
+    SetWindowPos(w.hwnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    HWND pane = w[w.form.SheetPreview];
+    // Rows of the pane where the notice's box lies.
+    auto rows = [&] {
+        const Capture c = CapturePane(pane);
+        std::vector<int> out;
+        for (int y = 0; y < c.height; ++y)
+            if (c.At(c.width / 2, y) == kNoticeBackground) out.push_back(y);
+        return std::pair{out, c.height};
+    };
+    auto [empty, height] = rows();
+    ASSERT_FALSE(empty.empty());
+    EXPECT_GT(empty.front(), height / 4);
+    EXPECT_LT(empty.back(), height * 3 / 4);
+
+    const auto drawing = DrawingsFolder() / L"印なし.jww";
+    WriteDrawing(drawing, {{"ただの文字", 0, 0}});
+    w.Open(drawing);
+    const auto [noMarks, h] = rows();
+    ASSERT_FALSE(noMarks.empty());
+    EXPECT_LT(noMarks.back(), h / 4);
+    EXPECT_EQ(WFromSjis(w.form.FindingsList.Item(0)),
+              L"印刷原点の文字がありません。用紙の基準点に線色9で【印刷原点】と書いた文字を置いてください。");
+
+    w.Open(CopyOfSample(L"見本.jww"));
+    EXPECT_TRUE(rows().first.empty());
 }

@@ -89,5 +89,7 @@ TEST_F(Settings, WindowAndPrefixWrittenAtClose) {
 
     std::ifstream in(file, std::ios::binary);
     const std::string written((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(written, S("60\r\n50\r\n520\r\n410\r\nC:\\図面\\\r\nabア\r\nS\r\n0\r\n120\r\n"));
+    // Line 10: the preview's share of the width beside the list, by default
+    // 509 thousandths.
+    EXPECT_EQ(written, S("60\r\n50\r\n520\r\n410\r\nC:\\図面\\\r\nabア\r\nS\r\n0\r\n120\r\n509\r\n"));
 }

@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <cmath>
+#include <fstream>
 #include <stdexcept>
 
 #include "app/printer_facts.h"
@@ -287,4 +289,143 @@ TEST_F(Window, PrinterFromCups) {
     EXPECT_DOUBLE_EQ(OffsetYMM(printer), 4.23);
     EXPECT_DOUBLE_EQ(PageWidthMM(printer), 201.42);
     EXPECT_DOUBLE_EQ(PageHeightMM(printer), 288.54);
+}
+
+namespace {
+
+void Mouse(POINT screen, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(screen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = MulDiv(screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | flags;
+    EXPECT_EQ(SendInput(1, &input, sizeof(input)), 1u);
+}
+
+int WidthOf(HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    return r.right - r.left;
+}
+
+}  // namespace
+
+// The bar between the list and the preview: the east-west cursor, a real
+// drag shares the width anew, the window growing grows both, and the share
+// comes back with the next start from line 10 of the settings file.
+TEST_F(Window, SplitterSharesTheWidthAndIsKept) {
+    const auto file = std::filesystem::path(ExePath()).replace_extension(".dat");
+    int share = 0;
+    {
+        LiveWindow w;
+        w.Show();
+        SetWindowPos(w.hwnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        w.PumpFor(std::chrono::milliseconds(50));
+        auto& f = w.form;
+        HWND bar = w[f.PreviewSplitter], list = w[f.SheetList], pane = w[f.PreviewPanel];
+        EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrW(bar, GCLP_HCURSOR)),
+                  LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_SIZEWE)));
+        EXPECT_EQ(WidthOf(bar), MulDiv(5, w.backend.Dpi(), 96));
+        const int listBefore = WidthOf(list), paneBefore = WidthOf(pane);
+
+        RECT r{};
+        GetWindowRect(bar, &r);
+        const POINT from{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        Mouse(from, 0);
+        w.PumpFor(std::chrono::milliseconds(50));
+        Mouse(from, MOUSEEVENTF_LEFTDOWN);
+        for (int step = 1; step <= 4; ++step) {
+            Mouse({from.x - 25 * step, from.y}, 0);
+            w.PumpFor(std::chrono::milliseconds(30));
+        }
+        Mouse({from.x - 100, from.y}, MOUSEEVENTF_LEFTUP);
+        EXPECT_TRUE(w.PumpUntil([&] { return WidthOf(pane) == paneBefore + 100; }));
+        EXPECT_EQ(WidthOf(pane), paneBefore + 100);
+        EXPECT_EQ(WidthOf(list), listBefore - 100);
+        const int room = listBefore + paneBefore;
+        EXPECT_NEAR(f.PreviewSplitter.Share(), (paneBefore + 100.0) / room, 1e-9);
+        // The preview's picture follows its new size.
+        EXPECT_EQ(f.SheetPreview.ViewWidth(), WidthOf(w[f.SheetPreview]));
+
+        // A wider window widens both, each by its share.
+        GetWindowRect(w.hwnd, &r);
+        SetWindowPos(w.hwnd, nullptr, 0, 0, r.right - r.left + 150, r.bottom - r.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        w.PumpFor(std::chrono::milliseconds(50));
+        EXPECT_NEAR(WidthOf(pane), (room + 150) * f.PreviewSplitter.Share(), 1.0);
+        EXPECT_NEAR(WidthOf(list), (room + 150) * (1 - f.PreviewSplitter.Share()), 1.0);
+        share = static_cast<int>(std::lround(f.PreviewSplitter.Share() * 1000));
+        ASSERT_TRUE(w.Close());
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    for (int n = 0; n < 10; ++n) std::getline(in, line);
+    EXPECT_EQ(line, std::to_string(share) + "\r");
+    in.close();
+
+    LiveWindow again;
+    again.Show();
+    EXPECT_DOUBLE_EQ(again.form.PreviewSplitter.Share(), share / 1000.0);
+}
+
+// The window gets no smaller than the size at which the list, the preview
+// with its findings, and every button keep their room.
+TEST_F(Window, MinimumSize) {
+    LiveWindow w;
+    w.Show();
+    SetWindowPos(w.hwnd, nullptr, 0, 0, 50, 50, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    w.PumpFor(std::chrono::milliseconds(50));
+    RECT client{};
+    GetClientRect(w.hwnd, &client);
+    const int dpi = w.backend.Dpi();
+    const TSize least = MinimumClientSize(w.form.Widgets(), dpi);
+    EXPECT_EQ(client.right, least.Width);
+    EXPECT_EQ(client.bottom, least.Height);
+    auto& f = w.form;
+    EXPECT_GE(WidthOf(w[f.SheetList]), MulDiv(120, dpi, 96));
+    EXPECT_GE(WidthOf(w[f.PreviewPanel]), MulDiv(200, dpi, 96));
+    RECT preview{};
+    GetClientRect(w[f.SheetPreview], &preview);
+    EXPECT_GE(preview.bottom, MulDiv(100, dpi, 96));
+    // Every control whole inside its parent.
+    for (const TWidget* widget : f.Widgets()) {
+        SCOPED_TRACE(widget->Name);
+        HWND control = w[*widget];
+        RECT r{}, parent{};
+        GetWindowRect(control, &r);
+        GetWindowRect(GetParent(control), &parent);
+        if (GetParent(control) == w.hwnd) {
+            GetClientRect(w.hwnd, &parent);
+            MapWindowPoints(w.hwnd, nullptr, reinterpret_cast<POINT*>(&parent), 2);
+        }
+        EXPECT_LE(r.right, parent.right);
+        EXPECT_LE(r.bottom, parent.bottom);
+    }
+}
+
+// A finding longer than the list is reached with the horizontal scroll
+// bar: the list's extent is its widest line in its own font.
+TEST_F(Window, LongLinesScrollSideways) {
+    LiveWindow w;
+    w.Show();
+    HWND findings = w[w.form.FindingsList];
+    const std::wstring longest =
+        L"図面「1」の番号にファイル名に使えない文字（\\ / : * ? \" < > | や制御文字）があるため、この図面は印刷できません。";
+    w.form.FindingsList.SetItems({S("短い"), S(U8(longest))});
+    HDC dc = GetDC(findings);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(findings, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, longest.c_str(), static_cast<int>(longest.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(findings, dc);
+    const auto extent = SendMessageW(findings, LB_GETHORIZONTALEXTENT, 0, 0);
+    EXPECT_GE(extent, size.cx);
+    EXPECT_LE(extent, size.cx + 20);
+    RECT client{};
+    GetClientRect(findings, &client);
+    EXPECT_GT(extent, client.right);  // wider than the list: the bar shows
+    EXPECT_TRUE(GetWindowLongW(findings, GWL_STYLE) & WS_HSCROLL);
+    // Short lines again: nothing to scroll.
+    w.form.FindingsList.SetItems({S("短い")});
+    EXPECT_LT(SendMessageW(findings, LB_GETHORIZONTALEXTENT, 0, 0), client.right);
 }

@@ -29,7 +29,10 @@ bool Win32ControlPeer::Create(const CreateArgs& args) {
 }
 
 void Win32ControlPeer::SetFont(HFONT font) {
-    if (hwnd_) SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (!hwnd_) return;
+    font_ = font;
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    FontChanged();
 }
 
 void Win32ControlPeer::Place(const TBounds& b, bool) {

@@ -64,6 +64,8 @@ protected:
     virtual ControlClass Class() const = 0;
     // Runs once the control exists.
     virtual void Created() {}
+    // Runs after the control was given another font (WM_SETFONT).
+    virtual void FontChanged() {}
     // Pushes the model's state (the enabled state apart) into the control.
     virtual void Mirror() = 0;
 
@@ -74,6 +76,8 @@ protected:
         take();
         fromControl_ = false;
     }
+    // The font the form gave the control (nullptr: the system's).
+    HFONT Font() const { return font_; }
     // True while Mirror runs: notifications the control sends then are ours.
     bool Mirroring() const { return mirroring_; }
 
@@ -84,6 +88,7 @@ private:
 
     TWidget& widget_;
     int id_ = 0;
+    HFONT font_ = nullptr;
     std::wstring hint_;
     bool mirroring_ = false;
     bool fromControl_ = false;

@@ -23,5 +23,7 @@ std::unique_ptr<Win32ControlPeer> MakeEditPeer(TEdit& edit);
 std::unique_ptr<Win32ControlPeer> MakeListBoxPeer(TListBox& list);
 std::unique_ptr<Win32ControlPeer> MakeStatusBarPeer(TStatusBar& bar);
 std::unique_ptr<Win32ControlPeer> MakeSheetPreviewPeer(TSheetPreview& preview);
+std::unique_ptr<Win32ControlPeer> MakeSplitterPeer(TSplitter& splitter);
 void RegisterPanelClass(HINSTANCE instance);
 void RegisterSheetPreviewClass(HINSTANCE instance);
+void RegisterSplitterClass(HINSTANCE instance);

@@ -249,6 +249,25 @@ void Win32FormWindow::SetTimer(TForm&, int milliseconds) {
         KillTimer(hwnd_, kFormTimer);
 }
 
+// The wait cursor at once, as the handler that made the form busy keeps the
+// message loop from asking for one (WM_SETCURSOR); afterwards the cursor of
+// whatever lies under the mouse, asked as a move of the mouse would.
+void Win32FormWindow::BusyChanged(TForm& form) {
+    if (!hwnd_) return;
+    if (form.Busy()) {
+        SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
+        return;
+    }
+    POINT at{};
+    HWND under = GetCursorPos(&at) ? WindowFromPoint(at) : nullptr;
+    if (under && GetAncestor(under, GA_ROOT) == hwnd_) {
+        const LRESULT hit = SendMessageW(under, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y));
+        SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under), MAKELPARAM(hit, WM_MOUSEMOVE));
+    } else {
+        SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
+    }
+}
+
 void Win32FormWindow::RequestClose(TForm&) {
     if (hwnd_ && CloseNow()) PostMessageW(hwnd_, kDestroyMessage, 0, 0);
 }
@@ -267,6 +286,18 @@ void Win32FormWindow::OnDpiChanged(int dpi, const RECT& suggested) {
     SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     Layout();
+}
+
+void Win32FormWindow::MinimumTrackSize(MINMAXINFO& info) const {
+    if (IsIconic(hwnd_)) return;
+    const TSize least = MinimumClientSize(form_.Widgets(), dpi_);
+    // The frame (borders, title bar) as the window has it now.
+    RECT window{}, client{};
+    if (!GetWindowRect(hwnd_, &window) || !GetClientRect(hwnd_, &client)) return;
+    const int frameWidth = (window.right - window.left) - client.right;
+    const int frameHeight = (window.bottom - window.top) - client.bottom;
+    info.ptMinTrackSize.x = std::max<LONG>(info.ptMinTrackSize.x, least.Width + frameWidth);
+    info.ptMinTrackSize.y = std::max<LONG>(info.ptMinTrackSize.y, least.Height + frameHeight);
 }
 
 // The window goes: the widgets lose their peers (unless the form may be gone
@@ -315,6 +346,12 @@ LRESULT Win32FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_WINDOWPOSCHANGED:
             ReportBounds();
             break;  // DefWindowProc sends WM_SIZE and WM_MOVE
+        case WM_GETMINMAXINFO:
+            if (ready_) {
+                MinimumTrackSize(*reinterpret_cast<MINMAXINFO*>(lParam));
+                return 0;
+            }
+            break;
         case WM_DPICHANGED:
             OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
@@ -338,6 +375,13 @@ LRESULT Win32FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (HWND first = savedFocus_ && IsWindow(savedFocus_) ? savedFocus_ : GetNextDlgTabItem(hwnd_, nullptr, FALSE))
                 SetFocus(first);
             return 0;
+        case WM_SETCURSOR:
+            // Over the window and every control while the form is busy.
+            if (form_.Busy()) {
+                SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
+                return TRUE;
+            }
+            break;
         case WM_TIMER:
             if (wParam == kFormTimer) {
                 form_.Timer();

@@ -47,6 +47,8 @@ public:
     // message queue, since a control's click may be on the stack.
     void RequestClose(TForm& form) override;
     void SetTimer(TForm& form, int milliseconds) override;
+    void BusyChanged(TForm& form) override;
+    void Realign(TForm&) override { Layout(); }
 
 private:
     static LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -65,6 +67,8 @@ private:
     void ReportBounds();
     bool CloseNow();
     void OnDpiChanged(int dpi, const RECT& suggested);
+    // The least window size at which every control keeps its minimum.
+    void MinimumTrackSize(MINMAXINFO& info) const;
     void OnDestroy();
     Win32ControlPeer* FindControl(HWND hwnd, int id) const;
 

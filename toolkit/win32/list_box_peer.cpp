@@ -1,5 +1,7 @@
 // The list box: lines and per-line selection mirrored from the model, which
-// keeps the order (never LBS_SORT); the user's selection comes back.
+// keeps the order (never LBS_SORT); the user's selection comes back. A line
+// wider than the box is reached with the horizontal scroll bar, which the
+// box shows as soon as its widest line, measured in its font, is wider.
 #include "toolkit/win32/control_peers.h"
 
 #include <algorithm>
@@ -22,15 +24,16 @@ public:
 
 protected:
     ControlClass Class() const override {
-        DWORD style = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP;
+        DWORD style = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP;
         if (list_.MultiSelect) style |= LBS_EXTENDEDSEL;
         return {L"LISTBOX", style, WS_EX_CLIENTEDGE};
     }
 
     void Mirror() override {
         const int count = list_.Count();
-        const LRESULT top = SendMessageW(hwnd_, LB_GETTOPINDEX, 0, 0);
-        if (list_.Items() != shownLines_) ReplaceLines(list_.Items());
+        LRESULT top = SendMessageW(hwnd_, LB_GETTOPINDEX, 0, 0);
+        // New lines throughout (another drawing) start at the top.
+        if (list_.Items() != shownLines_ && ReplaceLines(list_.Items())) top = 0;
         if (list_.MultiSelect) {
             const int selected = list_.SelectedCount();
             if (selected == count || selected == 0) {
@@ -53,8 +56,9 @@ protected:
 
 private:
     // Only the lines between the unchanged beginning and end are replaced,
-    // so adding lines one by one costs one insertion each.
-    void ReplaceLines(const std::vector<std::string>& items) {
+    // so adding lines one by one costs one insertion each; true when every
+    // line was replaced.
+    bool ReplaceLines(const std::vector<std::string>& items) {
         const size_t n = items.size(), m = shownLines_.size();
         size_t prefix = 0;
         while (prefix < n && prefix < m && items[prefix] == shownLines_[prefix]) ++prefix;
@@ -66,18 +70,26 @@ private:
         if (many) SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
         if (removed == m) {
             SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0);
+            SendMessageW(hwnd_, LB_INITSTORAGE, added, 0);
         } else {
             for (size_t i = 0; i < removed; ++i) SendMessageW(hwnd_, LB_DELETESTRING, prefix, 0);
         }
-        for (size_t i = prefix; i < prefix + added; ++i) {
+        // Lines gone may have been the widest: then all are measured again.
+        if (removed > 0) widest_ = 0;
+        TextMeasure measure(hwnd_);
+        for (size_t i = removed > 0 ? 0 : prefix; i < (removed > 0 ? n : prefix + added); ++i) {
             const std::wstring text = SjisToWideLossy(items[i]);
-            SendMessageW(hwnd_, LB_INSERTSTRING, i, reinterpret_cast<LPARAM>(text.c_str()));
+            if (i >= prefix && i < prefix + added)
+                SendMessageW(hwnd_, LB_INSERTSTRING, i, reinterpret_cast<LPARAM>(text.c_str()));
+            widest_ = std::max(widest_, measure.Width(text));
         }
+        SetExtent();
         shownLines_ = items;
         if (many) {
             SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
             InvalidateRect(hwnd_, nullptr, TRUE);
         }
+        return removed == m && m > 0;
     }
 
     void TakeSelection() {
@@ -90,8 +102,46 @@ private:
         });
     }
 
+    // The lines' width in the control's font, in pixels.
+    class TextMeasure {
+    public:
+        explicit TextMeasure(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {
+            if (dc_) old_ = SelectObject(dc_, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+        }
+        ~TextMeasure() {
+            if (!dc_) return;
+            SelectObject(dc_, old_);
+            ReleaseDC(hwnd_, dc_);
+        }
+        int Width(const std::wstring& text) const {
+            SIZE size{};
+            if (!dc_ || !GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &size)) return 0;
+            return size.cx;
+        }
+
+    private:
+        HWND hwnd_;
+        HDC dc_;
+        HGDIOBJ old_ = nullptr;
+    };
+
+    // The box draws a line a few pixels in from its left edge: room for
+    // those on both sides.
+    void SetExtent() {
+        const int margin = 2 * GetSystemMetrics(SM_CXEDGE) + 4;
+        SendMessageW(hwnd_, LB_SETHORIZONTALEXTENT, widest_ > 0 ? widest_ + margin : 0, 0);
+    }
+
+    void FontChanged() override {
+        TextMeasure measure(hwnd_);
+        widest_ = 0;
+        for (const std::string& line : shownLines_) widest_ = std::max(widest_, measure.Width(SjisToWideLossy(line)));
+        SetExtent();
+    }
+
     TListBox& list_;
     std::vector<std::string> shownLines_;
+    int widest_ = 0;  // the widest line shown, in pixels
 };
 
 }  // namespace

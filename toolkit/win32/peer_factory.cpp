@@ -33,6 +33,8 @@ std::unique_ptr<Win32ControlPeer> MakeControlPeer(TWidget& widget) {
             return MakeStatusBarPeer(AsKind<TStatusBar>(widget));
         case TWidgetKind::SheetPreview:
             return MakeSheetPreviewPeer(AsKind<TSheetPreview>(widget));
+        case TWidgetKind::Splitter:
+            return MakeSplitterPeer(AsKind<TSplitter>(widget));
     }
     throw std::invalid_argument("no Win32 control for widget " + widget.Name + " (kind " +
                                 std::to_string(static_cast<int>(kind)) + ")");
@@ -41,4 +43,5 @@ std::unique_ptr<Win32ControlPeer> MakeControlPeer(TWidget& widget) {
 void RegisterControlClasses(HINSTANCE instance) {
     RegisterPanelClass(instance);
     RegisterSheetPreviewClass(instance);
+    RegisterSplitterClass(instance);
 }

@@ -1,10 +1,13 @@
 // The preview pane: the drawing and its sheets' frames painted with GDI
 // from the model (toolkit/sheet_preview.h), double buffered; the mouse
-// zooms, pans, fits and clicks frames through the model.
+// zooms, pans, fits and clicks frames through the model. The frames' labels
+// and the model's notice are written in the window's font at its size,
+// whatever the zoom: a label only where its frame has room for it.
 #include "toolkit/win32/control_peers.h"
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -13,6 +16,7 @@
 #include "render/frame_overlay.h"
 #include "render/replay.h"
 #include "toolkit/sheet_preview.h"
+#include "toolkit/win32/dpi.h"
 #include "toolkit/win32/gdi_backend.h"
 
 namespace {
@@ -20,6 +24,9 @@ namespace {
 constexpr wchar_t kPreviewClass[] = L"MulsheetSheetPreview";
 constexpr double kZoomPerNotch = 1.25;
 constexpr COLORREF kBackground = RGB(255, 255, 255);
+constexpr COLORREF kNoticeText = RGB(0x20, 0x20, 0x20);
+constexpr COLORREF kNoticeBackground = RGB(0xFF, 0xFB, 0xE6);
+constexpr COLORREF kNoticeBorder = RGB(0xC8, 0xB4, 0x6E);
 
 class SheetPreviewPeer : public Win32ControlPeer {
 public:
@@ -35,6 +42,8 @@ protected:
     }
     // Every change of the model shows at the next paint.
     void Mirror() override { InvalidateRect(hwnd_, nullptr, FALSE); }
+    // Labels and notices are written in the window's font.
+    void FontChanged() override { InvalidateRect(hwnd_, nullptr, FALSE); }
 
 private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -43,6 +52,8 @@ private:
     // pane's size: the window never shows a half-drawn picture.
     void Paint(HDC target);
     void Draw(HDC dc, int width, int height);
+    void DrawLabels(HDC dc, const render::View& view);
+    void DrawNotice(HDC dc, int width, int height);
 
     TSheetPreview& preview_;
     POINT pressed_{};   // where the left button went down
@@ -69,12 +80,76 @@ void SheetPreviewPeer::Draw(HDC dc, int width, int height) {
     SetBkColor(dc, kBackground);
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
     const render::View view = render::RasterView(preview_.ViewArea(), width, height);
-    GdiBackend backend(dc);
-    if (const render::DisplayList* drawing = preview_.Drawing()) render::Replay(*drawing, backend, view);
-    std::vector<render::OverlayFrame> frames;
-    for (const TSheetPreview::Frame& f : preview_.Frames())
-        frames.push_back({f.Paper, f.Printable, f.Label, f.Flagged, f.Selected});
-    render::Replay(render::BuildFrameOverlay(frames), backend, view);
+    {
+        GdiBackend backend(dc);
+        if (const render::DisplayList* drawing = preview_.Drawing()) render::Replay(*drawing, backend, view);
+        // The outlines in drawing units; the labels below in pixels.
+        std::vector<render::OverlayFrame> frames;
+        for (const TSheetPreview::Frame& f : preview_.Frames())
+            frames.push_back({f.Paper, f.Printable, {}, f.Flagged, f.Selected});
+        render::Replay(render::BuildFrameOverlay(frames), backend, view);
+    }
+    DrawLabels(dc, view);
+    DrawNotice(dc, width, height);
+}
+
+// Each label inside its printable area's top left corner, on white: the
+// key and scale, or the key alone where that is too wide, or nothing.
+void SheetPreviewPeer::DrawLabels(HDC dc, const render::View& view) {
+    if (preview_.Frames().empty()) return;
+    const int saved = SaveDC(dc);
+    if (Font()) SelectObject(dc, Font());
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, kBackground);
+    SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    const int pad = std::max(2, WindowDpi(hwnd_) / 48);
+    for (const TSheetPreview::Frame& f : preview_.Frames()) {
+        const render::Box inner = view.map.MapBox(f.Printable.Empty() ? f.Paper : f.Printable);
+        if (!(inner.x2 > 0 && inner.y2 > 0 && inner.x1 < 1e6 && inner.y1 < 1e6)) continue;
+        const int room = static_cast<int>(inner.Width()) - 2 * pad;
+        for (const std::string& label : {f.Label, f.Key}) {
+            const std::wstring text = SjisToWideLossy(label);
+            SIZE size{};
+            if (text.empty() || !GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size)) continue;
+            if (size.cx > room || size.cy + 2 * pad > inner.Height()) continue;
+            const uint32_t rgb = f.Flagged ? render::kWarningLabelColour : render::kLabelColour;
+            SetTextColor(dc, RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF));
+            const int x = static_cast<int>(std::floor(inner.x1)) + pad, y = static_cast<int>(std::floor(inner.y1)) + pad;
+            const RECT box{x - 1, y, x + size.cx + 1, y + size.cy};
+            ExtTextOutW(dc, x, y, ETO_OPAQUE, &box, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+            break;
+        }
+    }
+    RestoreDC(dc, saved);
+}
+
+// The notice in a box across the pane: in the middle of an empty pane, at
+// the top over a drawing.
+void SheetPreviewPeer::DrawNotice(HDC dc, int width, int height) {
+    const std::wstring text = SjisToWideLossy(preview_.Notice());
+    if (text.empty()) return;
+    const int saved = SaveDC(dc);
+    if (Font()) SelectObject(dc, Font());
+    const int margin = std::max(6, WindowDpi(hwnd_) / 12);
+    RECT area{0, 0, std::max(width - 4 * margin, 1), 0};
+    const UINT format = DT_WORDBREAK | DT_CENTER | DT_NOPREFIX | DT_EDITCONTROL;
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, format | DT_CALCRECT);
+    const int textWidth = std::min<int>(area.right, width - 4 * margin), textHeight = area.bottom;
+    const int left = (width - textWidth) / 2;
+    const int top = preview_.Drawing() ? margin : std::max(margin, (height - textHeight) / 2 - margin);
+    RECT box{left - margin, top, left + textWidth + margin, top + textHeight + 2 * margin};
+    HBRUSH fill = CreateSolidBrush(kNoticeBackground);
+    HPEN border = CreatePen(PS_SOLID, 1, kNoticeBorder);
+    SelectObject(dc, fill);
+    SelectObject(dc, border);
+    Rectangle(dc, box.left, box.top, box.right, box.bottom);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, kNoticeText);
+    RECT inside{left, top + margin, left + textWidth, top + margin + textHeight};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &inside, format);
+    RestoreDC(dc, saved);
+    DeleteObject(fill);
+    DeleteObject(border);
 }
 
 void SheetPreviewPeer::Paint(HDC target) {
@@ -112,6 +187,8 @@ LRESULT SheetPreviewPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE:
             Resized();
             return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(Font());
         case WM_MOUSEWHEEL: {
             POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             ScreenToClient(hwnd_, &at);
