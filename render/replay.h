@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "render/backend.h"
 #include "render/display_list.h"
@@ -47,13 +48,17 @@ constexpr int kLargeArcSegmentsPerTurn = 256;
 
 struct ReplayOptions {
     std::optional<Box> clip;  // drawing coordinates: nothing is drawn outside
+    // The indexes of the items that may be drawn, in list order (say, those
+    // an index found near the clip); all when not given.
+    const std::vector<uint32_t>* only = nullptr;
     // Called now and then with the share of items done (0..1); returning
     // false stops the replay.
     std::function<bool(double)> progress;
 };
 
-// Draws the items that meet the viewport, in list order. Returns false when
-// the progress callback stopped it.
+// Draws the items that meet the viewport, in list order, less those that
+// later items hide (VisibleItems). Returns false when the progress callback
+// stopped it.
 bool Replay(const DisplayList& list, RenderBackend& backend, const View& view,
             const ReplayOptions& options = {});
 
