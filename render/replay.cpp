@@ -233,6 +233,13 @@ double DeviceDotRadius(const DisplayList& list, const Item& item, const View& vi
     return std::max(list.marks[item.data].radiusMM * view.devicePerPaperMM, view.minDotRadius);
 }
 
+double DeviceReach(const DisplayList& list, const View& view) {
+    double width = view.minLineWidth, dot = view.minDotRadius;
+    for (const StrokeStyle& s : list.styles) width = std::max(width, DeviceLineWidth(s, view));
+    for (const PointMark& m : list.marks) dot = std::max(dot, m.radiusMM * view.devicePerPaperMM);
+    return width + dot;
+}
+
 Box ItemDeviceBox(const DisplayList& list, const Item& item, const View& view, double lineWidth) {
     const double grow = item.kind == ItemKind::PointMark ? lineWidth + DeviceDotRadius(list, item, view) : lineWidth;
     return view.map.MapBox(item.bounds.ToBox()).Grown(grow);

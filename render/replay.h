@@ -38,6 +38,9 @@ Affine FitInto(const Box& area, double deviceWidth, double deviceHeight);
 double DeviceLineWidth(const StrokeStyle& style, const View& view);
 // A point mark's dot radius on the device.
 double DeviceDotRadius(const DisplayList& list, const Item& item, const View& view);
+// The farthest any item of the list may ink beyond its box on the device
+// (the widest line, and the largest dot's radius).
+double DeviceReach(const DisplayList& list, const View& view);
 // An item's box on the device, grown by its device line width (and a dot's
 // radius): what it may ink.
 Box ItemDeviceBox(const DisplayList& list, const Item& item, const View& view, double lineWidth);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <numbers>
 
 #include "common/sjis.h"
@@ -53,6 +54,22 @@ cairo_font_face_t* MatchFace(const std::string& familyUtf8) {
         cairo_font_face_destroy(face);
         return nullptr;
     }
+    return face;
+}
+
+// The face of a font name, matched once for the whole program: an export
+// draws every page through a backend of its own, and fontconfig's match
+// costs more than a small page. The faces are kept to the end.
+cairo_font_face_t* SharedFace(std::string_view sjisFont) {
+    static std::mutex mutex;
+    static std::map<std::string, cairo_font_face_t*, std::less<>> faces;
+    std::lock_guard lock(mutex);
+    if (const auto found = faces.find(sjisFont); found != faces.end()) return found->second;
+    std::string family(PreferredFamily(sjisFont));
+    if (family.empty()) family = SjisToUtf8Lossy(sjisFont);
+    if (family.empty()) family = kDefaultFamily;
+    cairo_font_face_t* face = MatchFace(family);
+    faces.emplace(std::string(sjisFont), face);
     return face;
 }
 
@@ -167,10 +184,8 @@ void CairoBackend::StrokeEllipseArc(const EllipseArc& arc, const DeviceStyle& st
 
 cairo_font_face_t* CairoBackend::Face(std::string_view sjisFont) {
     if (const auto found = faces_.find(sjisFont); found != faces_.end()) return found->second;
-    std::string family(PreferredFamily(sjisFont));
-    if (family.empty()) family = SjisToUtf8Lossy(sjisFont);
-    if (family.empty()) family = kDefaultFamily;
-    cairo_font_face_t* face = MatchFace(family);
+    cairo_font_face_t* face = SharedFace(sjisFont);
+    if (face) cairo_font_face_reference(face);
     faces_.emplace(std::string(sjisFont), face);
     return face;
 }
