@@ -33,7 +33,7 @@ bool Same(Point a, Point b) { return a.x == b.x && a.y == b.y; }
 
 uint64_t SameItems::Key(const DisplayList& list, const Item& item) {
     Hash h;
-    h << uint64_t{static_cast<uint8_t>(item.kind)} << uint64_t{item.style};
+    h << uint64_t{static_cast<uint8_t>(item.kind)} << uint64_t{item.kind == ItemKind::FilledPolygon ? 0u : item.style};
     switch (item.kind) {
         case ItemKind::Polyline:
         case ItemKind::FilledPolygon: {
@@ -69,7 +69,7 @@ uint64_t SameItems::Key(const DisplayList& list, const Item& item) {
 namespace {
 
 bool SameLook(const DisplayList& la, const Item& a, const DisplayList& lb, const Item& b) {
-    if (a.kind != b.kind || a.style != b.style) return false;
+    if (a.kind != b.kind || (a.style != b.style && a.kind != ItemKind::FilledPolygon)) return false;
     switch (a.kind) {
         case ItemKind::Polyline:
         case ItemKind::FilledPolygon: {
