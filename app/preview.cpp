@@ -1,6 +1,8 @@
 // The preview beside the list: the drawing drawn once per load, every
 // sheet's frame on the printer's paper, and what the check finds.
 #include <memory>
+#include <string_view>
+#include <unordered_set>
 
 #include "app/file_names.h"
 #include "app/main_window.h"
@@ -8,6 +10,7 @@
 #include "common/number_text.h"
 #include "render/build.h"
 #include "render/check.h"
+#include "render/frame_overlaps.h"
 #include "render/sheet_frame.h"
 
 namespace {
@@ -35,6 +38,14 @@ void MainWindow::BuildPreview(const render::SheetScan& scan) {
     const auto frames = render::FrameSheets(lines, Drawing->Header.Version, Drawing->Header.PrintSettings, paper);
     const auto findings = render::CheckSheets({*Drawing, *list, scan, frames});
 
+    // One flag per sheet: the check lists only so many overlapping pairs,
+    // so overlaps are flagged from the frames themselves.
+    const std::vector<bool> overlaps = render::OverlapFlags(frames);
+    std::unordered_set<std::string_view> flagged;
+    for (const auto& finding : findings) {
+        if (!FlagsFrame(finding.kind)) continue;
+        for (const auto& key : finding.sheets) flagged.insert(key);
+    }
     std::vector<TSheetPreview::Frame> shown;
     for (size_t i = 0; i < frames.size(); ++i) {
         TSheetPreview::Frame f;
@@ -42,10 +53,7 @@ void MainWindow::BuildPreview(const render::SheetScan& scan) {
         f.Label = f.Key + " " + FormatGeneral(frames[i].scalePercent) + "%";
         f.Paper = frames[i].paper;
         f.Printable = frames[i].printable;
-        for (const auto& finding : findings) {
-            if (!FlagsFrame(finding.kind)) continue;
-            for (const auto& key : finding.sheets) f.Flagged = f.Flagged || key == f.Key;
-        }
+        f.Flagged = overlaps[i] || flagged.count(f.Key) > 0;
         shown.push_back(std::move(f));
     }
     // Without a sheet the first thing to say is how to mark one.

@@ -30,6 +30,8 @@
 #include "render/build.h"
 #include "render/cairo/cairo_output.h"
 #include "render/check.h"
+#include "render/frame_overlay.h"
+#include "render/frame_overlaps.h"
 #include "render/sheet_line.h"
 #include "render/sheet_page.h"
 #include "render/sheet_scan.h"
@@ -604,6 +606,153 @@ void BM_Export(benchmark::State& state) {
     }
 }
 
+// ---- drawings that were once slow, of a shape each -------------------------------------
+//
+// Built in memory, drawn and checked as `mulsheet preview` and `check` do.
+// Each reports the peak of the heap this program's own code took (Cairo's
+// surfaces are not counted).
+
+template <class R>
+void Append(TEntJwwEntityList& list, std::vector<R>& array, int32_t& count, int kind, R record) {
+    list.EntityOrder.push_back({kind, count});
+    array.push_back(std::move(record));
+    ++count;
+}
+
+TEntJwwAttr ShapeAttr(uint16_t colour) {
+    TEntJwwAttr a{};
+    a.PenStyle = 1;
+    a.PenColor = colour;
+    return a;
+}
+
+// The header and tables of the large drawing (every layer shown), nothing else.
+void ShapeBase(TJwwData& d) {
+    Builder b(d);
+    b.Header();
+    b.Tables();
+}
+
+void AddShapeLine(TEntJwwEntityList& l, double x1, double y1, double x2, double y2) {
+    Append(l, l.Lines, l.LineCount, KindLine, TEntJwwLine{ShapeAttr(1), x1, y1, x2, y2});
+}
+
+void AddMark(TJwwData& d, const std::string& rest, double x, double y) {
+    TEntJwwText t{};
+    t.Attr = ShapeAttr(9);
+    t.StartX = x, t.StartY = y, t.EndX = x + 36, t.EndY = y;
+    t.SizeX = t.SizeY = 3;
+    t.FontName = kFont;
+    t.Text = kPrintOriginMark + rest;
+    Append(d, d.Texts, d.TextCount, KindText, std::move(t));
+}
+
+enum class Shape { MarksAtOnePoint, MarksInAColumn, StackedSolids, LongLines, Blocks };
+
+void MakeShape(TJwwData& d, Shape shape) {
+    ShapeBase(d);
+    switch (shape) {
+        case Shape::MarksAtOnePoint:  // 8,000 marks, every frame over every other
+            for (int i = 0; i < 8000; ++i) AddMark(d, "", 0, 0);
+            AddShapeLine(d, 0, 0, 100, 100);
+            break;
+        case Shape::MarksInAColumn:  // 20,000 numbered marks whose frames do not meet
+            for (int i = 0; i < 20000; ++i) AddMark(d, "N:" + std::to_string(i + 1), 0, 400.0 * i);
+            AddShapeLine(d, 0, 0, 100, 100);
+            break;
+        case Shape::StackedSolids: {  // 12,000 solids pasted on one spot
+            AddShapeLine(d, -10, -10, 1010, 710);
+            TEntJwwSolid s{};
+            s.Attr = ShapeAttr(5);
+            s.X2 = s.X3 = 1000, s.Y3 = s.Y4 = 700;
+            for (int i = 0; i < 12000; ++i) Append(d, d.Solids, d.SolidCount, KindSolid, s);
+            break;
+        }
+        case Shape::LongLines: {  // 20,000 lines across the whole drawing
+            std::mt19937_64 random(7);
+            std::uniform_real_distribution<double> at(0, 10000);
+            for (int i = 0; i < 20000; ++i) AddShapeLine(d, at(random), at(random), at(random), at(random));
+            break;
+        }
+        case Shape::Blocks: {  // a 1,000-line tile, 80 to a row, 64 rows: 5.1 million items
+            std::mt19937_64 random(5);
+            std::uniform_real_distribution<double> at(0, 100);
+            TEntJwwBlockDef tile, row;
+            tile.Number = 1, row.Number = 2;
+            tile.Name = "tile", row.Name = "row";
+            for (int i = 0; i < 1000; ++i) AddShapeLine(tile, at(random), at(random), at(random), at(random));
+            for (int i = 0; i < 80; ++i)
+                Append(row, row.BlockInserts, row.BlockInsertCount, KindBlockInsert,
+                       TEntJwwBlockInsert{ShapeAttr(1), 110.0 * i, 0, 1, 1, 0, 1});
+            d.BlockDefs = {tile, row};
+            d.BlockDefCount = 2;
+            for (int j = 0; j < 64; ++j)
+                Append(d, d.BlockInserts, d.BlockInsertCount, KindBlockInsert,
+                       TEntJwwBlockInsert{ShapeAttr(1), 0, 110.0 * j, 1, 1, 0, 2});
+            break;
+        }
+    }
+    d.Header.EntityCount = static_cast<int32_t>(d.EntityOrder.size());
+    d.BuildBlockTree();
+}
+
+void ReportHeap(benchmark::State& state, int64_t before) {
+    state.counters["heap_MiB"] = static_cast<double>(heap::peak.load() - before) / (1 << 20);
+}
+
+// As `mulsheet preview FILE -o OUT.png`: the drawing's bounds, its sheets
+// with a flag each for an overlap, and what shows drawn under the frames.
+void BM_PreviewShape(benchmark::State& state, Shape shape) {
+    TJwwData d;
+    MakeShape(d, shape);
+    const int64_t before = heap::Reset();
+    for (auto _ : state) {
+        const render::SheetScan scan = render::ScanSheets(d);
+        const auto frames = Frames(d, scan);
+        const std::vector<bool> warn = render::OverlapFlags(frames);
+        std::vector<std::string> keys;
+        for (const auto& sheet : scan.sheets) keys.push_back(sheet.key);
+        const render::DisplayList overlay = render::BuildFrameOverlay(frames, keys, warn);
+        render::Picture picture;
+        picture.area = render::DrawingBounds(d);
+        picture.area.Include(overlay.bounds);
+        picture.drawing = &d;
+        picture.lists = {&overlay};
+        std::string error;
+        if (!render::WritePicture(picture, render::OutputFormat::Png, scratch->root / "shape.png", error))
+            state.SkipWithError(error.c_str());
+    }
+    ReportHeap(state, before);
+}
+
+// As `mulsheet check FILE`: the sheet list's scan, the frames and the findings.
+void BM_CheckShape(benchmark::State& state, Shape shape) {
+    TJwwData d;
+    MakeShape(d, shape);
+    const int64_t before = heap::Reset();
+    for (auto _ : state) {
+        const render::SheetScan scan = render::ScanSheets(d);
+        const auto findings = render::CheckDrawing(d, scan, Frames(d, scan));
+        benchmark::DoNotOptimize(findings.data());
+    }
+    ReportHeap(state, before);
+}
+
+// What shows of a drawing whose blocks expand past the block limit, found a
+// piece at a time (the preview's search without the drawing of it, which
+// here is Cairo's stroking of four million visible lines).
+void BM_VisibleShape(benchmark::State& state, Shape shape) {
+    TJwwData d;
+    MakeShape(d, shape);
+    const int64_t before = heap::Reset();
+    for (auto _ : state) {
+        const render::Box bounds = render::DrawingBounds(d);
+        const render::DisplayList shown = render::BuildVisibleList(d, render::RasterView(bounds, 2000, 1600));
+        state.counters["items_shown"] = static_cast<double>(shown.items.size());
+    }
+    ReportHeap(state, before);
+}
+
 // References that tell where load time goes: a new heap block of the size of
 // the loaded model with every page touched once (the kernel's share of a load
 // that gets its memory fresh), and the load once the allocator keeps and
@@ -645,6 +794,14 @@ MULSHEET_BENCHMARK(BM_DrawPng);
 MULSHEET_BENCHMARK(BM_OverviewPng);
 MULSHEET_BENCHMARK(BM_Check);
 MULSHEET_BENCHMARK(BM_Export);
+#define MULSHEET_SHAPE(kind, shape) \
+    BENCHMARK_CAPTURE(kind, shape, Shape::shape)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->DisplayAggregatesOnly()
+MULSHEET_SHAPE(BM_PreviewShape, MarksAtOnePoint);
+MULSHEET_SHAPE(BM_CheckShape, MarksAtOnePoint);
+MULSHEET_SHAPE(BM_CheckShape, MarksInAColumn);
+MULSHEET_SHAPE(BM_PreviewShape, StackedSolids);
+MULSHEET_SHAPE(BM_PreviewShape, LongLines);
+MULSHEET_SHAPE(BM_VisibleShape, Blocks);
 MULSHEET_BENCHMARK(BM_FreshHeap);
 MULSHEET_BENCHMARK(BM_LoadReusedHeap);
 

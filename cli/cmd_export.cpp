@@ -10,6 +10,7 @@
 #include "cli/printer_options.h"
 #include "common/sjis.h"
 #include "render/cairo/cairo_output.h"
+#include "render/item_index.h"
 #include "render/sheet_page.h"
 
 namespace {
@@ -109,9 +110,16 @@ int RunExport(const std::vector<std::string>& Args) {
     if (!Pdf.IsOpen(Error)) throw CliError(kExitPartial, *Out + ": cannot be written: " + Error);
     int Failed = 0;
     Progress Shown("exporting");
+    // Each page looks only at the items near its sheet.
+    const render::ItemIndex Index(D.list);
+    double Reach = 0.0;
     for (size_t n = 0; n < Chosen.size(); ++n) {
         const auto& Frame = D.frames[Chosen[n]];
         const render::View View = render::SheetPageView(Frame);
+        if (n == 0) Reach = render::DeviceReach(D.list, View);  // the same on every page
+        const double Scale = View.map.LengthScale();
+        const std::vector<uint32_t> Near =
+            Frame.printable.Empty() || !(Scale > 0) ? std::vector<uint32_t>{} : Index.Meeting(Frame.printable, Reach / Scale);
         const double W = std::min(View.viewport.x2, kMaxPagePoints), H = std::min(View.viewport.y2, kMaxPagePoints);
         const bool Drawn = Pdf.AddPage(W, H, [&](cairo_t* Cr) {
             render::CairoBackend Backend(Cr, CarriedImageFile);
@@ -120,6 +128,7 @@ int RunExport(const std::vector<std::string>& Args) {
             // gives an empty page.
             Options.clip = Frame.printable.Empty() ? render::Box{0, 0, 0, 0} : Frame.printable;
             Options.progress = [&](double Share) { return Shown((n + Share) / Chosen.size()); };
+            Options.only = &Near;
             render::Replay(D.list, Backend, View, Options);
         });
         if (!Drawn) {

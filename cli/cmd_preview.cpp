@@ -9,7 +9,7 @@
 #include "cli/drawing_sheets.h"
 #include "cli/printer_options.h"
 #include "render/cairo/cairo_output.h"
-#include "render/check.h"
+#include "render/frame_overlaps.h"
 #include "render/frame_overlay.h"
 #include "render/visible.h"
 
@@ -50,8 +50,7 @@ int RunPreview(const std::vector<std::string>& Args) {
     bool Truncated = false;
     const render::Box Bounds = render::DrawingBounds(*D.drawing, D.build, &Truncated);
     if (Truncated) WarnBlocksLeftOut(Parsed.Positional[0]);
-    std::vector<bool> Warn(D.frames.size(), false);
-    for (const auto& [a, b] : render::OverlappingFrames(D.frames, SIZE_MAX)) Warn[a] = Warn[b] = true;
+    const std::vector<bool> Warn = render::OverlapFlags(D.frames);
     std::vector<std::string> Keys;
     for (const auto& Sheet : D.scan.sheets) Keys.push_back(Sheet.key);
     const render::DisplayList Overlay = render::BuildFrameOverlay(D.frames, Keys, Warn);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "drawing/jwwunit.h"
 #include "render/image_reference.h"
@@ -22,6 +23,17 @@ constexpr double kUnsizedImageHeights = 4.0;
 constexpr uint8_t kArcSolidStyle = 101;
 constexpr double kSectorMode = 100.0;
 constexpr int kSolidArcSegments = 72;  // per full turn
+
+// Where building forwards first refused an item past the block limit: the
+// entity (a placed block), the tree entry (by its place in byRoot_) and the
+// entity of that entry's definition, and how many items that entity had
+// added.
+struct BlockCut {
+    size_t entity = 0;
+    uint32_t entry = 0;
+    size_t unit = 0;
+    size_t items = 0;
+};
 
 bool Finite(const Box& b) {
     return std::isfinite(b.x1) && std::isfinite(b.y1) && std::isfinite(b.x2) && std::isfinite(b.y2);
@@ -45,16 +57,19 @@ public:
         : d_(d), options_(o), list_(list), styles_(d) {}
 
     // With a piece consumer the list is handed over and emptied whenever
-    // it holds pieceItems items, between two entities.
+    // it holds pieceItems items, between two entities or, inside a placed
+    // block, between two entities of its definitions.
     void Run(size_t pieceItems = 0, const std::function<void(const DisplayList&)>* piece = nullptr,
              size_t first = 0, size_t last = SIZE_MAX) {
         const auto& order = d_.EntityOrder;
         GroupTreeByRoot();
         if (!piece) Reserve();
-        for (size_t i = first; i < std::min(last, order.size()); ++i) {
+        piece_ = piece;
+        pieceItems_ = pieceItems;
+        for (size_t i = first; i < std::min(last, order.size()) && !(stopAtCut_ && cut_); ++i) {
             source_ = static_cast<uint32_t>(i);
             Entity(d_, order[i], /*topLevel=*/true);
-            if (piece && list_.items.size() >= pieceItems) HandOver(*piece);
+            HandOverWhenFull();
         }
         if (piece) {
             if (!list_.items.empty()) HandOver(*piece);
@@ -64,23 +79,113 @@ public:
         if (list_.styles.empty()) list_.styles.push_back({});
     }
 
-    void RunBackwards(size_t pieceEntities, const std::function<bool(const DisplayList&)>& piece) {
+    // Where building forwards first refuses an item past the block limit;
+    // nothing when it never does.
+    std::optional<BlockCut> FindCut(size_t pieceItems) {
+        const std::function<void(const DisplayList&)> discard = [](const DisplayList&) {};
+        stopAtCut_ = true;
+        Run(pieceItems, &discard);
+        return cut_;
+    }
+
+    // From the last entity back, a piece of about pieceItems items at a
+    // time. A placed block is taken an entity of its definitions at a time
+    // (a "unit"), so that no piece grows with the size of one block. With
+    // `cut`, what building forwards would hold is built: everything before
+    // the cut, of the unit at the cut the items before it, after it no
+    // block's items.
+    void RunBackwards(size_t pieceItems, const std::function<bool(const DisplayList&)>& piece,
+                      const std::optional<BlockCut>& cut) {
         const auto& order = d_.EntityOrder;
         GroupTreeByRoot();
-        for (size_t end = order.size(); end > 0;) {
-            const size_t begin = end > pieceEntities ? end - pieceEntities : 0;
-            for (size_t i = begin; i < end; ++i) {
-                source_ = static_cast<uint32_t>(i);
-                Entity(d_, order[i], /*topLevel=*/true);
-            }
+        std::vector<Unit> units;  // last first
+        size_t estimate = 0;
+        auto handOver = [&] {
+            for (size_t k = units.size(); k-- > 0;) Build(units[k], cut);
+            units.clear();
+            estimate = 0;
             bool goOn = true;
             HandOver([&](const DisplayList& list) { goOn = piece(list); });
-            if (!goOn) return;
-            end = begin;
+            return goOn;
+        };
+        auto add = [&](const Unit& unit, const TEntJwwOrderItem& item) {
+            units.push_back(unit);
+            estimate += item.Kind == KindDimension ? 8 : 1;
+            return estimate < pieceItems || handOver();
+        };
+        for (size_t i = order.size(); i-- > 0;) {
+            size_t insert = 0;
+            if (!PlacesBlock(order[i], insert)) {
+                if (!add({i, kNoEntry, 0}, order[i])) return;
+                continue;
+            }
+            if (cut && i > cut->entity) {
+                // Past the cut nothing of a block is built; the forward list
+                // was cut short, and says so.
+                list_.truncated = true;
+                continue;
+            }
+            for (uint32_t n = rootStart_[insert + 1]; n-- > rootStart_[insert];) {
+                const auto* def = Definition(n);
+                if (!def) continue;
+                size_t end = def->EntityOrder.size();
+                if (cut && i == cut->entity) {
+                    if (n > cut->entry) continue;
+                    if (n == cut->entry) end = std::min(end, cut->unit + 1);
+                }
+                for (size_t u = end; u-- > 0;)
+                    if (!add({i, n, u}, def->EntityOrder[u])) return;
+            }
         }
+        if (!units.empty()) handOver();
     }
 
 private:
+    static constexpr uint32_t kNoEntry = UINT32_MAX;
+
+    // One entity of the drawing, or one entity of the definition a tree
+    // entry places.
+    struct Unit {
+        size_t entity;
+        uint32_t entry;  // in byRoot_, or kNoEntry
+        size_t unit;     // in the definition's EntityOrder
+    };
+
+    void Build(const Unit& u, const std::optional<BlockCut>& cut) {
+        source_ = static_cast<uint32_t>(u.entity);
+        if (u.entry == kNoEntry) {
+            Entity(d_, d_.EntityOrder[u.entity], /*topLevel=*/true);
+            return;
+        }
+        const auto& entry = d_.BlockTree[byRoot_[u.entry]];
+        const bool atCut = cut && u.entity == cut->entity && u.entry == cut->entry && u.unit == cut->unit;
+        blockItems_ = 0;
+        blockLimit_ = atCut ? cut->items : SIZE_MAX;
+        inBlock_ = true;
+        map_ = Affine{entry.M11, entry.M21, entry.M12, entry.M22, entry.OriginX, entry.OriginY};
+        Entity(d_.BlockDefs[entry.DefIndex], d_.BlockDefs[entry.DefIndex].EntityOrder[u.unit], /*topLevel=*/false);
+        map_ = Affine{};
+        inBlock_ = false;
+    }
+
+    // A drawing's own placed block that is expanded, and which it is.
+    bool PlacesBlock(const TEntJwwOrderItem& item, size_t& insert) const {
+        if (item.Kind != KindBlockInsert || item.Index < 0) return false;
+        insert = static_cast<size_t>(item.Index);
+        return insert < d_.BlockInserts.size() && Shown(d_.BlockInserts[insert].Attr) && insert + 1 < rootStart_.size();
+    }
+
+    // The definition a tree entry (by its place in byRoot_) places.
+    const TEntJwwBlockDef* Definition(uint32_t n) const {
+        const auto& entry = d_.BlockTree[byRoot_[n]];
+        if (entry.DefIndex < 0 || static_cast<size_t>(entry.DefIndex) >= d_.BlockDefs.size()) return nullptr;
+        return &d_.BlockDefs[entry.DefIndex];
+    }
+
+    void HandOverWhenFull() {
+        if (piece_ && list_.items.size() >= pieceItems_) HandOver(*piece_);
+    }
+
     // ---- the drawing's list and the definitions' lists ----
 
     void Entity(const TEntJwwEntityList& l, const TEntJwwOrderItem& item, bool topLevel) {
@@ -200,19 +305,22 @@ private:
 
     void Block(size_t insert) {
         if (insert + 1 >= rootStart_.size()) return;
-        inBlock_ = true;
         for (uint32_t n = rootStart_[insert]; n < rootStart_[insert + 1] && !list_.truncated; ++n) {
+            const auto* def = Definition(n);
+            if (!def) continue;
             const auto& entry = d_.BlockTree[byRoot_[n]];
-            if (entry.DefIndex < 0 || static_cast<size_t>(entry.DefIndex) >= d_.BlockDefs.size()) continue;
-            const auto& def = d_.BlockDefs[entry.DefIndex];
-            map_ = Affine{entry.M11, entry.M21, entry.M12, entry.M22, entry.OriginX, entry.OriginY};
-            for (const auto& item : def.EntityOrder) {
-                if (list_.truncated) break;
-                Entity(def, item, /*topLevel=*/false);
+            for (size_t u = 0; u < def->EntityOrder.size() && !list_.truncated; ++u) {
+                entry_ = n;
+                unit_ = u;
+                unitItems_ = 0;
+                inBlock_ = true;
+                map_ = Affine{entry.M11, entry.M21, entry.M12, entry.M22, entry.OriginX, entry.OriginY};
+                Entity(*def, def->EntityOrder[u], /*topLevel=*/false);
+                map_ = Affine{};
+                inBlock_ = false;
+                HandOverWhenFull();
             }
         }
-        map_ = Affine{};
-        inBlock_ = false;
     }
 
     // ---- items ----
@@ -220,11 +328,13 @@ private:
     bool Add(ItemKind kind, uint16_t style, uint32_t data, const Box& bounds, uint8_t flags = 0) {
         if (!Finite(bounds) || bounds.Empty()) return false;
         if (inBlock_) {
-            if (blockItems_ >= options_.maxBlockItems) {
+            if (blockItems_ >= blockLimit_) {
+                if (!list_.truncated) cut_ = BlockCut{source_, entry_, unit_, unitItems_};
                 list_.truncated = true;
                 return false;
             }
             ++blockItems_;
+            ++unitItems_;
             flags |= kFromBlock;
         }
         list_.items.push_back({kind, flags, style, source_, data, ItemBounds::Around(bounds)});
@@ -423,6 +533,14 @@ private:
     Affine map_;
     bool inBlock_ = false;
     size_t blockItems_ = 0;
+    size_t blockLimit_ = options_.maxBlockItems;
+    // Where a forward build is in a placed block, and the first refusal.
+    uint32_t entry_ = 0;
+    size_t unit_ = 0, unitItems_ = 0;
+    std::optional<BlockCut> cut_;
+    bool stopAtCut_ = false;
+    const std::function<void(const DisplayList&)>* piece_ = nullptr;
+    size_t pieceItems_ = 0;
     std::vector<uint32_t> rootStart_, byRoot_;
 };
 
@@ -447,10 +565,18 @@ Box ArcBounds(const EllipseArc& a) {
     return b;
 }
 
-void BuildDisplayListBackwards(const TJwwData& drawing, const BuildOptions& options, size_t pieceEntities,
+void BuildDisplayListBackwards(const TJwwData& drawing, const BuildOptions& options, size_t pieceItems,
                                const std::function<bool(const DisplayList&)>& piece) {
+    pieceItems = std::max<size_t>(pieceItems, 1);
+    std::optional<BlockCut> cut;
+    if (MostBlockItems(drawing) > options.maxBlockItems) {
+        // Where the limit cuts the list is known only from building it
+        // forwards, a piece at a time, nothing kept.
+        DisplayList counted;
+        cut = Builder(drawing, options, counted).FindCut(pieceItems);
+    }
     DisplayList list;
-    Builder(drawing, options, list).RunBackwards(std::max<size_t>(pieceEntities, 1), piece);
+    Builder(drawing, options, list).RunBackwards(pieceItems, piece, cut);
 }
 
 void BuildDisplayListInPieces(const TJwwData& drawing, const BuildOptions& options, size_t pieceItems,

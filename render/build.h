@@ -28,19 +28,22 @@ struct BuildOptions {
 DisplayList BuildDisplayList(const TJwwData& drawing, const BuildOptions& options = {});
 
 // The same list a piece at a time, for a caller that looks at each item once
-// and need not hold them all: `piece` gets the items of whole entities,
-// about pieceItems at a time, in list order (sources are the drawing's).
+// and need not hold them all: `piece` gets about pieceItems items at a time,
+// in list order (sources are the drawing's), whole entities but for placed
+// blocks, whose items may be spread over several pieces.
 // Only the entities first..last - 1 of the drawing's order are taken when
 // a range is given; the block limit then counts for that range alone.
 void BuildDisplayListInPieces(const TJwwData& drawing, const BuildOptions& options, size_t pieceItems,
                               const std::function<void(const DisplayList&)>& piece, size_t first = 0,
                               size_t last = SIZE_MAX);
 // The same from the drawing's last entity back to its first: each piece
-// holds the items of pieceEntities entities in list order, the last
-// entities' first. Style indexes hold across pieces. `piece` returns false
-// to stop. The block limit counts in this order, so the list is the same
-// as forwards only where the limit cannot be reached (MostBlockItems).
-void BuildDisplayListBackwards(const TJwwData& drawing, const BuildOptions& options, size_t pieceEntities,
+// holds about pieceItems items in list order, the last items' piece first
+// (the items of one placed block may be spread over several pieces). Style
+// indexes hold across pieces. `piece` returns false to stop. The items are
+// those of BuildDisplayList, block limit included: where the limit can be
+// reached (MostBlockItems), the place it cuts is first found by building
+// forwards without keeping anything.
+void BuildDisplayListBackwards(const TJwwData& drawing, const BuildOptions& options, size_t pieceItems,
                                const std::function<bool(const DisplayList&)>& piece);
 // The most items the drawing's placed blocks can add (before the limit).
 size_t MostBlockItems(const TJwwData& drawing);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 #include <map>
-#include <numeric>
 #include <thread>
 
 #include "common/text_filters.h"
@@ -83,9 +82,9 @@ void FrameOverlaps(const SheetScan& scan, const std::vector<SheetFrame>& frames,
     }
 }
 
-// Entity by entity (the items of one entity follow each other in the list,
-// and a piece of the list holds whole entities): which sheets cut it, which
-// print something, and what no sheet prints.
+// Entity by entity (the items of one entity follow each other in the list;
+// a placed block's may go on into the next piece): which sheets cut it,
+// which print something, and what no sheet prints. Close() ends the last.
 class CoverageTally {
 public:
     explicit CoverageTally(const std::vector<SheetFrame>& frames)
@@ -100,12 +99,17 @@ public:
         for (size_t i = 0; i < items.size();) {
             size_t j = i;
             const uint32_t source = items[i].source;
-            std::fill(state_.begin(), state_.end(), 0);
-            bool counted = false;
+            if (!open_ || source != source_) {
+                Close();
+                open_ = true;
+                source_ = source;
+                centre_ = items[i].bounds.ToBox().Centre();
+                std::fill(state_.begin(), state_.end(), 0);
+            }
             for (; j < items.size() && items[j].source == source; ++j) {
                 const Item& item = items[j];
                 if (item.flags & kPrintOriginMark) continue;
-                counted = true;
+                counted_ = true;
                 const Box bounds = item.bounds.ToBox();
                 for (size_t s = 0; s < n; ++s) {
                     const Box& area = areas_[s];
@@ -130,9 +134,14 @@ public:
                     }
                 }
             }
-            if (counted) Tally(items[i].bounds.ToBox().Centre());
             i = j;
         }
+    }
+
+    // Ends the entity at hand.
+    void Close() {
+        if (open_ && counted_) Tally(centre_);
+        open_ = counted_ = false;
     }
 
     // Adds what a tally of the entities after this one's found.
@@ -187,7 +196,12 @@ private:
     std::vector<bool> printsSomething_;
     int64_t outside_ = 0;
     Point outsideAt_;
-    // For the entity at hand, per sheet: something inside, outside, across.
+    // The entity at hand: its source, the centre of its first item's box,
+    // whether anything of it counts, and per sheet: something inside,
+    // outside, across.
+    bool open_ = false, counted_ = false;
+    uint32_t source_ = 0;
+    Point centre_;
     std::vector<uint8_t> state_;
     std::vector<Point> across_;
     std::vector<Box> areas_;  // the frames' printable areas, side by side
@@ -210,23 +224,6 @@ void Findings(const TJwwData& drawing, const SheetScan& scan, const std::vector<
 
 }  // namespace
 
-std::vector<std::pair<size_t, size_t>> OverlappingFrames(const std::vector<SheetFrame>& frames, size_t most) {
-    std::vector<size_t> order(frames.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return frames[a].paper.x1 < frames[b].paper.x1; });
-    std::vector<std::pair<size_t, size_t>> pairs;
-    for (size_t i = 0; i < order.size() && pairs.size() < most; ++i) {
-        for (size_t j = i + 1; j < order.size() && pairs.size() < most; ++j) {
-            const Box& a = frames[order[i]].paper;
-            const Box& b = frames[order[j]].paper;
-            if (b.x1 >= a.x2) break;
-            if (a.Overlaps(b)) pairs.emplace_back(std::min(order[i], order[j]), std::max(order[i], order[j]));
-        }
-    }
-    std::sort(pairs.begin(), pairs.end());
-    return pairs;
-}
-
 std::string_view FindingName(FindingKind kind) {
     switch (kind) {
         case FindingKind::ReadInPart: return "read-in-part";
@@ -247,6 +244,7 @@ std::vector<Finding> CheckSheets(const CheckInput& in) {
     Findings(in.drawing, in.scan, in.frames, out);
     CoverageTally tally(in.frames);
     tally.Feed(in.list);
+    tally.Close();
     tally.Finish(in.scan, out);
     return out;
 }
@@ -269,10 +267,13 @@ std::vector<Finding> CheckDrawing(const TJwwData& drawing, const SheetScan& scan
         BuildDisplayListInPieces(drawing, options, kPieceItems, [&](const DisplayList& p) { tally.Feed(p); }, 0,
                                  middle);
         second.join();
+        tally.Close();
+        later.Close();
         tally.Append(later);
     } else {
         BuildDisplayListInPieces(drawing, options, kPieceItems, [&](const DisplayList& p) { tally.Feed(p); });
     }
+    tally.Close();
     tally.Finish(scan, out);
     return out;
 }

@@ -10,6 +10,7 @@
 
 #include "render/build.h"
 #include "render/display_list.h"
+#include "render/frame_overlaps.h"
 #include "render/sheet_frame.h"
 #include "render/sheet_scan.h"
 
@@ -59,9 +60,5 @@ std::vector<Finding> CheckSheets(const CheckInput& input);
 // looked at a piece at a time, never all held at once.
 std::vector<Finding> CheckDrawing(const TJwwData& drawing, const SheetScan& scan, const std::vector<SheetFrame>& frames,
                                   const BuildOptions& options = {});
-
-// The sheets whose paper outlines overlap, as pairs of indexes (smaller
-// first, in order), at most `most` of them.
-std::vector<std::pair<size_t, size_t>> OverlappingFrames(const std::vector<SheetFrame>& frames, size_t most);
 
 }  // namespace render

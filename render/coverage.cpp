@@ -1,6 +1,7 @@
 #include "render/coverage.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -66,21 +67,31 @@ Coverage::Coverage(const Box& area) : area_(area) {
     ch_ = area.Height() / kCells;
 }
 
-Coverage::Row Coverage::Mask(int c0, int c1) {
-    Row m{};
-    for (int w = 0; w < kWords; ++w) {
-        const int lo = std::max(c0, w * 64), hi = std::min(c1, w * 64 + 63);
-        if (lo > hi) continue;
-        const uint64_t upTo = hi - w * 64 == 63 ? ~uint64_t{0} : (uint64_t{1} << (hi - w * 64 + 1)) - 1;
-        m[w] = upTo & ~((uint64_t{1} << (lo - w * 64)) - 1);
-    }
-    return m;
+uint64_t Coverage::WordMask(int w, int c0, int c1) {
+    const int lo = std::max(c0, w * 64) - w * 64, hi = std::min(c1, w * 64 + 63) - w * 64;
+    if (lo > hi) return 0;
+    const uint64_t upTo = hi == 63 ? ~uint64_t{0} : (uint64_t{1} << (hi + 1)) - 1;
+    return upTo & ~((uint64_t{1} << lo) - 1);
 }
 
-bool Coverage::RowCovers(int r, const Row& mask) const {
-    for (int w = 0; w < kWords; ++w)
-        if ((rows_[r][w] & mask[w]) != mask[w]) return false;
+bool Coverage::RowCovers(int r, int c0, int c1) const {
+    const uint64_t* row = &rows_[static_cast<size_t>(r) * kWords];
+    for (int w = c0 / 64; w <= c1 / 64; ++w) {
+        const uint64_t m = WordMask(w, c0, c1);
+        if ((row[w] & m) != m) return false;
+    }
     return true;
+}
+
+void Coverage::CoverCells(int r, int c0, int c1) {
+    uint64_t* row = &rows_[static_cast<size_t>(r) * kWords];
+    const bool wasFull = coveredInRow_[r] == kCells;
+    for (int w = c0 / 64; w <= c1 / 64; ++w) {
+        const uint64_t m = WordMask(w, c0, c1);
+        coveredInRow_[r] += std::popcount(m & ~row[w]);
+        row[w] |= m;
+    }
+    if (!wasFull && coveredInRow_[r] == kCells) ++fullRows_;
 }
 
 // A count of cells as a whole number, held a little beyond the grid: a
@@ -106,9 +117,8 @@ bool Coverage::Cells(const Box& b, int& c0, int& c1, int& r0, int& r1) const {
 bool Coverage::Hides(const Box& b) const {
     int c0, c1, r0, r1;
     if (!Cells(b, c0, c1, r0, r1)) return true;  // outside the area: not drawn at all
-    const Row mask = Mask(c0, c1);
     for (int r = r0; r <= r1; ++r)
-        if (!RowCovers(r, mask)) return false;
+        if (!RowCovers(r, c0, c1)) return false;
     return true;
 }
 
@@ -125,7 +135,7 @@ bool Coverage::Hides(std::span<const Point> points, bool closed, double reach, c
         for (size_t k = 0; k < segments; ++k)
             any |= ExtentInBand(points[k], points[(k + 1) % points.size()], y0, y1, xmin, xmax);
         if (!any || xmax + reach < area_.x1 || xmin - reach > area_.x2) continue;
-        if (!RowCovers(r, Mask(Column(xmin - reach), Column(xmax + reach)))) return false;
+        if (!RowCovers(r, Column(xmin - reach), Column(xmax + reach))) return false;
     }
     return true;
 }
@@ -179,11 +189,7 @@ void Coverage::AddConvex(std::span<const Point> poly, const Box& bounds) {
         const int first = std::max(c0, Whole(std::floor((from - area_.x1) / cw_)) + 1);
         const int last = std::min(c1, Whole(std::ceil((to - area_.x1) / cw_)) - 2);
         if (first > last) continue;
-        const Row full = Mask(0, kCells - 1);
-        const bool wasFull = rows_[r] == full;
-        const Row add = Mask(first, last);
-        for (int w = 0; w < kWords; ++w) rows_[r][w] |= add[w];
-        if (!wasFull && rows_[r] == full) ++fullRows_;
+        CoverCells(r, first, last);
     }
 }
 

@@ -5,9 +5,9 @@
 // be painted over and over.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "render/geometry.h"
 
@@ -33,13 +33,16 @@ public:
     void Add(std::span<const Point> polygon, const Box& bounds);
 
 private:
-    static constexpr int kCells = 128;
+    // Fine enough that a fill a few dozen pixels wide in an overview covers
+    // cells, coarse enough that a row is a few words.
+    static constexpr int kCells = 1024;
     static constexpr int kWords = kCells / 64;
-    using Row = std::array<uint64_t, kWords>;
 
-    static Row Mask(int c0, int c1);
+    // The bits of cells c0..c1 in word w of a row.
+    static uint64_t WordMask(int w, int c0, int c1);
     static int Whole(double cells);
-    bool RowCovers(int r, const Row& mask) const;
+    bool RowCovers(int r, int c0, int c1) const;
+    void CoverCells(int r, int c0, int c1);
     bool Cells(const Box& b, int& c0, int& c1, int& r0, int& r1) const;
     int Column(double x) const;
     int RowOf(double y) const;
@@ -47,7 +50,8 @@ private:
 
     Box area_;
     double cw_ = 0, ch_ = 0;
-    std::array<Row, kCells> rows_{};
+    std::vector<uint64_t> rows_ = std::vector<uint64_t>(kCells * kWords, 0);  // kWords a row
+    std::vector<int> coveredInRow_ = std::vector<int>(kCells, 0);
     int fullRows_ = 0;
 };
 

@@ -96,17 +96,17 @@ public:
         }
         bool finished = true;
         const auto& items = list_.items;
-        // With fills in the list, the items left to draw are known from the
-        // walk back; without, every item is looked at once.
+        // The items left to draw are known from the walk back.
         std::vector<uint32_t> shown;
-        const bool walkedBack = Unhidden(cull, shown);
-        const size_t n = walkedBack ? shown.size() : items.size();
+        VisibleItems(view_, cull).WalkBack(list_, [&](uint32_t i) { shown.push_back(i); }, options.only);
+        std::reverse(shown.begin(), shown.end());
+        const size_t n = shown.size();
         for (size_t k = 0; k < n; ++k) {
             if (options.progress && k % kProgressEvery == 0 && !options.progress(static_cast<double>(k) / n)) {
                 finished = false;
                 break;
             }
-            const Item& item = items[walkedBack ? shown[k] : k];
+            const Item& item = items[shown[k]];
             const DeviceStyle& style = StyleOf(item);
             const Box bounds = DeviceBounds(item, style);
             if (!bounds.Meets(cull)) continue;
@@ -122,19 +122,6 @@ private:
 
     Box DeviceBounds(const Item& item, const DeviceStyle& style) const {
         return ItemDeviceBox(list_, item, view_, style.width);
-    }
-
-    // The items in view that no later fill hides, in list order; false
-    // (and nothing found) when the list fills nothing.
-    bool Unhidden(const Box& cull, std::vector<uint32_t>& shown) {
-        const auto& items = list_.items;
-        const bool anyFill = std::any_of(items.begin(), items.end(),
-                                         [](const Item& i) { return i.kind == ItemKind::FilledPolygon; });
-        if (!anyFill) return false;
-        VisibleItems visible(view_, cull);
-        visible.WalkBack(list_, [&](uint32_t i) { shown.push_back(i); });
-        std::reverse(shown.begin(), shown.end());
-        return true;
     }
 
     void Draw(const Item& item, const DeviceStyle& style, const Box& bounds) {
@@ -268,6 +255,13 @@ double DeviceLineWidth(const StrokeStyle& style, const View& view) {
 
 double DeviceDotRadius(const DisplayList& list, const Item& item, const View& view) {
     return std::max(list.marks[item.data].radiusMM * view.devicePerPaperMM, view.minDotRadius);
+}
+
+double DeviceReach(const DisplayList& list, const View& view) {
+    double width = view.minLineWidth, dot = view.minDotRadius;
+    for (const StrokeStyle& s : list.styles) width = std::max(width, DeviceLineWidth(s, view));
+    for (const PointMark& m : list.marks) dot = std::max(dot, m.radiusMM * view.devicePerPaperMM);
+    return width + dot;
 }
 
 Box ItemDeviceBox(const DisplayList& list, const Item& item, const View& view, double lineWidth) {

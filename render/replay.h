@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "render/backend.h"
 #include "render/display_list.h"
@@ -37,6 +38,9 @@ Affine FitInto(const Box& area, double deviceWidth, double deviceHeight);
 double DeviceLineWidth(const StrokeStyle& style, const View& view);
 // A point mark's dot radius on the device.
 double DeviceDotRadius(const DisplayList& list, const Item& item, const View& view);
+// The farthest any item of the list may ink beyond its box on the device
+// (the widest line, and the largest dot's radius).
+double DeviceReach(const DisplayList& list, const View& view);
 // An item's box on the device, grown by its device line width (and a dot's
 // radius): what it may ink.
 Box ItemDeviceBox(const DisplayList& list, const Item& item, const View& view, double lineWidth);
@@ -47,13 +51,17 @@ constexpr int kLargeArcSegmentsPerTurn = 256;
 
 struct ReplayOptions {
     std::optional<Box> clip;  // drawing coordinates: nothing is drawn outside
+    // The indexes of the items that may be drawn, in list order (say, those
+    // an index found near the clip); all when not given.
+    const std::vector<uint32_t>* only = nullptr;
     // Called now and then with the share of items done (0..1); returning
     // false stops the replay.
     std::function<bool(double)> progress;
 };
 
-// Draws the items that meet the viewport, in list order. Returns false when
-// the progress callback stopped it.
+// Draws the items that meet the viewport, in list order, less those that
+// later items hide (VisibleItems). Returns false when the progress callback
+// stopped it.
 bool Replay(const DisplayList& list, RenderBackend& backend, const View& view,
             const ReplayOptions& options = {});
 

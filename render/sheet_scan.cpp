@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 #include <string_view>
+#include <unordered_set>
 
 #include "common/number_text.h"
 #include "common/text_filters.h"
@@ -182,13 +183,12 @@ SheetScan ScanSheets(const TJwwData& d) {
         if (!key.empty()) top = std::max<int64_t>(top, TextToInt(key));
 
     // Duplicates: the first keeps its key.
-    for (size_t i = 0; i + 1 < keys.size(); ++i) {
-        if (keys[i].empty()) continue;
-        for (size_t j = i + 1; j < keys.size(); ++j) {
-            if (keys[j] == keys[i]) {
-                keys[j].clear();
-                sheets[j].renumbered = true;
-            }
+    {
+        std::unordered_set<std::string_view> taken;
+        for (size_t j = 0; j < keys.size(); ++j) {
+            if (keys[j].empty() || taken.insert(keys[j]).second) continue;
+            keys[j].clear();
+            sheets[j].renumbered = true;
         }
     }
     // Plain numbers are filled with zeros to the width of the highest, so

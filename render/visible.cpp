@@ -12,9 +12,7 @@ namespace render {
 
 namespace {
 
-// Entities built at a time, from the end back: their items stay in the caches.
-constexpr size_t kPieceEntities = 4096;
-// Items looked at a time for the bounds.
+// Items built or looked at a time: they stay in the caches.
 constexpr size_t kPieceItems = 1 << 14;
 // Drawings of this many entities are measured on two threads.
 constexpr size_t kHalvesFrom = 1 << 15;
@@ -68,7 +66,10 @@ void CopyItem(const DisplayList& from, Item item, DisplayList& to) {
 
 }  // namespace
 
-VisibleItems::VisibleItems(const View& view, const Box& cull) : view_(view), cull_(cull), coverage_(cull) {}
+VisibleItems::VisibleItems(const View& view, const Box& cull, DisplayList* into)
+    : view_(view), cull_(cull), coverage_(cull), into_(into) {
+    if (into_) same_.emplace(*into_);
+}
 
 double VisibleItems::DeviceWidth(const DisplayList& list, uint16_t style) {
     if (widths_.size() != list.styles.size()) {
@@ -83,9 +84,12 @@ Box VisibleItems::DeviceBounds(const DisplayList& list, const Item& item) {
     return ItemDeviceBox(list, item, view_, DeviceWidth(list, item.style));
 }
 
-void VisibleItems::WalkBack(const DisplayList& list, const std::function<void(uint32_t)>& keep) {
+void VisibleItems::WalkBack(const DisplayList& list, const std::function<void(uint32_t)>& keep,
+                            const std::vector<uint32_t>* only) {
+    if (!same_) same_.emplace(list);
     const auto& items = list.items;
-    for (size_t i = items.size(); i-- > 0 && !coverage_.Full();) {
+    for (size_t n = only ? only->size() : items.size(); n-- > 0 && !coverage_.Full();) {
+        const size_t i = only ? (*only)[n] : n;
         const Item& item = items[i];
         const Box bounds = DeviceBounds(list, item);
         if (!bounds.Meets(cull_) || coverage_.Hides(bounds)) continue;
@@ -97,7 +101,15 @@ void VisibleItems::WalkBack(const DisplayList& list, const std::function<void(ui
             const bool closed = p.closed || item.kind == ItemKind::FilledPolygon;
             if (coverage_.Hides(points_, closed, DeviceWidth(list, item.style) / 2 + 1, bounds)) continue;
         }
-        keep(static_cast<uint32_t>(i));
+        const uint64_t key = SameItems::Key(list, item);
+        if (same_->Has(key, list, item)) continue;
+        if (into_) {
+            CopyItem(list, item, *into_);
+            same_->Add(key, static_cast<uint32_t>(into_->items.size() - 1));
+        } else {
+            same_->Add(key, static_cast<uint32_t>(i));
+        }
+        if (keep) keep(static_cast<uint32_t>(i));
         if (item.kind == ItemKind::FilledPolygon) coverage_.Add(points_, bounds);
     }
 }
@@ -108,7 +120,7 @@ class PiecesAhead {
 public:
     PiecesAhead(const TJwwData& drawing, const BuildOptions& options)
         : builder_([this, &drawing, &options] {
-              BuildDisplayListBackwards(drawing, options, kPieceEntities, [this](const DisplayList& piece) {
+              BuildDisplayListBackwards(drawing, options, kPieceItems, [this](const DisplayList& piece) {
                   std::unique_lock lock(mutex_);
                   changed_.wait(lock, [&] { return ready_.size() < kAhead || stopped_; });
                   if (stopped_) return false;
@@ -171,25 +183,19 @@ private:
 DisplayList BuildVisibleList(const TJwwData& drawing, const View& view, const BuildOptions& options,
                              const std::function<bool(double)>& progress) {
     DisplayList kept;
-    VisibleItems visible(view, view.viewport);
+    VisibleItems visible(view, view.viewport, &kept);
     const double entities = static_cast<double>(drawing.EntityOrder.size());
     auto take = [&](const DisplayList& piece) {
-        visible.WalkBack(piece, [&](uint32_t i) { CopyItem(piece, piece.items[i], kept); });
+        visible.WalkBack(piece);
         kept.styles = piece.styles;
         kept.truncated = kept.truncated || piece.truncated;
         if (progress && !piece.items.empty() && !progress(1.0 - piece.items.front().source / entities)) return false;
         return !visible.AllCovered();
     };
-    if (MostBlockItems(drawing) <= options.maxBlockItems) {
-        // The block limit cannot be reached, so the order of building does
-        // not change what is built.
-        if (drawing.EntityOrder.size() >= kHalvesFrom) {
-            PiecesAhead(drawing, options).Each(take);
-        } else {
-            BuildDisplayListBackwards(drawing, options, kPieceEntities, take);
-        }
+    if (drawing.EntityOrder.size() >= kHalvesFrom || MostBlockItems(drawing) >= kHalvesFrom) {
+        PiecesAhead(drawing, options).Each(take);
     } else {
-        take(BuildDisplayList(drawing, options));
+        BuildDisplayListBackwards(drawing, options, kPieceItems, take);
     }
     std::reverse(kept.items.begin(), kept.items.end());
     if (kept.styles.empty()) kept.styles.push_back({});

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "render/build.h"
 #include "render/coverage.h"
 #include "render/display_list.h"
 #include "render/replay.h"
+#include "render/same_items.h"
 
 class TJwwData;
 
@@ -19,12 +21,19 @@ namespace render {
 class VisibleItems {
 public:
     // `cull`: the device area that is drawn (the view's viewport or less).
-    VisibleItems(const View& view, const Box& cull);
+    // Items that show are copied into `into` when given; otherwise every
+    // list walked must outlive this (an item later in the list than one
+    // that looks the same is looked up where it is kept).
+    VisibleItems(const View& view, const Box& cull, DisplayList* into = nullptr);
 
     // Walks `list` from its last item back to its first and calls `keep`
     // with the index of every item that shows, last first. A later call
-    // may go on with an earlier part of the same drawing.
-    void WalkBack(const DisplayList& list, const std::function<void(uint32_t)>& keep);
+    // may go on with an earlier part of the same drawing. An item that a
+    // later one of the same look covers (SameItems) does not show.
+    // `only` (when given) holds the indexes of the items to look at, in
+    // list order; the others are passed over.
+    void WalkBack(const DisplayList& list, const std::function<void(uint32_t)>& keep = {},
+                  const std::vector<uint32_t>* only = nullptr);
     // Everything is covered: nothing earlier can show.
     bool AllCovered() const { return coverage_.Full(); }
 
@@ -36,6 +45,10 @@ private:
     const View& view_;
     Box cull_;
     Coverage coverage_;
+    DisplayList* into_;
+    // Where the items that show are remembered: the copies, or the first
+    // list walked (the walk of a whole list).
+    std::optional<SameItems> same_;
     std::vector<double> widths_;  // device line width per style of the list at hand
     std::vector<Point> points_;
 };

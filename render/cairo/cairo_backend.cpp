@@ -3,7 +3,9 @@
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <numbers>
 
 #include "common/sjis.h"
@@ -17,6 +19,10 @@ namespace {
 // A run of lines is stroked once it holds this many segments: Cairo's cost
 // per path grows faster than its length.
 constexpr size_t kSegmentsPerStroke = 4096;
+// On pixels a run ends once its lines reach this far (device units): Cairo
+// spends time on every row a stroke spans and on every crossing of its lines,
+// so long lines stroked together cost far more than each on its own.
+constexpr double kLengthPerRasterStroke = 512.0;
 constexpr double kTinyDeterminant = 1e-12;
 constexpr int kFlatArcSegments = 64;
 // An image's name is written this high, as a share of the box's height.
@@ -53,9 +59,34 @@ cairo_font_face_t* MatchFace(const std::string& familyUtf8, bool bold) {
     return face;
 }
 
+// The face of a font name, matched once for the whole program: an export
+// draws every page through a backend of its own, and fontconfig's match
+// costs more than a small page. The faces are kept to the end.
+// Bold faces are kept under the name with a byte no font name holds.
+std::string FaceKey(std::string_view sjisFont, bool bold) {
+    return bold ? std::string(sjisFont) + '\0' : std::string(sjisFont);
+}
+
+cairo_font_face_t* SharedFace(std::string_view sjisFont, bool bold) {
+    static std::mutex mutex;
+    static std::map<std::string, cairo_font_face_t*, std::less<>> faces;
+    std::lock_guard lock(mutex);
+    const std::string key = FaceKey(sjisFont, bold);
+    if (const auto found = faces.find(key); found != faces.end()) return found->second;
+    std::string family(PreferredFamily(sjisFont));
+    if (family.empty()) family = SjisToUtf8Lossy(sjisFont);
+    if (family.empty()) family = kDefaultFamily;
+    cairo_font_face_t* face = MatchFace(family, bold);
+    faces.emplace(key, face);
+    return face;
+}
+
 }  // namespace
 
 CairoBackend::CairoBackend(cairo_t* cr, ImageFileFinder images) : cr_(cr), images_(std::move(images)) {
+    const cairo_surface_type_t type = cairo_surface_get_type(cairo_get_target(cr_));
+    raster_ = type != CAIRO_SURFACE_TYPE_PDF && type != CAIRO_SURFACE_TYPE_SVG && type != CAIRO_SURFACE_TYPE_PS &&
+              type != CAIRO_SURFACE_TYPE_RECORDING && type != CAIRO_SURFACE_TYPE_SCRIPT;
     cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
     // Texts are stretched to the length the drawing gives: glyph metrics
@@ -79,14 +110,19 @@ void CairoBackend::Finish() { Flush(); }
 
 void CairoBackend::SetColour(uint32_t rgb) { SetRgb(cr_, rgb); }
 
-void CairoBackend::Begin(Pending kind, const DeviceStyle& style) {
+void CairoBackend::Begin(Pending kind, const DeviceStyle& style, double length) {
     const bool same = pending_ == kind && pendingCopy_.rgb == style.rgb && pendingCopy_.width == style.width &&
                       pendingCopy_.dash == style.dash;
-    if (same && pendingSegments_ < kSegmentsPerStroke) return;
+    const bool room = pendingSegments_ < kSegmentsPerStroke && (!raster_ || pendingLength_ + length <= kLengthPerRasterStroke);
+    if (same && room) {
+        pendingLength_ += length;
+        return;
+    }
     Flush();
     pending_ = kind;
     pendingCopy_ = style;
     pendingSegments_ = 0;
+    pendingLength_ = length;
 }
 
 void CairoBackend::Flush() {
@@ -104,7 +140,11 @@ void CairoBackend::Flush() {
 
 void CairoBackend::StrokePolyline(std::span<const Point> points, bool closed, const DeviceStyle& style) {
     if (points.size() < 2) return;
-    Begin(Pending::Stroke, style);
+    // Across and down added up: a little more than the length, at no cost.
+    auto run = [](Point a, Point b) { return std::abs(b.x - a.x) + std::abs(b.y - a.y); };
+    double length = closed ? run(points.back(), points.front()) : 0.0;
+    for (size_t i = 1; i < points.size(); ++i) length += run(points[i - 1], points[i]);
+    Begin(Pending::Stroke, style, length);
     cairo_move_to(cr_, points[0].x, points[0].y);
     for (size_t i = 1; i < points.size(); ++i) cairo_line_to(cr_, points[i].x, points[i].y);
     if (closed) cairo_close_path(cr_);
@@ -122,7 +162,8 @@ void CairoBackend::FillPolygon(std::span<const Point> points, const DeviceStyle&
 }
 
 void CairoBackend::StrokeEllipseArc(const EllipseArc& arc, const DeviceStyle& style) {
-    Begin(Pending::Stroke, style);
+    Begin(Pending::Stroke, style,
+          std::abs(arc.sweep) * std::max(std::hypot(arc.u.x, arc.u.y), std::hypot(arc.v.x, arc.v.y)));
     const cairo_matrix_t m{arc.u.x, arc.u.y, arc.v.x, arc.v.y, arc.centre.x, arc.centre.y};
     if (!Usable(m)) {
         // Flattened to a line: drawn as one.
@@ -150,13 +191,10 @@ void CairoBackend::StrokeEllipseArc(const EllipseArc& arc, const DeviceStyle& st
 }
 
 cairo_font_face_t* CairoBackend::Face(std::string_view sjisFont, bool bold) {
-    // Bold faces are kept under the name with a byte no font name holds.
-    const std::string key = bold ? std::string(sjisFont) + '\0' : std::string(sjisFont);
+    const std::string key = FaceKey(sjisFont, bold);
     if (const auto found = faces_.find(key); found != faces_.end()) return found->second;
-    std::string family(PreferredFamily(sjisFont));
-    if (family.empty()) family = SjisToUtf8Lossy(sjisFont);
-    if (family.empty()) family = kDefaultFamily;
-    cairo_font_face_t* face = MatchFace(family, bold);
+    cairo_font_face_t* face = SharedFace(sjisFont, bold);
+    if (face) cairo_font_face_reference(face);
     faces_.emplace(key, face);
     return face;
 }
@@ -232,7 +270,7 @@ void CairoBackend::Label(std::string_view utf8, Point base, Point along, Point u
 }
 
 void CairoBackend::FillDot(Point at, double radius, const DeviceStyle& style) {
-    Begin(Pending::Dots, style);
+    Begin(Pending::Dots, style, 2 * std::numbers::pi * radius);
     cairo_new_sub_path(cr_);
     cairo_arc(cr_, at.x, at.y, radius, 0, 2 * std::numbers::pi);
     ++pendingSegments_;

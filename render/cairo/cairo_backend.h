@@ -1,8 +1,9 @@
 // The display list drawn with Cairo: PNG, SVG and PDF from one backend.
 //
 // Lines of one style that follow each other are stroked as one path (a large
-// drawing has hundreds of thousands of them); fills, texts and pictures end
-// such a run so that painter's order holds. Fonts come through fontconfig
+// drawing has hundreds of thousands of them), on pixels only as long as the
+// run stays short; fills, texts and pictures end such a run so that
+// painter's order holds. Fonts come through fontconfig
 // (font_table.h chooses the family), texts stay text in PDF and SVG.
 #pragma once
 
@@ -50,7 +51,8 @@ public:
 
 private:
     enum class Pending { None, Stroke, Dots };
-    void Begin(Pending kind, const DeviceStyle& style);
+    // `length`: how far on the device what is added runs.
+    void Begin(Pending kind, const DeviceStyle& style, double length);
     void Flush();
     void SetColour(uint32_t rgb);
     cairo_font_face_t* Face(std::string_view sjisFont, bool bold);
@@ -70,6 +72,8 @@ private:
     Pending pending_ = Pending::None;
     DeviceStyle pendingCopy_;
     size_t pendingSegments_ = 0;
+    double pendingLength_ = 0.0;
+    bool raster_ = false;  // drawing on pixels, not into a PDF or SVG
     std::map<std::string, cairo_font_face_t*, std::less<>> faces_;
     std::map<std::string, cairo_surface_t*, std::less<>> pictures_;
     std::map<std::string, std::string> pictureProblems_;

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <random>
 
 #include "common/sjis.h"
 #include "render/build.h"
 #include "render/check.h"
 #include "render/check_texts.h"
+#include "render/item_index.h"
 #include "render/sheet_line.h"
 #include "render/replay.h"
 #include "tests/drawing/test_files.h"
@@ -211,6 +213,145 @@ TEST(DisplayList, BlockExpansionIsBounded) {
     EXPECT_TRUE(list.truncated);
     EXPECT_EQ(list.items.size(), 13u);  // the block's first line only
 }
+
+// Definition 1: lines and a dimension (several items of one entity);
+// definition 2 places definition 1 `copies` times along x; the drawing
+// places definition 2 at three heights, with a line of its own before each.
+void NestedBlocks(TJwwData& d, int lines, int copies) {
+    MakeEmptyDrawing(d, 700);
+    for (auto& g : d.LayerGroups) g.State = 2;
+    for (auto& l : d.Layers) l.State = 2;
+    TEntJwwBlockDef one, two;
+    one.Number = 1;
+    two.Number = 2;
+    for (int i = 0; i < lines; ++i)
+        AddEntity(one, one.Lines, one.LineCount, KindLine, TEntJwwLine{PenAttr(2), 0, i * 0.1, 9, i * 0.2});
+    TEntJwwDimension dim{};
+    dim.Attr = PenAttr(2);
+    dim.Line = {PenAttr(2), 0, -1, 9, -1};
+    dim.Label = Text(4, -1, 6, "9");
+    dim.ExtFlag = 1;
+    dim.ExtLine1 = {PenAttr(3), 0, 0, 0, -2};
+    dim.ExtLine2 = {PenAttr(3), 9, 0, 9, -2};
+    AddEntity(one, one.Dimensions, one.DimensionCount, KindDimension, dim);
+    for (int k = 0; k < copies; ++k)
+        AddEntity(two, two.BlockInserts, two.BlockInsertCount, KindBlockInsert,
+                  TEntJwwBlockInsert{PenAttr(2), 10.0 * k, 0, 1, 1, 0, 1});
+    d.BlockDefs = {one, two};
+    d.BlockDefCount = 2;
+    for (int row = 0; row < 3; ++row) {
+        AddEntity(d, d.Lines, d.LineCount, KindLine, TEntJwwLine{PenAttr(3), 0, 100.0 * row, 50, 100.0 * row});
+        AddEntity(d, d.BlockInserts, d.BlockInsertCount, KindBlockInsert,
+                  TEntJwwBlockInsert{PenAttr(2), 0, 100.0 * row + 20, 1, 1, 0, 2});
+    }
+    d.BuildBlockTree();
+}
+
+std::string Described(const DisplayList& list, const Item& item) {
+    // Style indexes follow the order styles are met in: the style itself counts.
+    const Box b = item.bounds.ToBox();
+    const StrokeStyle& style = list.styles[item.style];
+    std::string out = std::to_string(static_cast<int>(item.kind)) + " " + std::to_string(item.source) + " " +
+                      std::to_string(style.rgb) + " " + Num(style.widthMM) + " " + std::to_string(item.flags) + " " +
+                      Pt({b.x1, b.y1}) + Pt({b.x2, b.y2});
+    if (item.kind == ItemKind::Polyline || item.kind == ItemKind::FilledPolygon) {
+        const Path& p = list.paths[item.data];
+        for (uint32_t k = 0; k < p.count; ++k) out += Pt(list.points[p.first + k]);
+    }
+    return out;
+}
+
+// Built from the end back a piece at a time, with the block limit nowhere,
+// after everything, between two placements, inside a definition's entity
+// and at once: the pieces hold the list built forwards, none much more than
+// asked for, however large one placed block is.
+TEST(DisplayList, BackwardsInPiecesIsTheListForwards) {
+    TJwwData d;
+    NestedBlocks(d, 30, 40);  // 3 placements of 40 copies of 30 lines and a dimension of 8 items
+    const size_t copy = 38, all = 3 * 40 * copy;
+    ASSERT_EQ(BuildDisplayList(d).items.size(), 3 + all);
+    for (const size_t limit : {size_t{1} << 22, all, all - 1, 80 * copy, 36 * copy + 33, size_t{1}, size_t{0}}) {
+        SCOPED_TRACE(limit);
+        BuildOptions options;
+        options.maxBlockItems = limit;
+        const DisplayList forwards = BuildDisplayList(d, options);
+        std::vector<std::string> expected, got;
+        for (const Item& item : forwards.items) expected.push_back(Described(forwards, item));
+        std::vector<std::vector<std::string>> pieces;
+        bool truncated = false;
+        BuildDisplayListBackwards(d, options, 100, [&](const DisplayList& piece) {
+            EXPECT_LE(piece.items.size(), 100u + 8u);
+            pieces.emplace_back();
+            for (const Item& item : piece.items) pieces.back().push_back(Described(piece, item));
+            truncated = truncated || piece.truncated;
+            return true;
+        });
+        for (size_t k = pieces.size(); k-- > 0;) got.insert(got.end(), pieces[k].begin(), pieces[k].end());
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(truncated, forwards.truncated);
+        EXPECT_EQ(forwards.truncated, limit < all);
+    }
+}
+
+// The check a piece at a time follows one placed block's items over many
+// pieces: the same findings as of the whole list.
+TEST(Check, APlacedBlockOverManyPieces) {
+    TJwwData d;
+    NestedBlocks(d, 300, 200);  // 60,000 items a placed block
+    for (const auto& [text, x] : {std::pair{"【印刷原点】N:1", 0.0}, std::pair{"【印刷原点】N:2", 1900.0}}) {
+        TEntJwwText mark = Text(x, 0, x + 10, text, 9);
+        AddEntity(d, d.Texts, d.TextCount, KindText, mark);
+    }
+    const SheetScan scan = ScanSheets(d);
+    const PaperFacts paper{210, 297, 0, 0, 210, 297};
+    std::vector<SheetFrame> frames;
+    for (const auto& sheet : scan.sheets) frames.push_back(FrameSheet(*ParseSheetLine(sheet.line), 600, 0, paper));
+    const DisplayList list = BuildDisplayList(d);
+    const auto whole = CheckSheets({d, list, scan, frames});
+    const auto pieces = CheckDrawing(d, scan, frames);
+    ASSERT_EQ(whole.size(), pieces.size());
+    ASSERT_GE(whole.size(), 2u);
+    for (size_t i = 0; i < whole.size(); ++i) {
+        EXPECT_EQ(whole[i].kind, pieces[i].kind);
+        EXPECT_EQ(whole[i].sheets, pieces[i].sheets);
+        EXPECT_EQ(whole[i].count, pieces[i].count);
+        EXPECT_EQ(whole[i].at.x, pieces[i].at.x);
+        EXPECT_EQ(whole[i].at.y, pieces[i].at.y);
+    }
+}
+
+// The items near an area, from the index, are those whose boxes meet it,
+// less those a later item of the same look draws over; lines short and
+// long, and some pasted twice.
+TEST(ItemIndex, SameAsLookingAtEveryItem) {
+    TJwwData d;
+    MakeEmptyDrawing(d, 700);
+    for (auto& g : d.LayerGroups) g.State = 2;
+    for (auto& l : d.Layers) l.State = 2;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> at(0, 1000), near(-20, 20);
+    for (int i = 0; i < 3000; ++i) {
+        const double x = at(random), y = at(random);
+        const TEntJwwLine line = i % 50 == 0 ? TEntJwwLine{PenAttr(2), x, 0, 1000 - x, 1000}
+                                             : TEntJwwLine{PenAttr(2), x, y, x + near(random), y + near(random)};
+        AddEntity(d, d.Lines, d.LineCount, KindLine, line);
+        if (i % 7 == 0) AddEntity(d, d.Lines, d.LineCount, KindLine, line);
+    }
+    const DisplayList list = BuildDisplayList(d);
+    const ItemIndex index(list);
+    for (int q = 0; q < 50; ++q) {
+        const double x = at(random) - 100, y = at(random) - 100, w = at(random) / (q % 3 ? 10 : 1);
+        const Box area{x, y, x + w, y + w / 2};
+        std::vector<uint32_t> expected;
+        for (uint32_t i = 0; i < list.items.size(); ++i) {
+            const bool pastedAgain = i + 1 < list.items.size() && list.items[i + 1].source == list.items[i].source + 1 &&
+                                     d.Lines[i].StartX == d.Lines[i + 1].StartX && d.Lines[i].EndY == d.Lines[i + 1].EndY;
+            if (!pastedAgain && list.items[i].bounds.ToBox().Meets(area.Grown(2))) expected.push_back(i);
+        }
+        EXPECT_EQ(index.Meeting(area, 2), expected) << q;
+    }
+}
+
 
 // Texts as they print: the one code of the drawing's name or date replaced
 // (two codes stay as written), special characters drawn in pieces that

@@ -156,6 +156,71 @@ TEST(VisiblePicture, SameAsTheWholeList) {
     }
 }
 
+// Solids pasted over one another on one spot, in many colours, between a
+// line under them and one over them: only the top solid is drawn, and the
+// picture is that of every item drawn in turn (the edges lie on pixel
+// edges, where one fill and many give the same pixels).
+TEST(VisiblePicture, StackedSolidsDrawOnce) {
+    TJwwData d;
+    MakeEmptyDrawing(d, 700);
+    for (auto& g : d.LayerGroups) g.State = 2;
+    for (auto& l : d.Layers) l.State = 2;
+    d.Header.ColorPrint = 1;
+    AddEntity(d, d.Lines, d.LineCount, KindLine, TEntJwwLine{PenAttr(2), 0, 100, 200, 100});
+    for (int i = 0; i < 300; ++i) {
+        TEntJwwSolid s{};
+        s.Attr = PenAttr(static_cast<uint16_t>(1 + i % 8));
+        s.X1 = 50, s.Y1 = 50, s.X2 = 150, s.Y2 = 50, s.X3 = 150, s.Y3 = 150, s.X4 = 50, s.Y4 = 150;
+        AddEntity(d, d.Solids, d.SolidCount, KindSolid, s);
+    }
+    AddEntity(d, d.Lines, d.LineCount, KindLine, TEntJwwLine{PenAttr(3), 0, 0, 200, 200});
+    const View view = RasterView(Box{0, 0, 200, 200}, 200, 200);  // a pixel a unit
+
+    const DisplayList shown = BuildVisibleList(d, view);
+    ASSERT_EQ(shown.items.size(), 3u);
+    EXPECT_EQ(shown.items[1].kind, ItemKind::FilledPolygon);
+    EXPECT_EQ(shown.items[1].source, 300u);
+
+    // Every item of the whole list drawn in turn, and what shows replayed.
+    auto draw = [&](const std::function<void(CairoBackend&)>& with) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 200, 200);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        {
+            CairoBackend backend(cr);
+            with(backend);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        std::vector<uint32_t> pixels;
+        const auto* data = cairo_image_surface_get_data(surface);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                pixels.push_back(reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface))[x]);
+        cairo_surface_destroy(surface);
+        return pixels;
+    };
+    const DisplayList whole = BuildDisplayList(d);
+    const auto everyItem = draw([&](CairoBackend& backend) {
+        for (const Item& item : whole.items) {
+            const Path& path = whole.paths[item.data];
+            std::vector<Point> points;
+            for (uint32_t k = 0; k < path.count; ++k) points.push_back(view.map.Map(whole.points[path.first + k]));
+            DeviceStyle style;
+            style.rgb = whole.styles[item.style].rgb;
+            style.width = DeviceLineWidth(whole.styles[item.style], view);
+            if (item.kind == ItemKind::FilledPolygon) {
+                backend.FillPolygon(points, style);
+            } else {
+                backend.StrokePolyline(points, false, style);
+            }
+        }
+    });
+    const auto replayed = draw([&](CairoBackend& backend) { Replay(shown, backend, view); });
+    EXPECT_EQ(everyItem, replayed);
+}
+
 // Progress runs from the search for what shows to the drawing of it and
 // ends whole; a caller that says stop gets no picture.
 TEST(VisiblePicture, ProgressAndStopping) {

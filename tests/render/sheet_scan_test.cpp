@@ -95,4 +95,31 @@ TEST(SheetScan, AMarkWhosePlaceIsNoNumberIsNoSheet) {
     }
 }
 
+// A number taken before goes to the first mark that has it; the later ones
+// are numbered after the highest, in the order of the drawing, with the
+// marks that have none (filled with zeros to the width of the last number
+// there could be).
+TEST(SheetScan, TakenNumbersRenumbered) {
+    Marks m({{"【印刷原点】N:2", 0, 0},
+             {"【印刷原点】N:5", 500, 0},
+             {"【印刷原点】N:2", 1000, 0},
+             {"【印刷原点】N:2", 1500, 0},
+             {"【印刷原点】", 2000, 0},
+             {"【印刷原点】N:5", 2500, 0}});
+    const SheetScan scan = ScanSheets(m.d);
+    const struct {
+        const char* key;
+        double x;
+        bool renumbered;
+    } expected[] = {{"2", 0, false}, {"5", 500, false}, {"06", 1000, true},
+                    {"07", 1500, true}, {"08", 2000, false}, {"09", 2500, true}};
+    ASSERT_EQ(scan.sheets.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(scan.sheets[i].key, expected[i].key);
+        EXPECT_EQ(scan.sheets[i].at.x, expected[i].x);
+        EXPECT_EQ(scan.sheets[i].renumbered, expected[i].renumbered);
+    }
+}
+
 }  // namespace

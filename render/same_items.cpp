@@ -1,0 +1,135 @@
+#include "render/same_items.h"
+
+#include <bit>
+#include <string_view>
+
+namespace render {
+
+namespace {
+
+// A hash of the values that decide how an item looks, a word at a time.
+class Hash {
+public:
+    Hash& operator<<(uint64_t v) {
+        value = (value ^ v) * 0x9E3779B97F4A7C15ull;
+        value ^= value >> 29;
+        return *this;
+    }
+    Hash& operator<<(double v) { return *this << std::bit_cast<uint64_t>(v); }
+    Hash& operator<<(Point p) { return *this << p.x << p.y; }
+    Hash& operator<<(std::string_view s) {
+        for (const char c : s) Byte(static_cast<uint8_t>(c));
+        return *this << uint64_t{s.size()};
+    }
+    uint64_t value = 14695981039346656037ull;
+
+private:
+    void Byte(uint8_t b) { value = (value ^ b) * 1099511628211ull; }
+};
+
+bool Same(Point a, Point b) { return a.x == b.x && a.y == b.y; }
+
+}  // namespace
+
+uint64_t SameItems::Key(const DisplayList& list, const Item& item) {
+    Hash h;
+    h << uint64_t{static_cast<uint8_t>(item.kind)} << uint64_t{item.kind == ItemKind::FilledPolygon ? 0u : item.style};
+    switch (item.kind) {
+        case ItemKind::Polyline:
+        case ItemKind::FilledPolygon: {
+            const Path& p = list.paths[item.data];
+            h << uint64_t{p.closed};
+            for (uint32_t k = 0; k < p.count; ++k) h << list.points[p.first + k];
+            break;
+        }
+        case ItemKind::EllipseArc: {
+            const EllipseArc& a = list.arcs[item.data];
+            h << a.centre << a.u << a.v << a.start << a.sweep;
+            break;
+        }
+        case ItemKind::TextRun: {
+            const TextRun& t = list.texts[item.data];
+            h << t.base << t.run << t.up << t.charWidth << t.spacing << list.Text(t) << list.Font(t);
+            break;
+        }
+        case ItemKind::PointMark: {
+            const PointMark& m = list.marks[item.data];
+            h << m.at << m.radiusMM;
+            break;
+        }
+        case ItemKind::ImageBox: {
+            const ImageBox& b = list.images[item.data];
+            h << b.origin << b.u << b.v << list.Name(b) << uint64_t{b.picture};
+            break;
+        }
+    }
+    return h.value;
+}
+
+namespace {
+
+bool SameLook(const DisplayList& la, const Item& a, const DisplayList& lb, const Item& b) {
+    if (a.kind != b.kind || (a.style != b.style && a.kind != ItemKind::FilledPolygon)) return false;
+    switch (a.kind) {
+        case ItemKind::Polyline:
+        case ItemKind::FilledPolygon: {
+            const Path &p = la.paths[a.data], &q = lb.paths[b.data];
+            if (p.count != q.count || p.closed != q.closed) return false;
+            for (uint32_t k = 0; k < p.count; ++k)
+                if (!Same(la.points[p.first + k], lb.points[q.first + k])) return false;
+            return true;
+        }
+        case ItemKind::EllipseArc: {
+            const EllipseArc &p = la.arcs[a.data], &q = lb.arcs[b.data];
+            return Same(p.centre, q.centre) && Same(p.u, q.u) && Same(p.v, q.v) && p.start == q.start &&
+                   p.sweep == q.sweep;
+        }
+        case ItemKind::TextRun: {
+            const TextRun &p = la.texts[a.data], &q = lb.texts[b.data];
+            return Same(p.base, q.base) && Same(p.run, q.run) && Same(p.up, q.up) && p.charWidth == q.charWidth &&
+                   p.spacing == q.spacing && la.Text(p) == lb.Text(q) && la.Font(p) == lb.Font(q);
+        }
+        case ItemKind::PointMark: {
+            const PointMark &p = la.marks[a.data], &q = lb.marks[b.data];
+            return Same(p.at, q.at) && p.radiusMM == q.radiusMM;
+        }
+        case ItemKind::ImageBox: {
+            const ImageBox &p = la.images[a.data], &q = lb.images[b.data];
+            return Same(p.origin, q.origin) && Same(p.u, q.u) && Same(p.v, q.v) && la.Name(p) == lb.Name(q) &&
+                   p.picture == q.picture;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool SameItems::Has(uint64_t key, const DisplayList& list, const Item& item) const {
+    const size_t mask = slots_.size() - 1;
+    const auto tag = static_cast<uint32_t>(key >> 32);
+    for (size_t at = key & mask; slots_[at].index != 0; at = (at + 1) & mask) {
+        const Slot& slot = slots_[at];
+        if (slot.tag == tag && SameLook(holder_, holder_.items[slot.index - 1], list, item)) return true;
+    }
+    return false;
+}
+
+void SameItems::Add(uint64_t key, uint32_t index) {
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    const size_t mask = slots_.size() - 1;
+    size_t at = key & mask;
+    while (slots_[at].index != 0) at = (at + 1) & mask;
+    slots_[at] = {static_cast<uint32_t>(key >> 32), index + 1};
+    ++used_;
+}
+
+// Twice the slots; each item's key is found again from the holder.
+void SameItems::Grow() {
+    std::vector<Slot> old(2 * slots_.size());
+    old.swap(slots_);
+    used_ = 0;
+    for (const Slot& slot : old)
+        if (slot.index != 0) Add(Key(holder_, holder_.items[slot.index - 1]), slot.index - 1);
+}
+
+}  // namespace render

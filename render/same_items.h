@@ -1,0 +1,42 @@
+// Items already drawn by a later item of the very same look: the same kind,
+// style and geometry (and text) to the last bit; for fills the same outline
+// whatever their colour, as a fill's own opaque colour covers all of it.
+// Such an item inks no pixel the later one does not ink over it, so drawing
+// it changes nothing a print shows: a drawing with a solid pasted twelve
+// thousand times over itself, or a block placed many times on one spot,
+// draws once.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "render/display_list.h"
+
+namespace render {
+
+class SameItems {
+public:
+    // The items remembered live in `holder` (which must outlive this).
+    explicit SameItems(const DisplayList& holder) : holder_(holder) {}
+
+    // A hash of how an item looks: items that look the same have the same key.
+    static uint64_t Key(const DisplayList& list, const Item& item);
+    // True when an item remembered is drawn the same as `item` of `list`.
+    bool Has(uint64_t key, const DisplayList& list, const Item& item) const;
+    // Remembers the holder's item at `index`, whose key is given.
+    void Add(uint64_t key, uint32_t index);
+
+private:
+    // Open addressing, eight bytes a slot: the key's high half and the
+    // item's index + 1 (0: an empty slot); the key's low bits place it.
+    struct Slot {
+        uint32_t tag = 0, index = 0;
+    };
+    void Grow();
+
+    const DisplayList& holder_;
+    std::vector<Slot> slots_ = std::vector<Slot>(64);
+    size_t used_ = 0;
+};
+
+}  // namespace render
