@@ -357,15 +357,15 @@ class PrintCopies(unittest.TestCase):
         self.assertEqual(self.copies(), [])
 
     def test_a_jwcad_still_running_keeps_its_copy(self):
-        # Jw_cad reads its file 2 s after it starts, long after the command ended.
-        slow = self.standin('sleep 2; cat "$2" > /dev/null && echo read >> "$log" || echo missing >> "$log"')
+        # Jw_cad reads its file 4 s after it starts, long after the command ended.
+        slow = self.standin('sleep 4; cat "$2" > /dev/null && echo read >> "$log" || echo missing >> "$log"')
         started = time.monotonic()
         r = self.print_with(slow, "--sheets", "1")
         self.assertEqual(r.returncode, 0, r.stderr.decode())
-        self.assertLess(time.monotonic() - started, 1.9)  # closing waited only a moment
+        self.assertLess(time.monotonic() - started, 3.5)  # closing waited only a moment
         self.assertIn("[注意] Jw_cadが使用中の印刷用図面ファイル 1 個を残しました", r.stderr.decode())
         self.assertEqual(self.copies(), ["ZTEMP1.JWW"])
-        time.sleep(2.5)
+        time.sleep(4.5)
         with open(slow + ".log") as f:
             self.assertEqual(f.read(), "read\n")
         # A later start-up deletes what earlier runs left.

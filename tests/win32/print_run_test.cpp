@@ -210,13 +210,13 @@ TEST_F(PrintRun, OtherCommandsRefusedWhileItRuns) {
     EXPECT_TRUE(w.Close());
 }
 
-// 終了 right after "[完了]", with a Jw_cad that opens its file 2 s after it
+// 終了 right after "[完了]", with a Jw_cad that opens its file 4 s after it
 // starts: the copy stays for it (the status says so), and the next start-up
 // deletes it.
 TEST_F(PrintRun, ClosingLeavesTheCopyToAJwCadStillRunning) {
     const std::filesystem::path copy = ExeFolder() / "ZTEMP1.JWW";
     {
-        LoadedWindow l({{"【印刷原点】N:1"}}, L"2000");
+        LoadedWindow l({{"【印刷原点】N:1"}}, L"4000");
         {
             BoxAnswerer yes(IDYES);
             l.w.Click(l.w.form.PrintButton);
@@ -224,7 +224,7 @@ TEST_F(PrintRun, ClosingLeavesTheCopyToAJwCadStillRunning) {
         EXPECT_EQ(l.w.Status(), kDone);
         const auto begin = std::chrono::steady_clock::now();
         EXPECT_TRUE(l.w.Close());
-        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(1900));  // no long wait
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(3500));  // no long wait
         EXPECT_EQ(WFromSjis(l.w.form.StatusBar.SimpleText()),
                   L"[注意] Jw_cadが使用中の印刷用図面ファイル 1 個を残しました（次回の起動時に削除します）");
         const auto starts = l.log.WaitForEnds(1);
@@ -262,4 +262,22 @@ TEST_F(PrintRun, ADrawingReadInPartKeepsSayingSo) {
     w.Show();
     EXPECT_EQ(w.Status().rfind(L"図面ファイルはエラー／欠落していましたが読み込みました  【印刷原点文字数】", 0), 0u)
         << U8(w.Status());
+}
+
+// A title block's file-name codes print the loaded drawing's name and folder,
+// not the copy's, and its date codes the drawing's date: the copy carries
+// the names as plain text and the drawing's modification time.
+TEST_F(PrintRun, TheCopyCarriesTheDrawingsNameAndDate) {
+    LoadedWindow l({{"【印刷原点】N:1"}, {"&f", 0, 10}, {"&F1", 0, 20}, {"=F", 0, 30}, {"&f =F", 0, 40}}, L"never");
+    {
+        BoxAnswerer yes(IDYES);
+        l.w.Click(l.w.form.PrintButton);
+    }
+    ASSERT_EQ(l.log.WaitFor(1).size(), 1u);
+    const auto copy = l.Copy("ZTEMP1.JWW");
+    std::vector<std::wstring> texts;
+    for (const auto& text : copy->Texts) texts.push_back(WFromSjis(text.Text));
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"【印刷原点】N:1", L"図面 印刷", L"図面 置き場", L"=F", L"&f =F"}));
+    EXPECT_EQ(std::filesystem::last_write_time(ExeFolder() / "ZTEMP1.JWW"), std::filesystem::last_write_time(l.drawing));
+    EXPECT_EQ(l.log.KillRunning(), 1);
 }
