@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "render/display_list.h"
-#include "render/special_text.h"
+#include "render/text_codes.h"
 
 namespace render {
 
@@ -35,7 +35,7 @@ public:
     virtual void DrawText(const TextRun& run, std::string_view sjis, std::string_view font,
                           const DeviceStyle& style) = 0;
     // The advance of the text's characters in `font` for a character cell
-    // one unit high: how the special characters of a text (special_text.h)
+    // one unit high: how the caret codes of a text (text_codes.h)
     // share its run. Without a font to measure, as Jw_cad spaces them.
     virtual double TextAdvance(std::string_view sjis, std::string_view /*font*/) { return NominalAdvance(sjis); }
     // A filled dot.

@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "render/build.h"
-#include "render/special_text.h"
+#include "render/text_codes.h"
 #include "render/visible.h"
 
 namespace render {
@@ -187,9 +187,9 @@ private:
         }
     }
 
-    // A text as one run, or piece by piece where it holds special characters.
+    // A text as one run, or piece by piece where it holds caret codes.
     void DrawText(const TextRun& run, std::string_view sjis, std::string_view font, const DeviceStyle& style) {
-        const auto layout = LayOutSpecialText(
+        const auto layout = LayOutTextCodes(
             run, sjis, [&](std::string_view piece) { return backend_.TextAdvance(piece, font); });
         if (!layout) {
             backend_.DrawText(run, sjis, font, style);

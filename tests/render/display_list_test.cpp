@@ -354,7 +354,7 @@ TEST(ItemIndex, SameAsLookingAtEveryItem) {
 
 
 // Texts as they print: the one code of the drawing's name or date replaced
-// (two codes stay as written), special characters drawn in pieces that
+// (two codes stay as written), caret codes drawn in pieces that
 // together fill the text's run.
 TEST(DisplayList, TextsAsTheyPrint) {
     TJwwData d;

@@ -447,7 +447,7 @@ TEST_F(Preview, StatusBarCountsTheFindingsInItsSecondPart) {
     EXPECT_LE(extent.cx, r.right - r.left);
 }
 
-// GDI draws a text's special characters as the other backends do: in m^u2
+// GDI draws a text's caret codes as the other backends do: in m^u2
 // the 2 stands higher than the m and is smaller.
 TEST_F(Preview, RaisedCharactersAreDrawnRaised) {
     TJwwData d;

@@ -1,4 +1,4 @@
-#include "render/special_text.h"
+#include "render/text_codes.h"
 
 #include <cmath>
 
@@ -132,7 +132,7 @@ bool Overlay(TextPlace place) { return place == TextPlace::OverCentre || place =
 
 }  // namespace
 
-std::vector<TextPiece> SplitSpecialText(std::string_view sjis) { return Splitter(sjis).Split(); }
+std::vector<TextPiece> SplitTextCodes(std::string_view sjis) { return Splitter(sjis).Split(); }
 
 double NominalAdvance(std::string_view sjis) {
     double advance = 0.0;
@@ -140,10 +140,10 @@ double NominalAdvance(std::string_view sjis) {
     return advance;
 }
 
-std::optional<SpecialTextLayout> LayOutSpecialText(const TextRun& run, std::string_view sjis,
+std::optional<TextCodeLayout> LayOutTextCodes(const TextRun& run, std::string_view sjis,
                                                    const TextAdvance& advance) {
     if (sjis.find('^') == std::string_view::npos) return std::nullopt;
-    const std::vector<TextPiece> pieces = SplitSpecialText(sjis);
+    const std::vector<TextPiece> pieces = SplitTextCodes(sjis);
     if (pieces.size() == 1 && pieces[0].place == TextPlace::Inline && pieces[0].style == 0 &&
         pieces[0].sjis.size() == sjis.size())
         return std::nullopt;
@@ -177,7 +177,7 @@ std::optional<SpecialTextLayout> LayOutSpecialText(const TextRun& run, std::stri
         s.x = x;
         x += s.width;
     }
-    SpecialTextLayout layout;
+    TextCodeLayout layout;
     if (!(x > 0.0)) return layout;
 
     const double height = std::hypot(run.up.x, run.up.y);

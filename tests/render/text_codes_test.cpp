@@ -1,6 +1,6 @@
-// Special characters of a text split into pieces: which characters a code
+// Caret codes of a text split into pieces: which characters a code
 // takes, and which "^" are drawn as written.
-#include "render/special_text.h"
+#include "render/text_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ std::string Described(const std::vector<TextPiece>& pieces) {
     return out;
 }
 
-TEST(SpecialText, Pieces) {
+TEST(TextCodes, Pieces) {
     struct Case {
         std::string text;
         const char* pieces;
@@ -57,7 +57,7 @@ TEST(SpecialText, Pieces) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(SjisToUtf8Lossy(c.text));
-        EXPECT_EQ(Described(SplitSpecialText(c.text)), c.pieces);
+        EXPECT_EQ(Described(SplitTextCodes(c.text)), c.pieces);
     }
 }
 

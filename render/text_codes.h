@@ -1,4 +1,4 @@
-// Special characters inside a text, as Jw_cad draws them: a "^" and a letter
+// Caret codes inside a text, as Jw_cad draws them: a "^" and a letter
 // change how the next character, or the rest of the text, is drawn.
 //   ^u  the next character raised, half size (m^u2: m²)
 //   ^d  the next character lowered, half size (H^d2O)
@@ -50,7 +50,7 @@ struct TextPiece {
 
 // The text's pieces; one Inline piece of the whole text with no style when
 // it holds no code.
-std::vector<TextPiece> SplitSpecialText(std::string_view sjis);
+std::vector<TextPiece> SplitTextCodes(std::string_view sjis);
 
 // A piece's place on the device: `run` holds its parallelogram (base, run,
 // up) as DrawText takes it.
@@ -60,7 +60,7 @@ struct PlacedPiece {
     bool bold = false;
 };
 
-struct SpecialTextLayout {
+struct TextCodeLayout {
     std::vector<PlacedPiece> pieces;
     std::vector<std::pair<Point, Point>> lines;  // underlines and strike-throughs
     double lineWidth = 0.0;                      // of those lines, device units
@@ -71,7 +71,7 @@ using TextAdvance = std::function<double(std::string_view sjis)>;
 
 // The text laid out in the run's parallelogram (device units); nullopt when
 // it holds no code and is drawn as one piece.
-std::optional<SpecialTextLayout> LayOutSpecialText(const TextRun& run, std::string_view sjis,
+std::optional<TextCodeLayout> LayOutTextCodes(const TextRun& run, std::string_view sjis,
                                                    const TextAdvance& advance);
 
 // Half a cell for each single-byte character, a whole one for each
