@@ -28,8 +28,9 @@ constexpr int kMaxPixels = 2048;
 #else
 constexpr int kMaxPixels = 32767;  // Cairo's largest image side
 #endif
-// Lists this long are drawn on two threads.
-constexpr size_t kBandsFrom = 100000;
+// Lists this long are drawn on two threads: a few thousand long lines
+// already keep Cairo busy for a second.
+constexpr size_t kBandsFrom = 10000;
 
 bool Failed(cairo_status_t status, std::string& error) {
     if (status == CAIRO_STATUS_SUCCESS) return false;
