@@ -51,6 +51,7 @@ bool DrawLists(cairo_t* cr, const Picture& picture, const View& view) {
     const size_t n = picture.lists.size();
     for (size_t i = 0; i < n; ++i) {
         ReplayOptions options;
+        options.shown = i < picture.shownLists;
         if (picture.progress)
             options.progress = [&](double share) { return picture.progress((i + share) / n); };
         if (!Replay(*picture.lists[i], backend, view, options)) return false;
@@ -239,6 +240,7 @@ bool WritePicture(const Picture& picture, OutputFormat format, const std::filesy
         }
         visible = BuildVisibleList(*picture.drawing, view, {}, searched);
         lists.lists.insert(lists.lists.begin(), &visible);
+        lists.shownLists = 1;
         if (picture.progress) lists.progress = [&](double share) { return picture.progress(0.5 + share / 2); };
     }
     if (stopped) {
