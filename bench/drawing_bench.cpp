@@ -809,6 +809,9 @@ MULSHEET_BENCHMARK(BM_LoadReusedHeap);
 // are no aggregates).
 class TimeReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal: the lines are pasted into reports.
+    TimeReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
     std::map<std::string, double> Seconds;
 
     void ReportRuns(const std::vector<Run>& runs) override {

@@ -10,8 +10,10 @@
 #include "cli/printer_options.h"
 #include "common/sjis.h"
 #include "render/cairo/cairo_output.h"
+#include "render/build.h"
 #include "render/item_index.h"
 #include "render/sheet_page.h"
+#include "render/visible.h"
 
 namespace {
 
@@ -48,11 +50,13 @@ std::vector<size_t> Selected(const ParsedArgs& parsed, const render::SheetScan& 
 
 // A drawing without marks: all of it fitted into the printable area of one
 // page, turned to lie across when the drawing is wider than high.
-int ExportWhole(const DrawingSheets& d, const std::filesystem::path& out) {
+// Where the whole list was not built (no sheets), only what shows on the
+// page is.
+int ExportWhole(const DrawingSheets& d, const render::Box& bounds, const std::filesystem::path& out) {
     double w = d.paper.paperWidthMM, h = d.paper.paperHeightMM;
     render::Box printable{d.paper.offsetXMM, d.paper.offsetYMM, d.paper.offsetXMM + d.paper.pageWidthMM,
                           d.paper.offsetYMM + d.paper.pageHeightMM};
-    const bool across = d.list.bounds.Width() > d.list.bounds.Height();
+    const bool across = bounds.Width() > bounds.Height();
     if (across != (w > h)) {
         std::swap(w, h);
         printable = {printable.y1, printable.x1, printable.y2, printable.x2};
@@ -61,7 +65,7 @@ int ExportWhole(const DrawingSheets& d, const std::filesystem::path& out) {
     printable = render::Box{printable.x1 * kPointsPerMM, printable.y1 * kPointsPerMM, printable.x2 * kPointsPerMM,
                             printable.y2 * kPointsPerMM};
     render::View view;
-    const render::Affine fit = render::FitInto(d.list.bounds, printable.Width(), printable.Height());
+    const render::Affine fit = render::FitInto(bounds, printable.Width(), printable.Height());
     view.map = render::Affine{1, 0, 0, 1, printable.x1, printable.y1}.After(fit);
     view.viewport = render::Box{0, 0, w * kPointsPerMM, h * kPointsPerMM};
     view.devicePerPaperMM = kPointsPerMM;
@@ -70,12 +74,20 @@ int ExportWhole(const DrawingSheets& d, const std::filesystem::path& out) {
     std::string error;
     if (!pdf.IsOpen(error)) throw CliError(kExitPartial, out.string() + ": cannot be written: " + error);
     Progress shown("exporting");
+    const bool whole = !d.scan.sheets.empty();
+    // Finding what shows takes about as long as drawing it: half the progress each.
+    const render::DisplayList visible =
+        whole ? render::DisplayList{}
+              : render::BuildVisibleList(*d.drawing, view, {}, [&](double share) { return shown(share / 2); });
     const bool drawn = pdf.AddPage(std::min(view.viewport.x2, kMaxPagePoints), std::min(view.viewport.y2, kMaxPagePoints),
                                    [&](cairo_t* cr) {
                                        render::CairoBackend backend(cr, CarriedImageFile);
                                        render::ReplayOptions options;
-                                       options.progress = [&](double share) { return shown(share); };
-                                       render::Replay(d.list, backend, view, options);
+                                       options.shown = !whole;
+                                       options.progress = [&](double share) {
+                                           return shown(whole ? share : 0.5 + share / 2);
+                                       };
+                                       render::Replay(whole ? d.list : visible, backend, view, options);
                                    });
     if (!pdf.Close(error)) throw CliError(kExitPartial, out.string() + ": cannot be written: " + error);
     return d.whole && drawn ? kExitOk : kExitPartial;
@@ -95,14 +107,26 @@ int RunExport(const std::vector<std::string>& Args) {
     const HeadlessPrinterCaps Printer = SheetPrinter(Parsed);
 
     const ImageFolderScope Images(std::nullopt);
-    const DrawingSheets D = LoadDrawingSheets(Parsed.Positional[0], Printer, Images);
+    DrawingSheets D = LoadDrawingSheets(Parsed.Positional[0], Printer, Images, /*withList=*/false);
+    // Pages of sheets draw from the whole list; a drawing without sheets
+    // goes on one page, of which only what shows is built.
+    render::Box Bounds;
+    bool Truncated = false;
+    if (!D.scan.sheets.empty()) {
+        D.list = render::BuildDisplayList(*D.drawing);
+        Bounds = D.list.bounds;
+        Truncated = D.list.truncated;
+    } else {
+        Bounds = render::DrawingBounds(*D.drawing, {}, &Truncated);
+    }
+    if (Truncated) WarnBlocksLeftOut(Parsed.Positional[0]);
     if (!(D.paper.paperWidthMM > 0) || !(D.paper.paperHeightMM > 0))
         throw CliError(kExitError, "the printer gives no paper size");
     const std::vector<size_t> Chosen = Selected(Parsed, D.scan);
     if (Chosen.empty()) {
         std::fprintf(stderr, "mulsheet: %s: no print-origin marks; the whole drawing goes on one page\n",
                      Parsed.Positional[0].c_str());
-        return ExportWhole(D, ArgPath(*Out));
+        return ExportWhole(D, Bounds, ArgPath(*Out));
     }
 
     render::PdfDocument Pdf(ArgPath(*Out));

@@ -75,6 +75,7 @@ uint64_t Coverage::WordMask(int w, int c0, int c1) {
 }
 
 bool Coverage::RowCovers(int r, int c0, int c1) const {
+    if (rows_.empty()) return false;
     const uint64_t* row = &rows_[static_cast<size_t>(r) * kWords];
     for (int w = c0 / 64; w <= c1 / 64; ++w) {
         const uint64_t m = WordMask(w, c0, c1);
@@ -84,6 +85,10 @@ bool Coverage::RowCovers(int r, int c0, int c1) const {
 }
 
 void Coverage::CoverCells(int r, int c0, int c1) {
+    if (rows_.empty()) {
+        rows_.assign(kCells * kWords, 0);
+        coveredInRow_.assign(kCells, 0);
+    }
     uint64_t* row = &rows_[static_cast<size_t>(r) * kWords];
     const bool wasFull = coveredInRow_[r] == kCells;
     for (int w = c0 / 64; w <= c1 / 64; ++w) {

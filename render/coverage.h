@@ -50,8 +50,10 @@ private:
 
     Box area_;
     double cw_ = 0, ch_ = 0;
-    std::vector<uint64_t> rows_ = std::vector<uint64_t>(kCells * kWords, 0);  // kWords a row
-    std::vector<int> coveredInRow_ = std::vector<int>(kCells, 0);
+    // kWords a row; made with the first fill (a list without fills, or a
+    // small page of an export, never needs them).
+    std::vector<uint64_t> rows_;
+    std::vector<int> coveredInRow_;
     int fullRows_ = 0;
 };
 

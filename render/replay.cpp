@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <numbers>
 
 #include "render/build.h"
@@ -98,8 +99,13 @@ public:
         const auto& items = list_.items;
         // The items left to draw are known from the walk back.
         std::vector<uint32_t> shown;
-        VisibleItems(view_, cull).WalkBack(list_, [&](uint32_t i) { shown.push_back(i); }, options.only);
-        std::reverse(shown.begin(), shown.end());
+        if (options.shown) {
+            shown.resize(items.size());
+            std::iota(shown.begin(), shown.end(), 0);
+        } else {
+            VisibleItems(view_, cull).WalkBack(list_, [&](uint32_t i) { shown.push_back(i); }, options.only);
+            std::reverse(shown.begin(), shown.end());
+        }
         const size_t n = shown.size();
         for (size_t k = 0; k < n; ++k) {
             if (options.progress && k % kProgressEvery == 0 && !options.progress(static_cast<double>(k) / n)) {

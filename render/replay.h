@@ -54,6 +54,9 @@ struct ReplayOptions {
     // The indexes of the items that may be drawn, in list order (say, those
     // an index found near the clip); all when not given.
     const std::vector<uint32_t>* only = nullptr;
+    // The list holds only what shows in this view (BuildVisibleList): it is
+    // drawn as it is, not walked back again.
+    bool shown = false;
     // Called now and then with the share of items done (0..1); returning
     // false stops the replay.
     std::function<bool(double)> progress;

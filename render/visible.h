@@ -21,9 +21,10 @@ namespace render {
 class VisibleItems {
 public:
     // `cull`: the device area that is drawn (the view's viewport or less).
-    // Items that show are copied into `into` when given; otherwise every
-    // list walked must outlive this (an item later in the list than one
-    // that looks the same is looked up where it is kept).
+    // Items that show are copied into `into` when given, and the walks may
+    // go over many pieces; otherwise one whole list is walked, and must
+    // outlive this (items that show are looked up again where they are, to
+    // find an earlier one of the same look).
     VisibleItems(const View& view, const Box& cull, DisplayList* into = nullptr);
 
     // Walks `list` from its last item back to its first and calls `keep`

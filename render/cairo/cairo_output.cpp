@@ -28,8 +28,9 @@ constexpr int kMaxPixels = 2048;
 #else
 constexpr int kMaxPixels = 32767;  // Cairo's largest image side
 #endif
-// Lists this long are drawn on two threads.
-constexpr size_t kBandsFrom = 100000;
+// Lists this long are drawn on two threads: a few thousand long lines
+// already keep Cairo busy for a second.
+constexpr size_t kBandsFrom = 10000;
 
 bool Failed(cairo_status_t status, std::string& error) {
     if (status == CAIRO_STATUS_SUCCESS) return false;
@@ -50,6 +51,7 @@ bool DrawLists(cairo_t* cr, const Picture& picture, const View& view) {
     const size_t n = picture.lists.size();
     for (size_t i = 0; i < n; ++i) {
         ReplayOptions options;
+        options.shown = i < picture.shownLists;
         if (picture.progress)
             options.progress = [&](double share) { return picture.progress((i + share) / n); };
         if (!Replay(*picture.lists[i], backend, view, options)) return false;
@@ -238,6 +240,7 @@ bool WritePicture(const Picture& picture, OutputFormat format, const std::filesy
         }
         visible = BuildVisibleList(*picture.drawing, view, picture.build, searched);
         lists.lists.insert(lists.lists.begin(), &visible);
+        lists.shownLists = 1;
         if (picture.progress) lists.progress = [&](double share) { return picture.progress(0.5 + share / 2); };
     }
     if (stopped) {

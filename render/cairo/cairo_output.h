@@ -43,6 +43,8 @@ struct Picture {
     std::vector<const DisplayList*> lists;
     ImageFileFinder images;
     std::function<bool(double)> progress;  // see ReplayOptions
+    // How many of the first lists hold only what shows (ReplayOptions::shown).
+    size_t shownLists = 0;
 };
 bool WritePicture(const Picture& picture, OutputFormat format, const std::filesystem::path& file,
                   std::string& error);

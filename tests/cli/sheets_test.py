@@ -272,6 +272,24 @@ class Sheets(unittest.TestCase):
         self.assertLess(two_rows[1], m_rows[1] - 10)  # its bottom over the m's by more than a millimetre
         self.assertLess(two_rows[1] - two_rows[0], 0.8 * 50)  # less than 4 of the 5 mm
 
+    def test_export_without_marks(self):
+        """A drawing without marks goes whole on one page, turned to lie
+        across; a solid pasted many times over itself is drawn (once)."""
+        square = jwwgen.solid([(0.0, 0.0), (400.0, 0.0), (400.0, 200.0), (0.0, 200.0)], PenColor=1)
+        d = self.write("whole.jww", model([jwwgen.line(0, -50, 400, -50)] + [square] * 300 +
+                                          [jwwgen.text(20, 250, "全体図", size=(10.0, 10.0))]))
+        out = os.path.join(self.dir, "whole.pdf")
+        r = self.tool("export", d, "-o", out, "--printer-caps", A4)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn(b"no print-origin marks; the whole drawing goes on one page", r.stderr)
+        info = subprocess.run(["pdfinfo", out], capture_output=True, text=True).stdout
+        self.assertIn("Pages:           1", info)
+        self.assertIn("841.89 x 595.276", info)
+        self.assertIn("全体図", subprocess.run(["pdftotext", out, "-"], capture_output=True, text=True).stdout)
+        gray = self.raster(out, 1)
+        self.assertLess(gray[(1050, 1485)], 250)  # the middle of the page, in the solid
+        self.assertEqual(gray[(5, 5)], 255)
+
     def raster(self, pdf, page):
         """The page at 10 pixels to the millimetre, grey: {(row, column): value}."""
         base = os.path.join(self.dir, "page")
