@@ -69,7 +69,9 @@ TEST_F(LoadTime, ManySheetsOpenQuicklyUnderTheWaitCursor) {
         SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(list));
         UpdateWindow(w.hwnd);
-        EXPECT_LT(SecondsSince(selecting), c.boundSeconds);
+        const double selectSeconds = SecondsSince(selecting);
+        std::printf("%d sheets selected none, then all, in %.3f s\n", c.sheets, selectSeconds);
+        EXPECT_LT(selectSeconds, c.boundSeconds);
         EXPECT_EQ(w.form.SheetList.SelectedCount(), c.sheets);
         EXPECT_TRUE(w.form.SheetPreview.Frames().back().Selected);
     }

@@ -92,14 +92,17 @@ private:
         return removed == m && m > 0;
     }
 
+    // The whole selection in one change: a Shift click may turn thousands
+    // of lines, and each change tells the preview.
     void TakeSelection() {
         const int count = std::min(list_.Count(), static_cast<int>(SendMessageW(hwnd_, LB_GETCOUNT, 0, 0)));
-        FromControl([&] {
-            for (int i = 0; i < count; ++i) {
-                const bool selected = SendMessageW(hwnd_, LB_GETSEL, i, 0) > 0;
-                if (selected != list_.Selected(i)) list_.SetSelected(i, selected);
-            }
-        });
+        std::vector<bool> selected(static_cast<size_t>(count));
+        bool changed = false;
+        for (int i = 0; i < count; ++i) {
+            selected[i] = SendMessageW(hwnd_, LB_GETSEL, i, 0) > 0;
+            changed = changed || selected[i] != list_.Selected(i);
+        }
+        if (changed) FromControl([&] { list_.SetSelection(selected); });
     }
 
     // The lines' width in the control's font, in pixels.
