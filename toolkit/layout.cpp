@@ -163,7 +163,8 @@ TSize MinimumOf(const std::vector<TWidget*>& widgets, const TWidget* parent, int
             case TAlign::None:
                 if (w->Bounds.Width > 0)
                     widest = std::max(widest, ScaleToDpi(w->Bounds.Left + w->Bounds.Width + kMargin, dpi));
-                if (w->Bounds.Height > 0) sidesHeight = std::max(sidesHeight, ScaleToDpi(w->Bounds.Top + w->Bounds.Height, dpi));
+                if (w->Bounds.Height > 0)
+                    sidesHeight = std::max(sidesHeight, ScaleToDpi(w->Bounds.Top + w->Bounds.Height, dpi));
                 break;
         }
     }

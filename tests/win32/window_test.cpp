@@ -448,7 +448,8 @@ TEST_F(Window, CutFindingsShowWholeInATooltip) {
         GetCurrentThreadId(),
         [](HWND h, LPARAM p) {
             auto& s = *reinterpret_cast<Search*>(p);
-            if (_wcsicmp(ClassName(h).c_str(), TOOLTIPS_CLASSW) == 0 && h != s.hints && GetWindow(h, GW_OWNER) == s.owner)
+            if (_wcsicmp(ClassName(h).c_str(), TOOLTIPS_CLASSW) == 0 && h != s.hints &&
+                GetWindow(h, GW_OWNER) == s.owner)
                 s.found = h;
             return TRUE;
         },
