@@ -67,9 +67,10 @@ void MainWindow::BuildPreview(const render::SheetScan& scan) {
 }
 
 void MainWindow::SelectionChanged() {
-    const auto& frames = SheetPreview.Frames();
-    for (size_t i = 0; i < frames.size() && i < static_cast<size_t>(SheetList.Count()); ++i)
-        SheetPreview.SetFrameSelected(i, SheetList.Selected(static_cast<int>(i)));
+    // All at once: the pane is drawn again once, not once per line.
+    std::vector<bool> selected(static_cast<size_t>(SheetList.Count()));
+    for (int i = 0; i < SheetList.Count(); ++i) selected[i] = SheetList.Selected(i);
+    SheetPreview.SetFramesSelected(selected);
 }
 
 void MainWindow::FrameClicked(size_t frame) {

@@ -112,23 +112,21 @@ std::vector<TPlacement> ArrangeWidgets(const std::vector<TWidget*>& widgets, TSi
             const TBounds& own = out[indexOf(parent)].Bounds;
             area = {0, 0, own.Width, own.Height};
         }
-        std::vector<int> leftPaneWidths(widgets.size(), -1);
+        // Panes sized by a splitter: their share of what the top and bottom
+        // edges leave, known when the side passes begin.
+        std::vector<int> paneWidths(widgets.size(), -1);
         for (const TAlign pass : {TAlign::Top, TAlign::Bottom, TAlign::Left, TAlign::Right, TAlign::Client,
                                   TAlign::None}) {
-            // Panes sized by a splitter get their share of what the top and
-            // bottom edges left.
-            std::vector<int> paneWidths(widgets.size(), -1);
             if (pass == TAlign::Left) {
                 for (size_t i = 0; i < widgets.size(); ++i)
                     if (widgets[i]->Parent == parent)
                         if (const TSplitter* splitter = SplitterOf(widgets, *widgets[i]))
                             paneWidths[i] = PaneWidth(widgets, *splitter, area.Width(), dpi);
-                leftPaneWidths = paneWidths;
             }
             for (size_t i = 0; i < widgets.size(); ++i) {
                 const TWidget& w = *widgets[i];
                 if (w.Parent != parent || w.Align != pass) continue;
-                out[i].Bounds = Take(area, pass, w.Bounds, dpi, Sideways(pass) ? leftPaneWidths[i] : -1);
+                out[i].Bounds = Take(area, pass, w.Bounds, dpi, Sideways(pass) ? paneWidths[i] : -1);
                 out[i].SizedByContent = pass == TAlign::None && (w.Bounds.Width == 0 || w.Bounds.Height == 0);
             }
         }
@@ -140,7 +138,7 @@ namespace {
 
 // The least client area of `parent` (nullptr: the form) in pixels.
 TSize MinimumOf(const std::vector<TWidget*>& widgets, const TWidget* parent, int dpi) {
-    // Room kept right of and below widgets placed where they were designed.
+    // Room kept right of widgets placed where they were designed.
     constexpr int kMargin = 8;
     int edgesHeight = 0, widest = 0;      // Top and Bottom widgets
     int sidesWidth = 0, sidesHeight = 0;  // Left, Right and Client widgets
@@ -165,7 +163,8 @@ TSize MinimumOf(const std::vector<TWidget*>& widgets, const TWidget* parent, int
             case TAlign::None:
                 if (w->Bounds.Width > 0)
                     widest = std::max(widest, ScaleToDpi(w->Bounds.Left + w->Bounds.Width + kMargin, dpi));
-                if (w->Bounds.Height > 0) sidesHeight = std::max(sidesHeight, ScaleToDpi(w->Bounds.Top + w->Bounds.Height, dpi));
+                if (w->Bounds.Height > 0)
+                    sidesHeight = std::max(sidesHeight, ScaleToDpi(w->Bounds.Top + w->Bounds.Height, dpi));
                 break;
         }
     }

@@ -26,6 +26,16 @@ void TSheetPreview::SetNotice(std::string notice) {
     Changed();
 }
 
+void TSheetPreview::SetFramesSelected(const std::vector<bool>& selected) {
+    bool changed = false;
+    for (size_t i = 0; i < frames_.size(); ++i) {
+        const bool on = i < selected.size() && selected[i];
+        changed = changed || frames_[i].Selected != on;
+        frames_[i].Selected = on;
+    }
+    if (changed) Changed();
+}
+
 void TSheetPreview::SetViewSize(int width, int height) {
     width = std::max(0, width);
     height = std::max(0, height);

@@ -37,6 +37,9 @@ public:
     const render::DisplayList* Drawing() const { return drawing_.get(); }
     const std::vector<Frame>& Frames() const { return frames_; }
     void SetFrameSelected(size_t frame, bool selected);
+    // Every frame's state at once (frames beyond `selected` are not
+    // selected): one change however many frames turn.
+    void SetFramesSelected(const std::vector<bool>& selected);
 
     // A sentence that says what to do (no drawing, no sheets), shown over
     // the pane; empty: none (Shift_JIS).

@@ -136,6 +136,12 @@ void TListBox::SetSelected(int index, bool selected) {
     if (OnSelectionChanged) OnSelectionChanged();
 }
 
+void TListBox::SetSelection(const std::vector<bool>& selected) {
+    for (size_t i = 0; i < selected_.size(); ++i) selected_[i] = i < selected.size() && selected[i] ? 1 : 0;
+    Changed();
+    if (OnSelectionChanged) OnSelectionChanged();
+}
+
 void TListBox::SelectAll(bool selected) {
     std::fill(selected_.begin(), selected_.end(), selected ? 1 : 0);
     Changed();

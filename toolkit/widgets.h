@@ -209,6 +209,9 @@ public:
     void Clear();
     bool Selected(int index) const { return selected_.at(index); }
     void SetSelected(int index, bool selected);
+    // Every line's selection at once (lines beyond `selected` are not
+    // selected): one change and one OnSelectionChanged.
+    void SetSelection(const std::vector<bool>& selected);
     void SelectAll(bool selected);
     int SelectedCount() const;
     // After every change of the selection, by the user or by the program.

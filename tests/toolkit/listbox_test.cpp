@@ -100,3 +100,22 @@ TEST(ListBox, SetItemsIsOneChange) {
         EXPECT_EQ(list.SelectedCount(), 0);
     }
 }
+
+// The user's selection of many lines at once (a Shift click) is one change
+// and one event; lines beyond the given ones are not selected.
+TEST(ListBox, SetSelectionIsOneChange) {
+    struct CountingPeer : IWidgetPeer {
+        int changes = 0;
+        void ModelChanged(TWidget&) override { ++changes; }
+    } peer;
+    TListBox list("SheetList");
+    AddAll(list, {"a", "b", "c", "d"});
+    list.SetSelected(3, true);
+    int events = 0;
+    list.OnSelectionChanged = [&] { ++events; };
+    list.Peer = &peer;
+    list.SetSelection({true, false, true});
+    EXPECT_EQ(peer.changes, 1);
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(SelectedIndexes(list), (std::vector<int>{0, 2}));
+}

@@ -6,7 +6,7 @@
 // to catch the window going back to costing per line what it should cost
 // once per drawing. Told line by line, the list boxes took 24 ms a line
 // under Wine (300 sheets: 12 s, 3,000: 48 s); filled at once, 300 sheets
-// open and paint in about 0.25 s and 3,000 in about 1 s.
+// open and paint in 0.25 to 0.45 s and 3,000 in 1 to 1.5 s.
 #include "tests/win32/window_harness.h"
 
 #include <cstdio>
@@ -45,7 +45,8 @@ TEST_F(LoadTime, ManySheetsOpenQuicklyUnderTheWaitCursor) {
         WriteDrawing(drawing, Grid(c.sheets));
         // The cursor whenever the load sets a status text.
         std::vector<HCURSOR> cursors;
-        std::optional<StatusWatch> watch(std::in_place, w, [&](const std::wstring&) { cursors.push_back(GetCursor()); });
+        std::optional<StatusWatch> watch(std::in_place, w,
+                                         [&](const std::wstring&) { cursors.push_back(GetCursor()); });
 
         const auto start = std::chrono::steady_clock::now();
         w.Open(drawing);
@@ -69,7 +70,9 @@ TEST_F(LoadTime, ManySheetsOpenQuicklyUnderTheWaitCursor) {
         SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(list));
         UpdateWindow(w.hwnd);
-        EXPECT_LT(SecondsSince(selecting), c.boundSeconds);
+        const double selectSeconds = SecondsSince(selecting);
+        std::printf("%d sheets selected none, then all, in %.3f s\n", c.sheets, selectSeconds);
+        EXPECT_LT(selectSeconds, c.boundSeconds);
         EXPECT_EQ(w.form.SheetList.SelectedCount(), c.sheets);
         EXPECT_TRUE(w.form.SheetPreview.Frames().back().Selected);
     }

@@ -429,3 +429,46 @@ TEST_F(Window, LongLinesScrollSideways) {
     w.form.FindingsList.SetItems({S("短い")});
     EXPECT_LT(SendMessageW(findings, LB_GETHORIZONTALEXTENT, 0, 0), client.right);
 }
+
+// A finding the list cuts shows whole in a tooltip while the mouse rests on
+// it; one that fits shows none.
+TEST_F(Window, CutFindingsShowWholeInATooltip) {
+    LiveWindow w;
+    w.Show();
+    SetWindowPos(w.hwnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    HWND findings = w[w.form.FindingsList];
+    const std::wstring longest =
+        L"図面「1」の番号にファイル名に使えない文字（\\ / : * ? \" < > | や制御文字）があるため、この図面は印刷できません。";
+    w.form.FindingsList.SetItems({S("短い"), S(U8(longest))});
+    w.PumpFor(std::chrono::milliseconds(50));
+    // The list's own tooltip: owned by the window, not the form's hints.
+    struct Search {
+        HWND owner, hints, found = nullptr;
+    } search{w.hwnd, w.backend.TooltipHandle()};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM p) {
+            auto& s = *reinterpret_cast<Search*>(p);
+            if (_wcsicmp(ClassName(h).c_str(), TOOLTIPS_CLASSW) == 0 && h != s.hints &&
+                GetWindow(h, GW_OWNER) == s.owner)
+                s.found = h;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    ASSERT_NE(search.found, nullptr);
+    auto tipOver = [&](int line) {
+        RECT r{};
+        SendMessageW(findings, LB_GETITEMRECT, line, reinterpret_cast<LPARAM>(&r));
+        POINT p{r.left + 10, (r.top + r.bottom) / 2};
+        ClientToScreen(findings, &p);
+        SetCursorPos(p.x, p.y);
+        w.PumpFor(std::chrono::milliseconds(20));
+        NMTTDISPINFOW info{};
+        info.hdr.hwndFrom = search.found;
+        info.hdr.code = TTN_GETDISPINFOW;
+        SendMessageW(findings, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+        return std::wstring(info.lpszText ? info.lpszText : L"");
+    };
+    EXPECT_EQ(tipOver(1), longest);
+    EXPECT_EQ(tipOver(0), L"");
+}

@@ -1,8 +1,13 @@
 // The list box: lines and per-line selection mirrored from the model, which
 // keeps the order (never LBS_SORT); the user's selection comes back. A line
 // wider than the box is reached with the horizontal scroll bar, which the
-// box shows as soon as its widest line, measured in its font, is wider.
+// box shows as soon as its widest line, measured in its font, is wider. A
+// box without a hint of its own (the findings) also shows the whole of a
+// cut line in a tooltip while the mouse rests on it.
 #include "toolkit/win32/control_peers.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <string>
@@ -13,6 +18,10 @@ namespace {
 class ListBoxPeer : public Win32ControlPeer {
 public:
     explicit ListBoxPeer(TListBox& list) : Win32ControlPeer(list), list_(list) {}
+    ~ListBoxPeer() override {
+        if (tip_ && IsWindow(tip_)) DestroyWindow(tip_);
+        if (hwnd_ && IsWindow(hwnd_)) RemoveWindowSubclass(hwnd_, Subclass, reinterpret_cast<UINT_PTR>(this));
+    }
 
     void Notify(int code) override {
         if (code == LBN_SELCHANGE) {
@@ -23,6 +32,24 @@ public:
     }
 
 protected:
+    void Created() override {
+        if (!list_.Hint.empty()) return;  // the form's tooltip shows the hint there
+        tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, GetAncestor(hwnd_, GA_ROOT),
+                               nullptr, nullptr, nullptr);
+        if (!tip_) return;
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        // Transparent: the tooltip lies over the line under the mouse.
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS | TTF_TRANSPARENT;
+        tool.hwnd = hwnd_;
+        tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+        tool.lpszText = LPSTR_TEXTCALLBACKW;
+        SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        SendMessageW(tip_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
+        SetWindowSubclass(hwnd_, Subclass, reinterpret_cast<UINT_PTR>(this), 0);
+    }
+
     ControlClass Class() const override {
         DWORD style = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP;
         if (list_.MultiSelect) style |= LBS_EXTENDEDSEL;
@@ -92,14 +119,17 @@ private:
         return removed == m && m > 0;
     }
 
+    // The whole selection in one change: a Shift click may turn thousands
+    // of lines, and each change tells the preview.
     void TakeSelection() {
         const int count = std::min(list_.Count(), static_cast<int>(SendMessageW(hwnd_, LB_GETCOUNT, 0, 0)));
-        FromControl([&] {
-            for (int i = 0; i < count; ++i) {
-                const bool selected = SendMessageW(hwnd_, LB_GETSEL, i, 0) > 0;
-                if (selected != list_.Selected(i)) list_.SetSelected(i, selected);
-            }
-        });
+        std::vector<bool> selected(static_cast<size_t>(count));
+        bool changed = false;
+        for (int i = 0; i < count; ++i) {
+            selected[i] = SendMessageW(hwnd_, LB_GETSEL, i, 0) > 0;
+            changed = changed || selected[i] != list_.Selected(i);
+        }
+        if (changed) FromControl([&] { list_.SetSelection(selected); });
     }
 
     // The lines' width in the control's font, in pixels.
@@ -132,16 +162,97 @@ private:
         SendMessageW(hwnd_, LB_SETHORIZONTALEXTENT, widest_ > 0 ? widest_ + margin : 0, 0);
     }
 
+    // The tooltip's text is asked for (TTN_GETDISPINFO) when it is about
+    // to show; moving onto another line shows that line's.
+    static LRESULT CALLBACK Subclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR) {
+        auto* self = reinterpret_cast<ListBoxPeer*>(id);
+        if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->hwndFrom == self->tip_ &&
+            reinterpret_cast<NMHDR*>(lParam)->code == TTN_GETDISPINFOW) {
+            self->TipText(*reinterpret_cast<NMTTDISPINFOW*>(lParam));
+            return 0;
+        }
+        if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->hwndFrom == self->tip_ &&
+            reinterpret_cast<NMHDR*>(lParam)->code == TTN_SHOW)
+            return self->PlaceTip() ? TRUE : FALSE;
+        if (message == WM_MOUSEMOVE) {
+            const int line = self->LineAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            if (line != self->tipLine_) {
+                self->tipLine_ = line;
+                SendMessageW(self->tip_, TTM_POP, 0, 0);
+            }
+        }
+        return DefSubclassProc(hwnd, message, wParam, lParam);
+    }
+
+    // The line under a point of the box's client area; -1: none.
+    int LineAt(int x, int y) const {
+        const LRESULT hit = SendMessageW(hwnd_, LB_ITEMFROMPOINT, 0, MAKELPARAM(x, y));
+        if (HIWORD(hit) != 0) return -1;  // below the last line
+        const int line = LOWORD(hit);
+        return line < static_cast<int>(shownLines_.size()) ? line : -1;
+    }
+
+    // The whole line under the mouse where the box cuts it; else no text,
+    // and no tooltip.
+    void TipText(NMTTDISPINFOW& info) {
+        tipText_.clear();
+        POINT at{};
+        GetCursorPos(&at);
+        ScreenToClient(hwnd_, &at);
+        const int line = LineAt(at.x, at.y);
+        RECT client{}, item{};
+        GetClientRect(hwnd_, &client);
+        if (line >= 0 && SendMessageW(hwnd_, LB_GETITEMRECT, line, reinterpret_cast<LPARAM>(&item)) != LB_ERR) {
+            const std::wstring text = SjisToWideLossy(shownLines_[line]);
+            const int width = TextMeasure(hwnd_).Width(text);
+            // The line's text begins a few pixels in from its rectangle,
+            // which the horizontal scroll moves to the left.
+            if (item.left + width + kTextInset > client.right || item.left < 0) tipText_ = text;
+        }
+        SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, std::max<LONG>(client.right - 2 * kTextInset, 50));
+        info.lpszText = tipText_.data();
+        info.hinst = nullptr;
+    }
+
+    // Over the line itself, its text where the line's would be, as wide as
+    // the box (longer lines wrap); false: where the tooltip puts itself.
+    bool PlaceTip() const {
+        RECT item{};
+        if (tipLine_ < 0 || SendMessageW(hwnd_, LB_GETITEMRECT, tipLine_, reinterpret_cast<LPARAM>(&item)) == LB_ERR)
+            return false;
+        RECT client{};
+        GetClientRect(hwnd_, &client);
+        // The text where the line's would be; the size the tooltip wants
+        // for it (wrapped at its width limit).
+        RECT text{std::max<LONG>(item.left, 0) + kTextInset, item.top, client.right, item.bottom};
+        MapWindowPoints(hwnd_, nullptr, reinterpret_cast<POINT*>(&text), 2);
+        SendMessageW(tip_, TTM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&text));
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        tool.hwnd = hwnd_;
+        tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+        const LRESULT size = SendMessageW(tip_, TTM_GETBUBBLESIZE, 0, reinterpret_cast<LPARAM>(&tool));
+        if (LOWORD(size) == 0 || HIWORD(size) == 0) return false;
+        SetWindowPos(tip_, nullptr, text.left, text.top, LOWORD(size), HIWORD(size), SWP_NOZORDER | SWP_NOACTIVATE);
+        return true;
+    }
+
     void FontChanged() override {
+        if (tip_) SendMessageW(tip_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), TRUE);
         TextMeasure measure(hwnd_);
         widest_ = 0;
         for (const std::string& line : shownLines_) widest_ = std::max(widest_, measure.Width(SjisToWideLossy(line)));
         SetExtent();
     }
 
+    static constexpr int kTextInset = 3;
+
     TListBox& list_;
     std::vector<std::string> shownLines_;
     int widest_ = 0;  // the widest line shown, in pixels
+    HWND tip_ = nullptr;      // the tooltip of cut lines, where there is one
+    int tipLine_ = -1;        // the line under the mouse
+    std::wstring tipText_;    // what the tooltip shows now
 };
 
 }  // namespace

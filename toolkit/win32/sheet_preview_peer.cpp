@@ -105,16 +105,20 @@ void SheetPreviewPeer::DrawLabels(HDC dc, const render::View& view) {
     const int pad = std::max(2, WindowDpi(hwnd_) / 48);
     for (const TSheetPreview::Frame& f : preview_.Frames()) {
         const render::Box inner = view.map.MapBox(f.Printable.Empty() ? f.Paper : f.Printable);
-        if (!(inner.x2 > 0 && inner.y2 > 0 && inner.x1 < 1e6 && inner.y1 < 1e6)) continue;
+        // Only corners near the pane (far ones are out of view, and out of
+        // GDI's range).
+        if (!(inner.x2 > 0 && inner.y2 > 0 && std::abs(inner.x1) < 1e6 && std::abs(inner.y1) < 1e6)) continue;
         const int room = static_cast<int>(inner.Width()) - 2 * pad;
         for (const std::string& label : {f.Label, f.Key}) {
             const std::wstring text = SjisToWideLossy(label);
             SIZE size{};
-            if (text.empty() || !GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size)) continue;
+            if (text.empty() || !GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size))
+                continue;
             if (size.cx > room || size.cy + 2 * pad > inner.Height()) continue;
             const uint32_t rgb = f.Flagged ? render::kWarningLabelColour : render::kLabelColour;
             SetTextColor(dc, RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF));
-            const int x = static_cast<int>(std::floor(inner.x1)) + pad, y = static_cast<int>(std::floor(inner.y1)) + pad;
+            const int x = static_cast<int>(std::floor(inner.x1)) + pad;
+            const int y = static_cast<int>(std::floor(inner.y1)) + pad;
             const RECT box{x - 1, y, x + size.cx + 1, y + size.cy};
             ExtTextOutW(dc, x, y, ETO_OPAQUE, &box, text.c_str(), static_cast<UINT>(text.size()), nullptr);
             break;
