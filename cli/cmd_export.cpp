@@ -78,7 +78,7 @@ int ExportWhole(const DrawingSheets& d, const render::Box& bounds, const std::fi
     // Finding what shows takes about as long as drawing it: half the progress each.
     const render::DisplayList visible =
         whole ? render::DisplayList{}
-              : render::BuildVisibleList(*d.drawing, view, {}, [&](double share) { return shown(share / 2); });
+              : render::BuildVisibleList(*d.drawing, view, d.build, [&](double share) { return shown(share / 2); });
     const bool drawn = pdf.AddPage(std::min(view.viewport.x2, kMaxPagePoints), std::min(view.viewport.y2, kMaxPagePoints),
                                    [&](cairo_t* cr) {
                                        render::CairoBackend backend(cr, CarriedImageFile);
@@ -113,11 +113,11 @@ int RunExport(const std::vector<std::string>& Args) {
     render::Box Bounds;
     bool Truncated = false;
     if (!D.scan.sheets.empty()) {
-        D.list = render::BuildDisplayList(*D.drawing);
+        D.list = render::BuildDisplayList(*D.drawing, D.build);
         Bounds = D.list.bounds;
         Truncated = D.list.truncated;
     } else {
-        Bounds = render::DrawingBounds(*D.drawing, {}, &Truncated);
+        Bounds = render::DrawingBounds(*D.drawing, D.build, &Truncated);
     }
     if (Truncated) WarnBlocksLeftOut(Parsed.Positional[0]);
     if (!(D.paper.paperWidthMM > 0) || !(D.paper.paperHeightMM > 0))
