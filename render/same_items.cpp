@@ -29,6 +29,14 @@ private:
 
 bool Same(Point a, Point b) { return a.x == b.x && a.y == b.y; }
 
+// Where a key's slot lies: its bits mixed again, as the last steps of the
+// hash leave the low bits of keys of like items close together.
+uint64_t Home(uint64_t key) {
+    key ^= key >> 33;
+    key *= 0xFF51AFD7ED558CCDull;
+    return key ^ key >> 33;
+}
+
 }  // namespace
 
 uint64_t SameItems::Key(const DisplayList& list, const Item& item) {
@@ -107,7 +115,8 @@ bool SameLook(const DisplayList& la, const Item& a, const DisplayList& lb, const
 bool SameItems::Has(uint64_t key, const DisplayList& list, const Item& item) const {
     const size_t mask = slots_.size() - 1;
     const auto tag = static_cast<uint32_t>(key >> 32);
-    for (size_t at = key & mask; slots_[at].index != 0; at = (at + 1) & mask) {
+    size_t at = Home(key) & mask;
+    for (size_t probe = 0; probe < kProbes && slots_[at].index != 0; ++probe, at = (at + 1) & mask) {
         const Slot& slot = slots_[at];
         if (slot.tag == tag && SameLook(holder_, holder_.items[slot.index - 1], list, item)) return true;
     }
@@ -115,12 +124,24 @@ bool SameItems::Has(uint64_t key, const DisplayList& list, const Item& item) con
 }
 
 void SameItems::Add(uint64_t key, uint32_t index) {
-    if (2 * (used_ + 1) > slots_.size()) Grow();
-    const size_t mask = slots_.size() - 1;
-    size_t at = key & mask;
-    while (slots_[at].index != 0) at = (at + 1) & mask;
-    slots_[at] = {static_cast<uint32_t>(key >> 32), index + 1};
-    ++used_;
+    if (2 * (used_ + 1) > slots_.size() && slots_.size() < kMostSlots) Grow();
+    const Slot slot{static_cast<uint32_t>(key >> 32), index + 1};
+    for (;;) {
+        const size_t mask = slots_.size() - 1;
+        size_t at = Home(key) & mask;
+        for (size_t probe = 0; probe < kProbes; ++probe, at = (at + 1) & mask) {
+            if (slots_[at].index == 0) {
+                slots_[at] = slot;
+                ++used_;
+                return;
+            }
+        }
+        if (slots_.size() >= kMostSlots) break;
+        Grow();
+    }
+    // The table at its largest and no room near the item's place: it takes
+    // the place of an item remembered before, which is forgotten.
+    slots_[Home(key) & (slots_.size() - 1)] = slot;
 }
 
 // Twice the slots; each item's key is found again from the holder.

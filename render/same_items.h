@@ -5,6 +5,11 @@
 // it changes nothing a print shows: a drawing with a solid pasted twelve
 // thousand times over itself, or a block placed many times on one spot,
 // draws once.
+//
+// The memory is bounded: past some hundred thousand items, one remembered
+// long before may be forgotten to make room. Forgetting only ever draws an
+// item that could have been left out, and what repeats in a drawing (a
+// block placed on one spot) repeats soon.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +33,10 @@ public:
 
 private:
     // Open addressing, eight bytes a slot: the key's high half and the
-    // item's index + 1 (0: an empty slot); the key's low bits place it.
+    // item's index + 1 (0: an empty slot); the key's low bits place it, and
+    // an item is looked for that many slots from there at most.
+    static constexpr size_t kProbes = 8;
+    static constexpr size_t kMostSlots = size_t{1} << 18;
     struct Slot {
         uint32_t tag = 0, index = 0;
     };

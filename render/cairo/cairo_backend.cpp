@@ -1,4 +1,5 @@
 #include "render/cairo/cairo_backend.h"
+#include "render/cairo/hairlines.h"
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
@@ -23,6 +24,8 @@ constexpr size_t kSegmentsPerStroke = 4096;
 // spends time on every row a stroke spans and on every crossing of its lines,
 // so long lines stroked together cost far more than each on its own.
 constexpr double kLengthPerRasterStroke = 512.0;
+// Thin lines painted by hand are held until this many are waiting.
+constexpr size_t kHairlinesPerPaint = size_t{1} << 16;
 constexpr double kTinyDeterminant = 1e-12;
 constexpr int kFlatArcSegments = 64;
 // An image's name is written this high, as a share of the box's height.
@@ -87,6 +90,8 @@ CairoBackend::CairoBackend(cairo_t* cr, ImageFileFinder images) : cr_(cr), image
     const cairo_surface_type_t type = cairo_surface_get_type(cairo_get_target(cr_));
     raster_ = type != CAIRO_SURFACE_TYPE_PDF && type != CAIRO_SURFACE_TYPE_SVG && type != CAIRO_SURFACE_TYPE_PS &&
               type != CAIRO_SURFACE_TYPE_RECORDING && type != CAIRO_SURFACE_TYPE_SCRIPT;
+    if (raster_) clips_.push_back(PixelClip(cr_));
+    else clips_.emplace_back();
     cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
     // Texts are stretched to the length the drawing gives: glyph metrics
@@ -110,10 +115,14 @@ void CairoBackend::Finish() { Flush(); }
 
 void CairoBackend::SetColour(uint32_t rgb) { SetRgb(cr_, rgb); }
 
-void CairoBackend::Begin(Pending kind, const DeviceStyle& style, double length) {
-    const bool same = pending_ == kind && pendingCopy_.rgb == style.rgb && pendingCopy_.width == style.width &&
+void CairoBackend::Begin(Pending kind, const DeviceStyle& style, double length, bool straight) {
+    const bool byHand = kind == Pending::Stroke && straight && raster_ && style.dash.empty() &&
+                        style.width <= kWidestHairline;
+    const bool same = pending_ == kind && hairlines_ == byHand && pendingCopy_.rgb == style.rgb && pendingCopy_.width == style.width &&
                       pendingCopy_.dash == style.dash;
-    const bool room = pendingSegments_ < kSegmentsPerStroke && (!raster_ || pendingLength_ + length <= kLengthPerRasterStroke);
+    const bool room = hairlines_ ? pendingSegments_ < kHairlinesPerPaint
+                                 : pendingSegments_ < kSegmentsPerStroke &&
+                                       (!raster_ || pendingLength_ + length <= kLengthPerRasterStroke);
     if (same && room) {
         pendingLength_ += length;
         return;
@@ -121,6 +130,7 @@ void CairoBackend::Begin(Pending kind, const DeviceStyle& style, double length) 
     Flush();
     pending_ = kind;
     pendingCopy_ = style;
+    hairlines_ = byHand;
     pendingSegments_ = 0;
     pendingLength_ = length;
 }
@@ -128,7 +138,19 @@ void CairoBackend::Begin(Pending kind, const DeviceStyle& style, double length) 
 void CairoBackend::Flush() {
     if (pending_ == Pending::None) return;
     SetColour(pendingCopy_.rgb);
-    if (pending_ == Pending::Stroke) {
+    if (pending_ == Pending::Stroke && hairlines_) {
+        const std::optional<Box>& clip = clips_.back();
+        if (!clip || !PaintHairlines(cr_, hairSegments_, pendingCopy_.rgb, pendingCopy_.width, *clip)) {
+            for (const Segment& s : hairSegments_) {
+                cairo_move_to(cr_, s.a.x, s.a.y);
+                cairo_line_to(cr_, s.b.x, s.b.y);
+            }
+            cairo_set_line_width(cr_, pendingCopy_.width);
+            cairo_set_dash(cr_, nullptr, 0, 0.0);
+            cairo_stroke(cr_);
+        }
+        hairSegments_.clear();
+    } else if (pending_ == Pending::Stroke) {
         cairo_set_line_width(cr_, pendingCopy_.width);
         cairo_set_dash(cr_, pendingCopy_.dash.data(), static_cast<int>(pendingCopy_.dash.size()), 0.0);
         cairo_stroke(cr_);
@@ -144,11 +166,16 @@ void CairoBackend::StrokePolyline(std::span<const Point> points, bool closed, co
     auto run = [](Point a, Point b) { return std::abs(b.x - a.x) + std::abs(b.y - a.y); };
     double length = closed ? run(points.back(), points.front()) : 0.0;
     for (size_t i = 1; i < points.size(); ++i) length += run(points[i - 1], points[i]);
-    Begin(Pending::Stroke, style, length);
+    Begin(Pending::Stroke, style, length, /*straight=*/true);
+    pendingSegments_ += points.size();
+    if (hairlines_) {
+        for (size_t i = 1; i < points.size(); ++i) hairSegments_.push_back({points[i - 1], points[i]});
+        if (closed) hairSegments_.push_back({points.back(), points.front()});
+        return;
+    }
     cairo_move_to(cr_, points[0].x, points[0].y);
     for (size_t i = 1; i < points.size(); ++i) cairo_line_to(cr_, points[i].x, points[i].y);
     if (closed) cairo_close_path(cr_);
-    pendingSegments_ += points.size();
 }
 
 void CairoBackend::FillPolygon(std::span<const Point> points, const DeviceStyle& style) {
@@ -333,11 +360,25 @@ void CairoBackend::PushClip(const Box& box) {
     cairo_save(cr_);
     cairo_rectangle(cr_, box.x1, box.y1, box.Width(), box.Height());
     cairo_clip(cr_);
+    // The clip on the device, for the lines painted by hand: known while
+    // the transformation keeps boxes upright.
+    std::optional<Box> clip;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    if (clips_.back() && m.xy == 0 && m.yx == 0) {
+        double x1 = box.x1, y1 = box.y1, x2 = box.x2, y2 = box.y2;
+        cairo_user_to_device(cr_, &x1, &y1);
+        cairo_user_to_device(cr_, &x2, &y2);
+        clip = clips_.back()->Intersection(Box::Of(x1, y1, x2, y2));
+        if (clip->Empty()) clip = Box{0, 0, 0, 0};
+    }
+    clips_.push_back(clip);
 }
 
 void CairoBackend::PopClip() {
     Flush();
     cairo_restore(cr_);
+    if (clips_.size() > 1) clips_.pop_back();
 }
 
 }  // namespace render

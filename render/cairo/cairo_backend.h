@@ -13,10 +13,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "render/backend.h"
+#include "render/cairo/hairlines.h"
 
 namespace render {
 
@@ -51,8 +54,9 @@ public:
 
 private:
     enum class Pending { None, Stroke, Dots };
-    // `length`: how far on the device what is added runs.
-    void Begin(Pending kind, const DeviceStyle& style, double length);
+    // `length`: how far on the device what is added runs; `straight`: it is
+    // straight lines, which on pixels may be painted by hand.
+    void Begin(Pending kind, const DeviceStyle& style, double length, bool straight = false);
     void Flush();
     void SetColour(uint32_t rgb);
     cairo_font_face_t* Face(std::string_view sjisFont, bool bold);
@@ -74,6 +78,13 @@ private:
     size_t pendingSegments_ = 0;
     double pendingLength_ = 0.0;
     bool raster_ = false;  // drawing on pixels, not into a PDF or SVG
+    // The pending run is of thin solid lines on pixels, painted by hand
+    // (hairlines.h) from hairSegments_ rather than stroked by Cairo.
+    bool hairlines_ = false;
+    std::vector<Segment> hairSegments_;
+    // The clip on the device at each PushClip depth (the caller's first);
+    // nothing where it is not known to be one rectangle.
+    std::vector<std::optional<Box>> clips_;
     std::map<std::string, cairo_font_face_t*, std::less<>> faces_;
     std::map<std::string, cairo_surface_t*, std::less<>> pictures_;
     std::map<std::string, std::string> pictureProblems_;

@@ -221,6 +221,30 @@ TEST(VisiblePicture, StackedSolidsDrawOnce) {
     EXPECT_EQ(everyItem, replayed);
 }
 
+// A block of many different lines placed many times on one spot: each
+// line shows once, however the lines' keys fall in the table that finds
+// them again.
+TEST(VisiblePicture, BlockOnOneSpotDrawsOnce) {
+    TJwwData d;
+    MakeEmptyDrawing(d, 700);
+    for (auto& g : d.LayerGroups) g.State = 2;
+    for (auto& l : d.Layers) l.State = 2;
+    TEntJwwBlockDef def;
+    def.Number = 1;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> at(0, 100);
+    for (int i = 0; i < 3000; ++i)
+        AddEntity(def, def.Lines, def.LineCount, KindLine,
+                  TEntJwwLine{PenAttr(2), at(random), at(random), at(random), at(random)});
+    d.BlockDefs = {def};
+    d.BlockDefCount = 1;
+    for (int i = 0; i < 40; ++i)
+        AddEntity(d, d.BlockInserts, d.BlockInsertCount, KindBlockInsert, TEntJwwBlockInsert{PenAttr(2), 0, 0, 1, 1, 0, 1});
+    d.BuildBlockTree();
+    const DisplayList shown = BuildVisibleList(d, RasterView(Box{0, 0, 100, 100}, 4000, 4000));
+    EXPECT_EQ(shown.items.size(), 3000u);
+}
+
 // Progress runs from the search for what shows to the drawing of it and
 // ends whole; a caller that says stop gets no picture.
 TEST(VisiblePicture, ProgressAndStopping) {
