@@ -35,6 +35,8 @@ public:
     // view then shows all of it.
     void SetScene(std::shared_ptr<const render::DisplayList> drawing, std::vector<Frame> frames);
     const render::DisplayList* Drawing() const { return drawing_.get(); }
+    // The same, for a backend that keeps what it drew of it.
+    const std::shared_ptr<const render::DisplayList>& SharedDrawing() const { return drawing_; }
     const std::vector<Frame>& Frames() const { return frames_; }
     void SetFrameSelected(size_t frame, bool selected);
     // Every frame's state at once (frames beyond `selected` are not

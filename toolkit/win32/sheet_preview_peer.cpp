@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,9 @@ constexpr COLORREF kNoticeBorder = RGB(0xC8, 0xB4, 0x6E);
 class SheetPreviewPeer : public Win32ControlPeer {
 public:
     explicit SheetPreviewPeer(TSheetPreview& preview) : Win32ControlPeer(preview), preview_(preview) {}
+    ~SheetPreviewPeer() override {
+        if (layer_.bitmap) DeleteObject(layer_.bitmap);
+    }
 
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -52,6 +56,10 @@ private:
     // pane's size: the window never shows a half-drawn picture.
     void Paint(HDC target);
     void Draw(HDC dc, int width, int height);
+    // The drawing alone, kept as a bitmap: drawn again only for another
+    // drawing, view or size, not when a frame turns or a label changes (a
+    // large drawing takes seconds).
+    void DrawDrawing(HDC dc, int width, int height, const render::View& view);
     void DrawLabels(HDC dc, const render::View& view);
     void DrawNotice(HDC dc, int width, int height);
 
@@ -61,6 +69,14 @@ private:
     bool pressing_ = false;
     bool dragging_ = false;
     std::optional<POINT> lastClick_;  // the last press that was a click
+    struct DrawingLayer {
+        HBITMAP bitmap = nullptr;
+        int width = 0, height = 0;
+        render::Box area;
+        std::weak_ptr<const render::DisplayList> drawing;
+        bool hadDrawing = false;  // `drawing` was one (it may have gone since)
+        bool drawn = false;       // the bitmap holds a picture
+    } layer_;
 };
 
 LRESULT CALLBACK SheetPreviewPeer::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -76,13 +92,10 @@ void SheetPreviewPeer::Resized() {
 }
 
 void SheetPreviewPeer::Draw(HDC dc, int width, int height) {
-    const RECT all{0, 0, width, height};
-    SetBkColor(dc, kBackground);
-    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
     const render::View view = render::RasterView(preview_.ViewArea(), width, height);
+    DrawDrawing(dc, width, height, view);
     {
         GdiBackend backend(dc);
-        if (const render::DisplayList* drawing = preview_.Drawing()) render::Replay(*drawing, backend, view);
         // The outlines in drawing units; the labels below in pixels.
         std::vector<render::OverlayFrame> frames;
         for (const TSheetPreview::Frame& f : preview_.Frames())
@@ -91,6 +104,47 @@ void SheetPreviewPeer::Draw(HDC dc, int width, int height) {
     }
     DrawLabels(dc, view);
     DrawNotice(dc, width, height);
+}
+
+void SheetPreviewPeer::DrawDrawing(HDC dc, int width, int height, const render::View& view) {
+    const auto& drawing = preview_.SharedDrawing();
+    const render::Box& area = preview_.ViewArea();
+    auto same = [](const render::Box& a, const render::Box& b) {
+        return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+    };
+    const bool sameDrawing = layer_.hadDrawing ? drawing && layer_.drawing.lock() == drawing : !drawing;
+    const bool kept = layer_.drawn && sameDrawing && layer_.width == width && layer_.height == height &&
+                      same(layer_.area, area);
+    HDC layerDc = CreateCompatibleDC(dc);
+    if (!layerDc) return;
+    if (!kept) {
+        if (layer_.bitmap) DeleteObject(layer_.bitmap);
+        layer_ = {};
+        layer_.bitmap = CreateCompatibleBitmap(dc, width, height);
+    }
+    if (!layer_.bitmap) {
+        DeleteDC(layerDc);
+        return;
+    }
+    HGDIOBJ old = SelectObject(layerDc, layer_.bitmap);
+    if (!kept) {
+        const RECT all{0, 0, width, height};
+        SetBkColor(layerDc, kBackground);
+        ExtTextOutW(layerDc, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
+        if (drawing) {
+            GdiBackend backend(layerDc);
+            render::Replay(*drawing, backend, view);
+        }
+        layer_.width = width;
+        layer_.height = height;
+        layer_.area = area;
+        layer_.drawing = drawing;
+        layer_.hadDrawing = static_cast<bool>(drawing);
+        layer_.drawn = true;
+    }
+    BitBlt(dc, 0, 0, width, height, layerDc, 0, 0, SRCCOPY);
+    SelectObject(layerDc, old);
+    DeleteDC(layerDc);
 }
 
 // Each label inside its printable area's top left corner, on white: the
