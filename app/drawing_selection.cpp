@@ -8,7 +8,7 @@
 #include "app/texts.h"
 #include "common/number_text.h"
 #include "common/text_filters.h"
-#include "render/sheet_line.h"
+#include "sheets/sheet_line.h"
 
 namespace {
 constexpr char kExchangeFile[] = "JWC_TEMP.TXT";
@@ -51,7 +51,7 @@ std::vector<TPrintCopy> MainWindow::PrintCopies(const std::string& prefix, const
     std::set<std::string> taken;  // names upper-cased
     for (int i = 0; i < SheetList.Count(); ++i) {
         TPrintCopy& copy = copies.emplace_back();
-        const std::string key = SheetKeyOf(SheetList.Item(i));
+        const std::string key = sheets::SheetKeyOf(SheetList.Item(i));
         // A key Windows cannot hold in a file name names no copy.
         if (!FitsInWindowsFileName(key)) continue;
         std::string name = prefix + key + suffix;

@@ -16,7 +16,7 @@
 #include "toolkit/form.h"
 #include "toolkit/services.h"
 #include "toolkit/sheet_preview.h"
-#include "render/sheet_scan.h"
+#include "sheets/sheet_set.h"
 #include "toolkit/widgets.h"
 
 // The copy a line of the sheet list is printed from.
@@ -143,7 +143,7 @@ public:
     // The drawing drawn once per load, every sheet framed on the printer's
     // paper, and the check's findings: the preview pane, the findings list
     // and the count in the status bar.
-    void BuildPreview(const render::SheetScan& scan);
+    void BuildPreview(const sheets::SheetSet& set);
 
     // True while a print run is going on.
     bool Printing() const { return printing_; }

@@ -10,14 +10,10 @@
 #include "common/number_text.h"
 #include "render/build.h"
 #include "render/check.h"
-#include "render/frame_overlaps.h"
-#include "render/sheet_frame.h"
+#include "sheets/frame_overlaps.h"
+#include "sheets/sheet_set.h"
 
 namespace {
-// The paper frames are drawn on when no printer can be measured: A4
-// portrait without margins, as the command-line tool assumes.
-render::PaperFacts A4Paper() { return {210, 297, 0, 0, 210, 297}; }
-
 // Findings that say something is wrong with a sheet's own frame.
 bool FlagsFrame(render::FindingKind kind) {
     return kind == render::FindingKind::FramesOverlap || kind == render::FindingKind::CutByFrame ||
@@ -25,22 +21,20 @@ bool FlagsFrame(render::FindingKind kind) {
 }
 }  // namespace
 
-void MainWindow::BuildPreview(const render::SheetScan& scan) {
+void MainWindow::BuildPreview(const sheets::SheetSet& set) {
     // Texts drawn as they print: codes of the drawing's name and date replaced.
     render::BuildOptions options;
     if (loadedDrawing_) {
         if (const auto path = ToPath(*loadedDrawing_)) options.print = PrintFactsOf(*loadedDrawing_, *path);
     }
     auto list = std::make_shared<render::DisplayList>(render::BuildDisplayList(*Drawing, options));
-    const render::PaperFacts paper = PrinterUsable(Services.Printer) ? PaperFactsOf(Services.Printer) : A4Paper();
-    std::vector<std::string> lines;
-    for (const auto& sheet : scan.sheets) lines.push_back(sheet.line);
-    const auto frames = render::FrameSheets(lines, Drawing->Header.Version, Drawing->Header.PrintSettings, paper);
+    const sheets::SheetScan& scan = set.scan;
+    const std::vector<sheets::SheetFrame>& frames = set.frames;
     const auto findings = render::CheckSheets({*Drawing, *list, scan, frames});
 
     // One flag per sheet: the check lists only so many overlapping pairs,
     // so overlaps are flagged from the frames themselves.
-    const std::vector<bool> overlaps = render::OverlapFlags(frames);
+    const std::vector<bool> overlaps = sheets::OverlapFlags(frames);
     std::unordered_set<std::string_view> flagged;
     for (const auto& finding : findings) {
         if (!FlagsFrame(finding.kind)) continue;

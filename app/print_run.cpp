@@ -16,8 +16,8 @@
 #include "common/number_text.h"
 #include "common/print_time_codes.h"
 #include "common/text_filters.h"
-#include "render/sheet_frame.h"
-#include "render/sheet_line.h"
+#include "sheets/sheet_frame.h"
+#include "sheets/sheet_line.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ void TakeModificationTime(const std::filesystem::path& copy, const std::string& 
 // Values fixed once per run.
 struct TPrintRun {
     TPrintRequest request;
-    render::PaperFacts paper;
+    sheets::PaperFacts paper;
     std::string program;  // Jw_cad's path as started
     std::string exe;      // quoted program path
     std::string folder;   // Jw_cad's folder
@@ -239,7 +239,7 @@ std::string MainWindow::RunLogName() const { return ProgramFolder.empty() ? std:
 
 void MainWindow::LogSheet(const TPrintRun& run, int index, const std::string& copy, TSheetOutcome outcome,
                           double secondsWaited, const std::string& note) {
-    const std::string key = SheetKeyOf(SheetList.Item(index));
+    const std::string key = sheets::SheetKeyOf(SheetList.Item(index));
     if (OutcomeFailed(outcome)) lastRunFailedKeys_.insert(key);
     if (const auto log = ToPath(RunLogName())) {
         AppendRunLog(*log, {run.runTime, DrawingNameLabel.Caption(), key, ExtractFileName(copy), outcome,
@@ -250,13 +250,13 @@ void MainWindow::LogSheet(const TPrintRun& run, int index, const std::string& co
 void MainWindow::ReprintFailedSheets() {
     if (printing_ || lastRunFailedKeys_.empty()) return;
     for (int i = 0; i < SheetList.Count(); ++i)
-        SheetList.SetSelected(i, lastRunFailedKeys_.count(SheetKeyOf(SheetList.Item(i))) > 0);
+        SheetList.SetSelected(i, lastRunFailedKeys_.count(sheets::SheetKeyOf(SheetList.Item(i))) > 0);
     PrintSelectedSheets();
 }
 
 void MainWindow::PrintSheet(int index, TPrintRun& run) {
     const std::string& line = SheetList.Item(index);
-    const std::string key = SheetKeyOf(line);
+    const std::string key = sheets::SheetKeyOf(line);
     auto fail = [&](std::string_view why, const std::string& what, TSheetOutcome outcome, const std::string& copy,
                     const std::string& note = {}) {
         SetStatus(std::string(why) + what);
@@ -266,11 +266,11 @@ void MainWindow::PrintSheet(int index, TPrintRun& run) {
     };
     if (!run.copies[index].Name)
         return fail(Texts::SheetKeyNotAName, key, TSheetOutcome::NotWritten, {});
-    const auto sheet = ParseSheetLine(line);
+    const auto sheet = sheets::ParseSheetLine(line);
     if (!sheet) return;  // not a sheet line: passed over
     // The sheet's frame on the paper gives the header values of its copy.
     auto& h = Drawing->Header;
-    const render::SheetFrame frame = render::FrameSheet(*sheet, h.Version, h.PrintSettings, run.paper);
+    const sheets::SheetFrame frame = sheets::FrameSheet(*sheet, h.Version, h.PrintSettings, run.paper);
     h.PrintScale = frame.printScale;
     h.PrintSettings = frame.printSettings;
     h.PrintOriginX = frame.printOriginX;

@@ -56,8 +56,8 @@ double PageHeightMM(IPrinter& p) {
     return DotsToMM(d, PrinterDpiY(p));
 }
 
-render::PaperFacts PaperFactsOf(IPrinter& p) {
-    render::PaperFacts facts;
+sheets::PaperFacts PaperFactsOf(IPrinter& p) {
+    sheets::PaperFacts facts;
     facts.paperWidthMM = RoundDigits(PaperWidthMM(p), 0);
     facts.paperHeightMM = RoundDigits(PaperHeightMM(p), 0);
     facts.offsetXMM = OffsetXMM(p);
@@ -65,4 +65,8 @@ render::PaperFacts PaperFactsOf(IPrinter& p) {
     facts.pageWidthMM = PageWidthMM(p);
     facts.pageHeightMM = PageHeightMM(p);
     return facts;
+}
+
+sheets::PaperFacts FramingPaperOf(IPrinter& p) {
+    return PrinterUsable(p) ? PaperFactsOf(p) : sheets::PaperFacts{210, 297, 0, 0, 210, 297};
 }

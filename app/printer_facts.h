@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "render/sheet_frame.h"
+#include "sheets/sheet_frame.h"
 #include "toolkit/services.h"
 
 std::string GetPrinterName(IPrinter& printer);
@@ -30,4 +30,8 @@ double DotsToMM(int dots, int dotsPerInch);
 // What the print run takes from the printer, once per run, asked in the
 // order PaperWidthMM, PaperHeightMM, OffsetXMM, OffsetYMM, PageWidthMM,
 // PageHeightMM; the paper rounded to whole millimetres.
-render::PaperFacts PaperFactsOf(IPrinter& printer);
+sheets::PaperFacts PaperFactsOf(IPrinter& printer);
+// The paper the window frames sheets on: the printer's, or A4 portrait
+// without margins (as the command-line tool assumes) when no printer can be
+// measured.
+sheets::PaperFacts FramingPaperOf(IPrinter& printer);

@@ -1,18 +1,20 @@
 // The sheet list: one line per print-origin mark, numbered and sorted.
 #include "app/main_window.h"
 #include "app/texts.h"
-#include "render/sheet_scan.h"
+#include "app/printer_facts.h"
+#include "sheets/sheet_set.h"
 
 void MainWindow::BuildSheetList() {
     // The scan gives the lines in the list's order, generated keys after the
     // others; the list box must not sort them again.
     SheetList.SetSorted(false);
-    const render::SheetScan scan = render::ScanSheets(*Drawing);
+    const sheets::SheetSet set = sheets::MakeSheetSet(*Drawing, FramingPaperOf(Services.Printer));
+    const sheets::SheetScan& scan = set.scan;
     std::vector<std::string> lines;
-    for (const auto& sheet : scan.sheets) lines.push_back(sheet.line);
+    for (const auto& sheet : scan.sheets) lines.push_back(sheet.Line());
     // All at once: a control told line by line repaints per line.
     SheetList.SetItems(std::move(lines));
-    BuildPreview(scan);
+    BuildPreview(set);
     SelectAllSheets();
     // What the check found stays counted beside the messages.
     StatusBar.SetSideText(FindingsList.Count() == 0 ? std::string(Texts::NoFindings)

@@ -31,10 +31,9 @@
 #include "render/cairo/cairo_output.h"
 #include "render/check.h"
 #include "render/frame_overlay.h"
-#include "render/frame_overlaps.h"
-#include "render/sheet_line.h"
-#include "render/sheet_page.h"
-#include "render/sheet_scan.h"
+#include "render/page_pipeline.h"
+#include "sheets/frame_overlaps.h"
+#include "sheets/sheet_set.h"
 #include "render/visible.h"
 
 namespace fs = std::filesystem;
@@ -520,15 +519,7 @@ void BM_Save(benchmark::State& state) {
 // ---- the drawing drawn and checked ----------------------------------------------------
 
 // A4 portrait without margins.
-const render::PaperFacts kPaper{210, 297, 0, 0, 210, 297};
-
-std::vector<render::SheetFrame> Frames(const TJwwData& d, const render::SheetScan& scan) {
-    std::vector<render::SheetFrame> frames;
-    for (const auto& sheet : scan.sheets)
-        frames.push_back(render::FrameSheet(ParseSheetLine(sheet.line).value_or(TSheetLine{}), d.Header.Version,
-                                            d.Header.PrintSettings, kPaper));
-    return frames;
-}
+const sheets::PaperFacts kPaper{210, 297, 0, 0, 210, 297};
 
 // The display list alone: the overview's share that is not drawing.
 void BM_DisplayList(benchmark::State& state) {
@@ -575,10 +566,9 @@ void BM_Check(benchmark::State& state) {
     TJwwData d;
     if (!d.LoadFromFile(scratch->drawing)) state.SkipWithError("load failed");
     for (auto _ : state) {
-        const render::SheetScan scan = render::ScanSheets(d);
-        const auto frames = Frames(d, scan);
-        const auto findings = render::CheckDrawing(d, scan, frames);
-        if (scan.sheets.size() != kSheets || findings.empty()) state.SkipWithError("the sheets were not found");
+        const sheets::SheetSet set = sheets::MakeSheetSet(d, kPaper);
+        const auto findings = render::CheckDrawing(d, set.scan, set.frames);
+        if (set.scan.sheets.size() != kSheets || findings.empty()) state.SkipWithError("the sheets were not found");
         benchmark::DoNotOptimize(findings.data());
     }
 }
@@ -589,18 +579,11 @@ void BM_Export(benchmark::State& state) {
     if (!d.LoadFromFile(scratch->drawing)) state.SkipWithError("load failed");
     for (auto _ : state) {
         const render::DisplayList list = render::BuildDisplayList(d);
-        const render::SheetScan scan = render::ScanSheets(d);
-        const auto frames = Frames(d, scan);
+        const sheets::SheetSet set = sheets::MakeSheetSet(d, kPaper);
         render::PdfDocument pdf(scratch->root / "sheets.pdf");
-        for (const auto& frame : frames) {
-            pdf.AddPage(frame.sheetPaperWidthMM * render::kPointsPerMM, frame.sheetPaperHeightMM * render::kPointsPerMM,
-                        [&](cairo_t* cr) {
-                            render::CairoBackend backend(cr);
-                            render::ReplayOptions options;
-                            options.clip = frame.printable;
-                            render::Replay(list, backend, render::SheetPageView(frame), options);
-                        });
-        }
+        std::vector<size_t> all(set.frames.size());
+        for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+        render::DrawSheetPages(list, set.frames, all, {pdf, {}, {}});
         std::string error;
         if (!pdf.Close(error)) state.SkipWithError(error.c_str());
     }
@@ -707,12 +690,11 @@ void BM_PreviewShape(benchmark::State& state, Shape shape) {
     MakeShape(d, shape);
     const int64_t before = heap::Reset();
     for (auto _ : state) {
-        const render::SheetScan scan = render::ScanSheets(d);
-        const auto frames = Frames(d, scan);
-        const std::vector<bool> warn = render::OverlapFlags(frames);
+        const sheets::SheetSet set = sheets::MakeSheetSet(d, kPaper);
+        const std::vector<bool> warn = sheets::OverlapFlags(set.frames);
         std::vector<std::string> keys;
-        for (const auto& sheet : scan.sheets) keys.push_back(sheet.key);
-        const render::DisplayList overlay = render::BuildFrameOverlay(frames, keys, warn);
+        for (const auto& sheet : set.scan.sheets) keys.push_back(sheet.key);
+        const render::DisplayList overlay = render::BuildFrameOverlay(set.frames, keys, warn);
         render::Picture picture;
         picture.area = render::DrawingBounds(d);
         picture.area.Include(overlay.bounds);
@@ -731,8 +713,8 @@ void BM_CheckShape(benchmark::State& state, Shape shape) {
     MakeShape(d, shape);
     const int64_t before = heap::Reset();
     for (auto _ : state) {
-        const render::SheetScan scan = render::ScanSheets(d);
-        const auto findings = render::CheckDrawing(d, scan, Frames(d, scan));
+        const sheets::SheetSet set = sheets::MakeSheetSet(d, kPaper);
+        const auto findings = render::CheckDrawing(d, set.scan, set.frames);
         benchmark::DoNotOptimize(findings.data());
     }
     ReportHeap(state, before);

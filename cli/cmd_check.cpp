@@ -56,23 +56,23 @@ void WriteJson(const std::string& file, const HeadlessPrinterCaps& printer, cons
     w.BeginObject();
     w.StringField("name", printer.Name);
     w.Field("dpi", printer.DpiX);
-    w.Field("paperWidthMM", d.paper.paperWidthMM);
-    w.Field("paperHeightMM", d.paper.paperHeightMM);
-    w.Field("offsetXMM", d.paper.offsetXMM);
-    w.Field("offsetYMM", d.paper.offsetYMM);
-    w.Field("pageWidthMM", d.paper.pageWidthMM);
-    w.Field("pageHeightMM", d.paper.pageHeightMM);
+    w.Field("paperWidthMM", d.sheets.paper.paperWidthMM);
+    w.Field("paperHeightMM", d.sheets.paper.paperHeightMM);
+    w.Field("offsetXMM", d.sheets.paper.offsetXMM);
+    w.Field("offsetYMM", d.sheets.paper.offsetYMM);
+    w.Field("pageWidthMM", d.sheets.paper.pageWidthMM);
+    w.Field("pageHeightMM", d.sheets.paper.pageHeightMM);
     w.EndObject();
     w.Key("sheets");
     w.BeginArray();
-    for (size_t i = 0; i < d.scan.sheets.size(); ++i) {
-        const auto& sheet = d.scan.sheets[i];
-        const auto& frame = d.frames[i];
+    for (size_t i = 0; i < d.sheets.scan.sheets.size(); ++i) {
+        const auto& sheet = d.sheets.scan.sheets[i];
+        const auto& frame = d.sheets.frames[i];
         w.BeginObject();
         w.StringField("key", SjisToUtf8Lossy(sheet.key));
-        w.StringField("line", SjisToUtf8Lossy(sheet.line));
+        w.StringField("line", SjisToUtf8Lossy(sheet.Line()));
         w.Field("scale", frame.scalePercent);
-        w.Field("rotation", frame.rotation);
+        w.Field("rotation", static_cast<int>(frame.rotation));
         BoxField(w, "frame", frame.paper);
         BoxField(w, "printable", frame.printable);
         w.EndObject();
@@ -125,13 +125,13 @@ int RunCheck(const std::vector<std::string>& Args) {
     const ImageFolderScope Images(std::nullopt);
     const std::string& File = Parsed.Positional[0];
     const DrawingSheets D = LoadDrawingSheets(File, Printer, Images, /*withList=*/false);
-    const auto Findings = render::CheckDrawing(*D.drawing, D.scan, D.frames);
+    const auto Findings = render::CheckDrawing(*D.drawing, D.sheets.scan, D.sheets.frames);
     if (Parsed.Has("json")) {
         WriteJson(File, Printer, D, Findings);
     } else {
         WritePlain(Findings);
-        std::fprintf(stderr, "mulsheet: %zu sheet%s checked, %zu finding%s\n", D.scan.sheets.size(),
-                     D.scan.sheets.size() == 1 ? "" : "s", Findings.size(), Findings.size() == 1 ? "" : "s");
+        std::fprintf(stderr, "mulsheet: %zu sheet%s checked, %zu finding%s\n", D.sheets.scan.sheets.size(),
+                     D.sheets.scan.sheets.size() == 1 ? "" : "s", Findings.size(), Findings.size() == 1 ? "" : "s");
     }
     return Findings.empty() && D.whole ? kExitOk : kExitPartial;
 }

@@ -9,10 +9,9 @@
 #include "cli/drawing_sheets.h"
 #include "cli/printer_options.h"
 #include "common/sjis.h"
-#include "render/cairo/cairo_output.h"
 #include "render/build.h"
-#include "render/item_index.h"
-#include "render/sheet_page.h"
+#include "render/cairo/cairo_output.h"
+#include "render/page_pipeline.h"
 #include "render/visible.h"
 
 namespace {
@@ -20,11 +19,9 @@ namespace {
 constexpr OptionDef kExportOptions[] = {
     {"output", true}, {"o", true}, {"sheets", true}, {"printer-name", true}, {"printer-caps", true},
 };
-using render::kPointsPerMM;
-constexpr double kMaxPagePoints = 14400.0;  // the largest page PDF readers take (200 inches)
 
 // The sheets to export, in list order.
-std::vector<size_t> Selected(const ParsedArgs& parsed, const render::SheetScan& scan) {
+std::vector<size_t> Selected(const ParsedArgs& parsed, const sheets::SheetScan& scan) {
     std::vector<size_t> chosen;
     const std::string* keys = parsed.Get("sheets");
     if (!keys) {
@@ -48,51 +45,6 @@ std::vector<size_t> Selected(const ParsedArgs& parsed, const render::SheetScan& 
     return chosen;
 }
 
-// A drawing without marks: all of it fitted into the printable area of one
-// page, turned to lie across when the drawing is wider than high.
-// Where the whole list was not built (no sheets), only what shows on the
-// page is.
-int ExportWhole(const DrawingSheets& d, const render::Box& bounds, const std::filesystem::path& out) {
-    double w = d.paper.paperWidthMM, h = d.paper.paperHeightMM;
-    render::Box printable{d.paper.offsetXMM, d.paper.offsetYMM, d.paper.offsetXMM + d.paper.pageWidthMM,
-                          d.paper.offsetYMM + d.paper.pageHeightMM};
-    const bool across = bounds.Width() > bounds.Height();
-    if (across != (w > h)) {
-        std::swap(w, h);
-        printable = {printable.y1, printable.x1, printable.y2, printable.x2};
-    }
-    if (printable.Empty()) printable = {0, 0, w, h};
-    printable = render::Box{printable.x1 * kPointsPerMM, printable.y1 * kPointsPerMM, printable.x2 * kPointsPerMM,
-                            printable.y2 * kPointsPerMM};
-    render::View view;
-    const render::Affine fit = render::FitInto(bounds, printable.Width(), printable.Height());
-    view.map = render::Affine{1, 0, 0, 1, printable.x1, printable.y1}.After(fit);
-    view.viewport = render::Box{0, 0, w * kPointsPerMM, h * kPointsPerMM};
-    view.devicePerPaperMM = kPointsPerMM;
-    view.minDotRadius = 0.25;
-    render::PdfDocument pdf(out);
-    std::string error;
-    if (!pdf.IsOpen(error)) throw CliError(kExitPartial, out.string() + ": cannot be written: " + error);
-    Progress shown("exporting");
-    const bool whole = !d.scan.sheets.empty();
-    // Finding what shows takes about as long as drawing it: half the progress each.
-    const render::DisplayList visible =
-        whole ? render::DisplayList{}
-              : render::BuildVisibleList(*d.drawing, view, d.build, [&](double share) { return shown(share / 2); });
-    const bool drawn = pdf.AddPage(std::min(view.viewport.x2, kMaxPagePoints), std::min(view.viewport.y2, kMaxPagePoints),
-                                   [&](cairo_t* cr) {
-                                       render::CairoBackend backend(cr, CarriedImageFile);
-                                       render::ReplayOptions options;
-                                       options.shown = !whole;
-                                       options.progress = [&](double share) {
-                                           return shown(whole ? share : 0.5 + share / 2);
-                                       };
-                                       render::Replay(whole ? d.list : visible, backend, view, options);
-                                   });
-    if (!pdf.Close(error)) throw CliError(kExitPartial, out.string() + ": cannot be written: " + error);
-    return d.whole && drawn ? kExitOk : kExitPartial;
-}
-
 int RunExport(const std::vector<std::string>& Args) {
     const ParsedArgs Parsed = ParseArgs(Args, kExportOptions);
     if (Parsed.Help) {
@@ -108,11 +60,12 @@ int RunExport(const std::vector<std::string>& Args) {
 
     const ImageFolderScope Images(std::nullopt);
     DrawingSheets D = LoadDrawingSheets(Parsed.Positional[0], Printer, Images, /*withList=*/false);
+    const sheets::SheetSet& Set = D.sheets;
     // Pages of sheets draw from the whole list; a drawing without sheets
     // goes on one page, of which only what shows is built.
     render::Box Bounds;
     bool Truncated = false;
-    if (!D.scan.sheets.empty()) {
+    if (!Set.scan.sheets.empty()) {
         D.list = render::BuildDisplayList(*D.drawing, D.build);
         Bounds = D.list.bounds;
         Truncated = D.list.truncated;
@@ -120,49 +73,33 @@ int RunExport(const std::vector<std::string>& Args) {
         Bounds = render::DrawingBounds(*D.drawing, D.build, &Truncated);
     }
     if (Truncated) WarnBlocksLeftOut(Parsed.Positional[0]);
-    if (!(D.paper.paperWidthMM > 0) || !(D.paper.paperHeightMM > 0))
+    if (!(Set.paper.paperWidthMM > 0) || !(Set.paper.paperHeightMM > 0))
         throw CliError(kExitError, "the printer gives no paper size");
-    const std::vector<size_t> Chosen = Selected(Parsed, D.scan);
-    if (Chosen.empty()) {
+    const std::vector<size_t> Chosen = Selected(Parsed, Set.scan);
+    if (Chosen.empty())
         std::fprintf(stderr, "mulsheet: %s: no print-origin marks; the whole drawing goes on one page\n",
                      Parsed.Positional[0].c_str());
-        return ExportWhole(D, Bounds, ArgPath(*Out));
-    }
 
-    render::PdfDocument Pdf(ArgPath(*Out));
+    render::PdfDocument Pdf(ArgPath(*Out), CarriedImageFile);
     std::string Error;
     if (!Pdf.IsOpen(Error)) throw CliError(kExitPartial, *Out + ": cannot be written: " + Error);
-    int Failed = 0;
     Progress Shown("exporting");
-    // Each page looks only at the items near its sheet.
-    const render::ItemIndex Index(D.list);
-    double Reach = 0.0;
-    for (size_t n = 0; n < Chosen.size(); ++n) {
-        const auto& Frame = D.frames[Chosen[n]];
-        const render::View View = render::SheetPageView(Frame);
-        if (n == 0) Reach = render::DeviceReach(D.list, View);  // the same on every page
-        const double Scale = View.map.LengthScale();
-        const std::vector<uint32_t> Near =
-            Frame.printable.Empty() || !(Scale > 0) ? std::vector<uint32_t>{} : Index.Meeting(Frame.printable, Reach / Scale);
-        const double W = std::min(View.viewport.x2, kMaxPagePoints), H = std::min(View.viewport.y2, kMaxPagePoints);
-        const bool Drawn = Pdf.AddPage(W, H, [&](cairo_t* Cr) {
-            render::CairoBackend Backend(Cr, CarriedImageFile);
-            render::ReplayOptions Options;
-            // Nothing prints outside the printable area; a sheet without one
-            // gives an empty page.
-            Options.clip = Frame.printable.Empty() ? render::Box{0, 0, 0, 0} : Frame.printable;
-            Options.progress = [&](double Share) { return Shown((n + Share) / Chosen.size()); };
-            Options.only = &Near;
-            render::Replay(D.list, Backend, View, Options);
-        });
-        if (!Drawn) {
-            ++Failed;
-            std::fprintf(stderr, "mulsheet: sheet %s: the page could not be drawn\n",
-                         SjisToUtf8Lossy(D.scan.sheets[Chosen[n]].key).c_str());
-        }
+    render::PageRun Run{Pdf, [&](double Share) { return Shown(Share); }, {}};
+    render::PagesDone Done;
+    if (Chosen.empty()) {
+        // The list is at hand only where there are sheets (none chosen).
+        Done = render::DrawWholeDrawingPage(*D.drawing, D.build, Set.scan.sheets.empty() ? nullptr : &D.list, Bounds,
+                                            Set.paper, Run);
+    } else {
+        Run.pageEnded = [&](size_t Page, bool Drawn) {
+            if (!Drawn)
+                std::fprintf(stderr, "mulsheet: sheet %s: the page could not be drawn\n",
+                             SjisToUtf8Lossy(Set.scan.sheets[Chosen[Page]].key).c_str());
+        };
+        Done = render::DrawSheetPages(D.list, Set.frames, Chosen, Run);
     }
     if (!Pdf.Close(Error)) throw CliError(kExitPartial, *Out + ": cannot be written: " + Error);
-    return D.whole && Failed == 0 ? kExitOk : kExitPartial;
+    return D.whole && Done.failed == 0 ? kExitOk : kExitPartial;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "cli/drawing_sheets.h"
 #include "cli/printer_options.h"
 #include "render/cairo/cairo_output.h"
-#include "render/frame_overlaps.h"
+#include "sheets/frame_overlaps.h"
 #include "render/frame_overlay.h"
 #include "render/visible.h"
 
@@ -50,10 +50,10 @@ int RunPreview(const std::vector<std::string>& Args) {
     bool Truncated = false;
     const render::Box Bounds = render::DrawingBounds(*D.drawing, D.build, &Truncated);
     if (Truncated) WarnBlocksLeftOut(Parsed.Positional[0]);
-    const std::vector<bool> Warn = render::OverlapFlags(D.frames);
+    const std::vector<bool> Warn = sheets::OverlapFlags(D.sheets.frames);
     std::vector<std::string> Keys;
-    for (const auto& Sheet : D.scan.sheets) Keys.push_back(Sheet.key);
-    const render::DisplayList Overlay = render::BuildFrameOverlay(D.frames, Keys, Warn);
+    for (const auto& Sheet : D.sheets.scan.sheets) Keys.push_back(Sheet.key);
+    const render::DisplayList Overlay = render::BuildFrameOverlay(D.sheets.frames, Keys, Warn);
 
     render::Picture Picture;
     Picture.area = Bounds;

@@ -13,7 +13,7 @@
 #include "app/run_log.h"
 #include "cli/printer_options.h"
 #include "common/sjis.h"
-#include "render/sheet_line.h"
+#include "sheets/sheet_line.h"
 
 namespace {
 
@@ -100,13 +100,13 @@ int RunPrint(const std::vector<std::string>& Args) {
         for (const auto& Key : Wanted) {
             bool Found = false;
             for (int i = 0; i < Form.SheetList.Count() && !Found; ++i)
-                Found = SheetKeyOf(Form.SheetList.Item(i)) == Key;
+                Found = sheets::SheetKeyOf(Form.SheetList.Item(i)) == Key;
             if (!Found) throw CliError(kExitError, "--sheets: no sheet " + SjisToUtf8Lossy(Key));
         }
         Chosen = Wanted;
     }
     for (int i = 0; i < Form.SheetList.Count(); ++i) {
-        const bool Selected = !Choosing || Chosen.count(SheetKeyOf(Form.SheetList.Item(i))) > 0;
+        const bool Selected = !Choosing || Chosen.count(sheets::SheetKeyOf(Form.SheetList.Item(i))) > 0;
         Form.SheetList.SetSelected(i, Selected);  // the window shows what prints
         if (Selected) Request.Lines.push_back(i);
     }

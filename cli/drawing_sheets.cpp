@@ -7,7 +7,6 @@
 #include "cli/drawing_input.h"
 #include "common/text_filters.h"
 #include "render/build.h"
-#include "render/sheet_line.h"
 
 namespace {
 // Progress is shown for jobs that take longer than this.
@@ -24,12 +23,8 @@ DrawingSheets LoadDrawingSheets(const std::string& arg, const HeadlessPrinterCap
     d.build.print = DrawingPrintFacts(file);
     if (withList) d.list = render::BuildDisplayList(*d.drawing, d.build);
     if (d.list.truncated) WarnBlocksLeftOut(arg);
-    d.scan = render::ScanSheets(*d.drawing);
     HeadlessPrinter device(printer);
-    d.paper = PaperFactsOf(device);
-    std::vector<std::string> lines;
-    for (const auto& sheet : d.scan.sheets) lines.push_back(sheet.line);
-    d.frames = render::FrameSheets(lines, d.drawing->Header.Version, d.drawing->Header.PrintSettings, d.paper);
+    d.sheets = sheets::MakeSheetSet(*d.drawing, PaperFactsOf(device));
     return d;
 }
 

@@ -11,8 +11,7 @@
 #include "drawing/jwwunit.h"
 #include "render/build.h"
 #include "render/display_list.h"
-#include "render/sheet_frame.h"
-#include "render/sheet_scan.h"
+#include "sheets/sheet_set.h"
 #include "toolkit/headless/printer.h"
 
 struct DrawingSheets {
@@ -20,9 +19,7 @@ struct DrawingSheets {
     bool whole = false;  // read without error
     render::BuildOptions build;  // with the drawing's path and dates: texts as they print
     render::DisplayList list;  // empty unless asked for
-    render::SheetScan scan;
-    std::vector<render::SheetFrame> frames;  // parallel to scan.sheets
-    render::PaperFacts paper;
+    sheets::SheetSet sheets;  // of *drawing on the printer
 };
 
 // Loads FILE (ends the command with status 2 when it is no drawing), builds

@@ -20,19 +20,19 @@ constexpr size_t kPieceItems = 1 << 14;
 // Drawings of this many entities are checked on two threads.
 constexpr size_t kHalvesFrom = 1 << 15;
 
-std::string IgnoredMessage(const TJwwData& d, const IgnoredMark& m) {
+std::string IgnoredMessage(const TJwwData& d, const sheets::IgnoredMark& m) {
     using namespace CheckTexts;
     switch (m.why) {
-        case IgnoredWhy::Colour: return FillIn(IgnoredColour, std::to_string(m.colour));
-        case IgnoredWhy::LayerNumber: return std::string(IgnoredLayerNumber);
-        case IgnoredWhy::HiddenLayer: return std::string(IgnoredHiddenLayer);
-        case IgnoredWhy::HiddenGroup: return std::string(IgnoredHiddenGroup);
-        case IgnoredWhy::InsideBlock: {
+        case sheets::IgnoredWhy::Colour: return FillIn(IgnoredColour, std::to_string(m.colour));
+        case sheets::IgnoredWhy::LayerNumber: return std::string(IgnoredLayerNumber);
+        case sheets::IgnoredWhy::HiddenLayer: return std::string(IgnoredHiddenLayer);
+        case sheets::IgnoredWhy::HiddenGroup: return std::string(IgnoredHiddenGroup);
+        case sheets::IgnoredWhy::InsideBlock: {
             const bool known = m.blockDef >= 0 && static_cast<size_t>(m.blockDef) < d.BlockDefs.size();
             return FillIn(IgnoredInsideBlock, known ? std::string_view(d.BlockDefs[m.blockDef].Name) : "");
         }
-        case IgnoredWhy::NotAtStart: return std::string(IgnoredNotAtStart);
-        case IgnoredWhy::PlaceNotANumber: return std::string(IgnoredPlaceNotANumber);
+        case sheets::IgnoredWhy::NotAtStart: return std::string(IgnoredNotAtStart);
+        case sheets::IgnoredWhy::PlaceNotANumber: return std::string(IgnoredPlaceNotANumber);
     }
     return {};
 }
@@ -49,7 +49,7 @@ void ReadInPart(const TJwwData& d, std::vector<Finding>& out) {
 
 // A copy is named prefix + key + suffix + ".JWW": a key Windows cannot hold
 // in a file name fails at print time, or is passed over for path characters.
-void KeysNotFileNames(const SheetScan& scan, std::vector<Finding>& out) {
+void KeysNotFileNames(const sheets::SheetScan& scan, std::vector<Finding>& out) {
     for (const auto& sheet : scan.sheets) {
         if (FitsInWindowsFileName(sheet.key)) continue;
         out.push_back({FindingKind::KeyNotAFileName, {sheet.key}, 1, sheet.at,
@@ -57,7 +57,7 @@ void KeysNotFileNames(const SheetScan& scan, std::vector<Finding>& out) {
     }
 }
 
-void CopyNameCollisions(const SheetScan& scan, std::vector<Finding>& out) {
+void CopyNameCollisions(const sheets::SheetScan& scan, std::vector<Finding>& out) {
     // Windows does not tell letters' cases apart in file names.
     std::map<std::string, size_t> first;
     size_t found = 0;
@@ -73,9 +73,10 @@ void CopyNameCollisions(const SheetScan& scan, std::vector<Finding>& out) {
     }
 }
 
-void FrameOverlaps(const SheetScan& scan, const std::vector<SheetFrame>& frames, std::vector<Finding>& out) {
+void FrameOverlaps(const sheets::SheetScan& scan, const std::vector<sheets::SheetFrame>& frames,
+                   std::vector<Finding>& out) {
     const auto& sheets = scan.sheets;
-    for (const auto& [a, b] : OverlappingFrames(frames, kMaxPairFindings)) {
+    for (const auto& [a, b] : sheets::OverlappingFrames(frames, kMaxPairFindings)) {
         const Point at = frames[a].paper.Intersection(frames[b].paper).Centre();
         out.push_back({FindingKind::FramesOverlap, {sheets[a].key, sheets[b].key}, 1, at,
                        CheckTexts::FillIn(CheckTexts::FramesOverlap, sheets[a].key, sheets[b].key)});
@@ -87,7 +88,7 @@ void FrameOverlaps(const SheetScan& scan, const std::vector<SheetFrame>& frames,
 // which print something, and what no sheet prints. Close() ends the last.
 class CoverageTally {
 public:
-    explicit CoverageTally(const std::vector<SheetFrame>& frames)
+    explicit CoverageTally(const std::vector<sheets::SheetFrame>& frames)
         : frames_(frames), cut_(frames.size(), 0), cutAt_(frames.size()), printsSomething_(frames.size(), false),
           state_(frames.size()), across_(frames.size()) {
         for (const auto& frame : frames) areas_.push_back(frame.printable);
@@ -155,7 +156,7 @@ public:
         outside_ += later.outside_;
     }
 
-    void Finish(const SheetScan& scan, std::vector<Finding>& out) const {
+    void Finish(const sheets::SheetScan& scan, std::vector<Finding>& out) const {
         const auto& sheets = scan.sheets;
         for (size_t s = 0; s < frames_.size(); ++s) {
             if (cut_[s] == 0) continue;
@@ -190,7 +191,7 @@ private:
         if (!printed && outside_++ == 0) outsideAt_ = centre;
     }
 
-    const std::vector<SheetFrame>& frames_;
+    const std::vector<sheets::SheetFrame>& frames_;
     std::vector<int64_t> cut_;
     std::vector<Point> cutAt_;
     std::vector<bool> printsSomething_;
@@ -207,7 +208,7 @@ private:
     std::vector<Box> areas_;  // the frames' printable areas, side by side
 };
 
-void Findings(const TJwwData& drawing, const SheetScan& scan, const std::vector<SheetFrame>& frames,
+void Findings(const TJwwData& drawing, const sheets::SheetScan& scan, const std::vector<sheets::SheetFrame>& frames,
               std::vector<Finding>& out) {
     ReadInPart(drawing, out);
     for (const auto& sheet : scan.sheets) {
@@ -249,8 +250,8 @@ std::vector<Finding> CheckSheets(const CheckInput& in) {
     return out;
 }
 
-std::vector<Finding> CheckDrawing(const TJwwData& drawing, const SheetScan& scan, const std::vector<SheetFrame>& frames,
-                                  const BuildOptions& options) {
+std::vector<Finding> CheckDrawing(const TJwwData& drawing, const sheets::SheetScan& scan,
+                                  const std::vector<sheets::SheetFrame>& frames, const BuildOptions& options) {
     std::vector<Finding> out;
     Findings(drawing, scan, frames, out);
     CoverageTally tally(frames);

@@ -10,9 +10,9 @@
 
 #include "render/build.h"
 #include "render/display_list.h"
-#include "render/frame_overlaps.h"
-#include "render/sheet_frame.h"
-#include "render/sheet_scan.h"
+#include "sheets/frame_overlaps.h"
+#include "sheets/sheet_frame.h"
+#include "sheets/sheet_scan.h"
 
 class TJwwData;
 
@@ -47,8 +47,8 @@ struct Finding {
 struct CheckInput {
     const TJwwData& drawing;
     const DisplayList& list;
-    const SheetScan& scan;
-    const std::vector<SheetFrame>& frames;  // one per scan.sheets entry
+    const sheets::SheetScan& scan;
+    const std::vector<sheets::SheetFrame>& frames;  // one per scan.sheets entry
 };
 
 // Pair findings (overlaps, name collisions) stop at this many per kind, so
@@ -58,7 +58,7 @@ inline constexpr size_t kMaxPairFindings = 1000;
 std::vector<Finding> CheckSheets(const CheckInput& input);
 // The same without a display list at hand: the drawing's items are made and
 // looked at a piece at a time, never all held at once.
-std::vector<Finding> CheckDrawing(const TJwwData& drawing, const SheetScan& scan, const std::vector<SheetFrame>& frames,
-                                  const BuildOptions& options = {});
+std::vector<Finding> CheckDrawing(const TJwwData& drawing, const sheets::SheetScan& scan,
+                                  const std::vector<sheets::SheetFrame>& frames, const BuildOptions& options = {});
 
 }  // namespace render

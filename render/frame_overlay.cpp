@@ -71,12 +71,12 @@ DisplayList BuildFrameOverlay(const std::vector<OverlayFrame>& frames) {
     return list;
 }
 
-DisplayList BuildFrameOverlay(const std::vector<SheetFrame>& frames, const std::vector<std::string>& keys,
+DisplayList BuildFrameOverlay(const std::vector<sheets::SheetFrame>& frames, const std::vector<std::string>& keys,
                               const std::vector<bool>& warn) {
     std::vector<OverlayFrame> shown;
     shown.reserve(frames.size());
     for (size_t i = 0; i < frames.size(); ++i) {
-        const SheetFrame& f = frames[i];
+        const sheets::SheetFrame& f = frames[i];
         shown.push_back({f.paper, f.printable,
                          (i < keys.size() ? keys[i] : std::string()) + " " + FormatGeneral(f.scalePercent) + "%",
                          i < warn.size() && warn[i], false});

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "render/display_list.h"
-#include "render/sheet_frame.h"
+#include "sheets/sheet_frame.h"
 
 namespace render {
 
@@ -37,7 +37,7 @@ DisplayList BuildFrameOverlay(const std::vector<OverlayFrame>& frames);
 
 // The export's form: keys (Shift_JIS) and warn run parallel to frames; each
 // label is the key and the sheet's scale.
-DisplayList BuildFrameOverlay(const std::vector<SheetFrame>& frames, const std::vector<std::string>& keys,
+DisplayList BuildFrameOverlay(const std::vector<sheets::SheetFrame>& frames, const std::vector<std::string>& keys,
                               const std::vector<bool>& warn);
 
 }  // namespace render

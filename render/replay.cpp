@@ -275,21 +275,6 @@ Box ItemDeviceBox(const DisplayList& list, const Item& item, const View& view, d
     return view.map.MapBox(item.bounds.ToBox()).Grown(grow);
 }
 
-Affine FitInto(const Box& area, double deviceWidth, double deviceHeight) {
-    if (area.Empty()) return Affine{1, 0, 0, -1, deviceWidth / 2, deviceHeight / 2};
-    const double w = area.Width(), h = area.Height();
-    double s = 1.0;
-    if (w > 0 && h > 0) {
-        s = std::min(deviceWidth / w, deviceHeight / h);
-    } else if (w > 0) {
-        s = deviceWidth / w;
-    } else if (h > 0) {
-        s = deviceHeight / h;
-    }
-    const double ox = (deviceWidth - w * s) / 2, oy = (deviceHeight - h * s) / 2;
-    return Affine{s, 0, 0, -s, ox - area.x1 * s, oy + area.y2 * s};
-}
-
 View RasterView(const Box& area, double width, double height) {
     View view;
     view.map = FitInto(area, width, height);

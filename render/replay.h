@@ -29,10 +29,6 @@ View RasterView(const Box& area, double width, double height);
 // The same for a vector picture (SVG, PDF) in points: widths as printed.
 View VectorView(const Box& area, double widthPt, double heightPt);
 
-// The map that puts `area` (drawing coordinates) into a device rectangle of
-// the given size, upright (y up in the drawing, down on the device),
-// proportions kept and centred.
-Affine FitInto(const Box& area, double deviceWidth, double deviceHeight);
 
 // A style's line width on the device: never thinner than the view allows.
 double DeviceLineWidth(const StrokeStyle& style, const View& view);

@@ -2,14 +2,15 @@
 
 namespace render {
 
-View SheetPageView(const SheetFrame& frame) {
-    const double s = frame.scalePercent / 100.0 * kPointsPerMM;
+View PageView(const sheets::PageMapping& page) {
     View view;
-    view.map = Affine{s, 0, 0, -s, -frame.paper.x1 * s, frame.paper.y2 * s};
-    view.viewport = Box{0, 0, frame.sheetPaperWidthMM * kPointsPerMM, frame.sheetPaperHeightMM * kPointsPerMM};
+    view.map = page.map;
+    view.viewport = Box{0, 0, page.size.widthMM * kPointsPerMM, page.size.heightMM * kPointsPerMM};
     view.devicePerPaperMM = kPointsPerMM;
     view.minDotRadius = 0.25;
     return view;
 }
+
+View SheetPageView(const sheets::SheetFrame& frame) { return PageView(sheets::SheetPage(frame)); }
 
 }  // namespace render

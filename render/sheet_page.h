@@ -1,17 +1,19 @@
-// A sheet on its own page: the printer's paper as the sheet lies on it,
-// in points, with the sheet's paper outline filling it at the sheet's scale.
+// The view of a printed page: where sheets/sheet_page.h puts the drawing on
+// the paper, in points, with widths and dots as printed.
 #pragma once
 
 #include "render/replay.h"
-#include "render/sheet_frame.h"
+#include "sheets/sheet_page.h"
 
 namespace render {
 
-inline constexpr double kPointsPerMM = 72.0 / 25.4;
+using sheets::kPointsPerMM;
 
-// The view of a sheet's page: drawing coordinates to points on the page
-// (sheetPaperWidthMM x sheetPaperHeightMM), upright; draw it with the
-// frame's printable area as the clip.
-View SheetPageView(const SheetFrame& frame);
+// Drawing coordinates to points on the page, the page as its viewport.
+View PageView(const sheets::PageMapping& page);
+
+// The view of a sheet's page; draw it with the frame's printable area as
+// the clip.
+View SheetPageView(const sheets::SheetFrame& frame);
 
 }  // namespace render

@@ -31,6 +31,8 @@ constexpr int kMaxPixels = 32767;  // Cairo's largest image side
 // Lists this long are drawn on two threads: a few thousand long lines
 // already keep Cairo busy for a second.
 constexpr size_t kBandsFrom = 10000;
+// The largest page PDF readers take (200 inches).
+constexpr double kMaxPagePoints = 14400.0;
 
 bool Failed(cairo_status_t status, std::string& error) {
     if (status == CAIRO_STATUS_SUCCESS) return false;
@@ -267,7 +269,8 @@ bool WritePicture(const Picture& picture, OutputFormat format, const std::filesy
     return ok;
 }
 
-PdfDocument::PdfDocument(const std::filesystem::path& file) : file_(file) {
+PdfDocument::PdfDocument(const std::filesystem::path& file, ImageFileFinder images)
+    : file_(file), images_(std::move(images)) {
     if (!file_.IsOpen()) return;
     // The first page's size is set when it is added.
     surface_ = cairo_pdf_surface_create_for_stream(WriteToFile, &file_, 595, 842);
@@ -275,6 +278,7 @@ PdfDocument::PdfDocument(const std::filesystem::path& file) : file_(file) {
 }
 
 PdfDocument::~PdfDocument() {
+    page_.reset();
     if (cr_) cairo_destroy(cr_);
     if (surface_) cairo_surface_destroy(surface_);
 }
@@ -285,13 +289,19 @@ bool PdfDocument::IsOpen(std::string& error) const {
     return false;
 }
 
-bool PdfDocument::AddPage(double widthPt, double heightPt, const std::function<void(cairo_t*)>& draw) {
-    if (!cr_ || cairo_status(cr_) != CAIRO_STATUS_SUCCESS) return false;
+RenderBackend* PdfDocument::BeginPage(const sheets::PageSize& size) {
+    if (!cr_ || cairo_status(cr_) != CAIRO_STATUS_SUCCESS) return nullptr;
     if (!first_) cairo_show_page(cr_);
     first_ = false;
-    cairo_pdf_surface_set_size(surface_, widthPt, heightPt);
+    cairo_pdf_surface_set_size(surface_, std::min(size.widthMM * sheets::kPointsPerMM, kMaxPagePoints),
+                               std::min(size.heightMM * sheets::kPointsPerMM, kMaxPagePoints));
     cairo_save(cr_);
-    draw(cr_);
+    page_ = std::make_unique<CairoBackend>(cr_, images_);
+    return page_.get();
+}
+
+bool PdfDocument::EndPage() {
+    page_.reset();  // finishes what it drew
     cairo_restore(cr_);
     return cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "render/build.h"
 #include "render/cairo/cairo_backend.h"
 #include "render/display_list.h"
+#include "render/page_sink.h"
 #include "render/replay.h"
 
 class TJwwData;
@@ -49,20 +51,22 @@ struct Picture {
 bool WritePicture(const Picture& picture, OutputFormat format, const std::filesystem::path& file,
                   std::string& error);
 
-// A PDF written page by page; every page has a size of its own. The file
-// replaces an existing one of that name only when it is closed whole.
-class PdfDocument {
+// A PDF written page by page, the page pipeline's sink for files; every
+// page has a size of its own (at most 14,400 points a side, the most PDF
+// readers take). The file replaces an existing one of that name only when
+// it is closed whole.
+class PdfDocument : public PageSink {
 public:
-    explicit PdfDocument(const std::filesystem::path& file);
-    ~PdfDocument();
+    explicit PdfDocument(const std::filesystem::path& file, ImageFileFinder images = {});
+    ~PdfDocument() override;
     PdfDocument(const PdfDocument&) = delete;
     PdfDocument& operator=(const PdfDocument&) = delete;
 
     // False with `error` when the file cannot be made at all.
     bool IsOpen(std::string& error) const;
-    // Adds a page of the given size in points and lets `draw` draw on it.
-    // False once anything has failed.
-    bool AddPage(double widthPt, double heightPt, const std::function<void(cairo_t*)>& draw);
+    // Null once anything has failed.
+    RenderBackend* BeginPage(const sheets::PageSize& size) override;
+    bool EndPage() override;
     // Ends the document; false with `error` when it could not be written.
     bool Close(std::string& error);
 
@@ -71,6 +75,8 @@ private:
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
     bool first_ = true;
+    ImageFileFinder images_;
+    std::unique_ptr<CairoBackend> page_;  // while a page is drawn
 };
 
 }  // namespace render

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "app/printer_facts.h"
-#include "render/sheet_frame.h"
-#include "render/sheet_line.h"
+#include "sheets/sheet_frame.h"
+#include "sheets/sheet_line.h"
 #include "tests/app/app_harness.h"
 
 namespace {
+
+using sheets::Rotation;
 
 // 10 dots per millimetre: paper 297 x 210 mm.
 HeadlessPrinterCaps Printer(int offX, int offY, int pageW, int pageH) {
@@ -49,9 +51,9 @@ TEST(SheetFrame, EqualsThePrintRun) {
                     ASSERT_TRUE(copy.LoadFromFile(app / "ZTEMP1.JWW"));
 
                     HeadlessPrinter device(caps);
-                    const auto line = ParseSheetLine(app.form.SheetList.Item(0));
+                    const auto line = sheets::ParseSheetLine(app.form.SheetList.Item(0));
                     ASSERT_TRUE(line);
-                    const auto frame = render::FrameSheet(*line, version, plan.printSettings, PaperFactsOf(device));
+                    const auto frame = sheets::FrameSheet(*line, version, plan.printSettings, PaperFactsOf(device));
                     EXPECT_EQ(frame.printOriginX, copy.Header.PrintOriginX);
                     EXPECT_EQ(frame.printOriginY, copy.Header.PrintOriginY);
                     EXPECT_EQ(frame.printScale, copy.Header.PrintScale);
@@ -63,28 +65,28 @@ TEST(SheetFrame, EqualsThePrintRun) {
 }
 
 TEST(SheetFrame, PaperAndPrintableArea) {
-    const render::PaperFacts paper{297, 210, 10, 3, 282, 200};  // margins left 10, top 3, right 5, bottom 7
+    const sheets::PaperFacts paper{297, 210, 10, 3, 282, 200};  // margins left 10, top 3, right 5, bottom 7
     struct Case {
         const char* what;
         int32_t version, settings;
-        TSheetLine line;
-        render::Box frame, printable;
+        sheets::Sheet line;
+        sheets::Box frame, printable;
     } cases[] = {
-        {"reference point 0: the mark is the lower left corner", 600, 0, {"1", 100, 0, 100, 200},
+        {"reference point 0: the mark is the lower left corner", 600, 0, {"1", 100, Rotation::None, {100, 200}},
          {100, 200, 397, 410}, {110, 207, 392, 407}},
-        {"reference point 8 at 50 %: the upper right corner", 600, 80, {"1", 50, 0, 100, 200},
+        {"reference point 8 at 50 %: the upper right corner", 600, 80, {"1", 50, Rotation::None, {100, 200}},
          {100 - 594, 200 - 420, 100, 200}, {100 - 594 + 20, 200 - 420 + 14, 100 - 10, 200 - 6}},
-        {"turned left at reference point 4: centred, paper upright", 600, 40, {"1", 100, 1, 0, 0},
+        {"turned left at reference point 4: centred, paper upright", 600, 40, {"1", 100, Rotation::Turned90, {0, 0}},
          {-105, -148.5, 105, 148.5}, {-105 + 7, -148.5 + 5, 105 - 3, 148.5 - 10}},
-        {"turned right", 600, 40, {"1", 100, 2, 0, 0},
+        {"turned right", 600, 40, {"1", 100, Rotation::TurnedMinus90, {0, 0}},
          {-105, -148.5, 105, 148.5}, {-105 + 3, -148.5 + 10, 105 - 7, 148.5 - 5}},
-        {"before version 300 the frame is centred on the mark", 230, 0, {"1", 100, 0, 100, 200},
+        {"before version 300 the frame is centred on the mark", 230, 0, {"1", 100, Rotation::None, {100, 200}},
          {100 - 148.5, 200 - 105, 100 + 148.5, 200 + 105}, {100 - 148.5 + 10, 200 - 105 + 7, 100 + 148.5 - 5, 200 + 105 - 3}},
-        {"a scale that does not read prints at 100 %", 600, 0, {"1", 0, 0, 0, 0}, {0, 0, 297, 210}, {10, 7, 292, 207}},
+        {"a scale of 0 prints at 100 %", 600, 0, {"1", 0, Rotation::None, {0, 0}}, {0, 0, 297, 210}, {10, 7, 292, 207}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto f = render::FrameSheet(c.line, c.version, c.settings, paper);
+        const auto f = sheets::FrameSheet(c.line, c.version, c.settings, paper);
         for (const auto& [got, want] : {std::pair{f.paper, c.frame}, std::pair{f.printable, c.printable}}) {
             EXPECT_NEAR(got.x1, want.x1, 1e-9);
             EXPECT_NEAR(got.y1, want.y1, 1e-9);

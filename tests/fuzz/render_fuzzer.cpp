@@ -14,8 +14,9 @@
 #include "render/check.h"
 #include "render/frame_overlay.h"
 #include "render/replay.h"
-#include "render/sheet_line.h"
-#include "render/sheet_scan.h"
+#include "sheets/sheet_frame.h"
+#include "sheets/sheet_line.h"
+#include "sheets/sheet_scan.h"
 #include "render/visible.h"
 
 namespace {
@@ -97,15 +98,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& item : shown.items)
         if (item.style >= shown.styles.size()) Fault("an item that shows refers past its styles");
 
-    const render::SheetScan scan = render::ScanSheets(drawing);
+    const sheets::SheetScan scan = sheets::ScanSheets(drawing);
     if (scan.sheets.size() > drawing.Texts.size()) Fault("more sheets than texts");
-    const render::PaperFacts paper{297, 210, 5, 4, 285, 200};
-    std::vector<render::SheetFrame> frames;
+    const sheets::PaperFacts paper{297, 210, 5, 4, 285, 200};
+    std::vector<sheets::SheetFrame> frames;
     std::vector<std::string> keys;
     for (const auto& sheet : scan.sheets) {
-        const auto line = ParseSheetLine(sheet.line);
-        if (!line || line->Key != sheet.key) Fault("a list line does not read back");
-        frames.push_back(render::FrameSheet(*line, drawing.Header.Version, drawing.Header.PrintSettings, paper));
+        const auto line = sheets::ParseSheetLine(sheet.Line());
+        if (!line || line->key != sheet.key) Fault("a list line does not read back");
+        frames.push_back(sheets::FrameSheet(*line, drawing.Header.Version, drawing.Header.PrintSettings, paper));
         keys.push_back(sheet.key);
     }
     const auto overlay = render::BuildFrameOverlay(frames, keys, std::vector<bool>(frames.size(), true));

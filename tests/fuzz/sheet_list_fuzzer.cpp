@@ -18,8 +18,8 @@
 #include <string_view>
 
 #include "common/number_text.h"
-#include "render/sheet_line.h"
-#include "render/sheet_scan.h"
+#include "sheets/sheet_line.h"
+#include "sheets/sheet_scan.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/headless_window.h"
 
@@ -73,10 +73,10 @@ double AskedScale(std::string_view rest) {
     return s < 0.001 || s > 1000000.0 ? 100.0 : s;
 }
 
-int AskedRotation(std::string_view rest) {
+sheets::Rotation AskedRotation(std::string_view rest) {
     for (const auto word : kReverseRotate)
-        if (rest.find(word) != std::string_view::npos) return 2;
-    return rest.find(kRotate) != std::string_view::npos ? 1 : 0;
+        if (rest.find(word) != std::string_view::npos) return sheets::Rotation::TurnedMinus90;
+    return rest.find(kRotate) != std::string_view::npos ? sheets::Rotation::Turned90 : sheets::Rotation::None;
 }
 
 bool AllDigits(std::string_view s) {
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!record.empty()) AddText(*drawing, record);
     }
 
-    const render::SheetScan scan = render::ScanSheets(*drawing);
+    const sheets::SheetScan scan = sheets::ScanSheets(*drawing);
     window.form.Drawing = std::move(drawing);
     window.form.BuildSheetList();
     const TJwwData& d = *window.form.Drawing;
@@ -130,25 +130,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t k = 0; k < lines.size(); ++k) {
         const auto& sheet = scan.sheets[k];
         const std::string where = "line " + std::to_string(k + 1) + " \"" + lines[k] + "\": ";
-        Check(lines[k] == sheet.line, where + "the window shows another line than the list made");
-        const auto parsed = ParseSheetLine(lines[k]);
+        Check(lines[k] == sheet.Line(), where + "the window shows another line than the list made");
+        const auto parsed = sheets::ParseSheetLine(lines[k]);
         Check(parsed.has_value(), where + "does not read as a sheet line");
         const auto& mark = d.Texts[sheet.text];
         Check(std::isfinite(mark.StartX) && std::isfinite(mark.StartY), where + "a mark whose point is no number is listed");
         const std::string_view rest = Trimmed(mark.Text).substr(kMark.size());
 
-        Check(parsed->Key == sheet.key, where + "reads as another key than the list gave");
+        Check(parsed->key == sheet.key, where + "reads as another key than the list gave");
         const std::string_view written = sheet.writtenKey;
         const bool ownKey = !written.empty() && !sheet.renumbered && written.find(':') == std::string_view::npos &&
                             written.substr(0, kFullWidthBlank.size()) != kFullWidthBlank;
-        if (ownKey) Check(KeyFrom(parsed->Key, written), where + "does not read as its mark's key");
-        if (written.empty() || sheet.renumbered) Check(AllDigits(parsed->Key), where + "a numbered sheet's key is no number");
+        if (ownKey) Check(KeyFrom(parsed->key, written), where + "does not read as its mark's key");
+        if (written.empty() || sheet.renumbered) Check(AllDigits(parsed->key), where + "a numbered sheet's key is no number");
 
-        Check(FormatGeneral(parsed->Scale) == FormatGeneral(AskedScale(rest)), where + "reads as another scale");
-        Check(parsed->Rotation == AskedRotation(rest), where + "reads as another rotation");
-        Check(FormatFixed(10, parsed->X) == FormatFixed(10, mark.StartX) &&
-                  FormatFixed(10, parsed->Y) == FormatFixed(10, mark.StartY),
+        Check(FormatGeneral(parsed->scalePercent) == FormatGeneral(AskedScale(rest)), where + "reads as another scale");
+        Check(parsed->rotation == AskedRotation(rest), where + "reads as another rotation");
+        Check(FormatFixed(10, parsed->origin.x) == FormatFixed(10, mark.StartX) &&
+                  FormatFixed(10, parsed->origin.y) == FormatFixed(10, mark.StartY),
               where + "reads as another origin than its mark's point");
+        Check(parsed->scalePercent == sheet.sheet.scalePercent && parsed->rotation == sheet.sheet.rotation &&
+                  parsed->origin.x == sheet.sheet.origin.x && parsed->origin.y == sheet.sheet.origin.y,
+              where + "reads back as another sheet than the list made it from");
     }
     return 0;
 }

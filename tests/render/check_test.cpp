@@ -9,12 +9,14 @@
 #include "drawing/jwwunit.h"
 #include "render/build.h"
 #include "render/check.h"
-#include "render/sheet_line.h"
+#include "sheets/sheet_frame.h"
+#include "sheets/sheet_scan.h"
 #include "tests/drawing/test_files.h"
 
 namespace {
 
 using namespace render;
+using namespace sheets;
 
 std::string Sjis(std::string_view utf8) { return Utf8ToSjis(utf8).value_or(""); }
 
@@ -43,8 +45,7 @@ void Sheets(TJwwData& d, const std::vector<std::string>& marks) {
 std::vector<Finding> Check(const TJwwData& d) {
     const SheetScan scan = ScanSheets(d);
     const PaperFacts paper{210, 297, 0, 0, 210, 297};
-    std::vector<SheetFrame> frames;
-    for (const auto& sheet : scan.sheets) frames.push_back(FrameSheet(*ParseSheetLine(sheet.line), 600, 0, paper));
+    const std::vector<SheetFrame> frames = FrameSheets(scan.sheets, 600, 0, paper);
     const DisplayList list = BuildDisplayList(d);
     const auto whole = CheckSheets({d, list, scan, frames});
     const auto pieces = CheckDrawing(d, scan, frames);

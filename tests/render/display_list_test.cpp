@@ -12,13 +12,15 @@
 #include "render/check.h"
 #include "render/check_texts.h"
 #include "render/item_index.h"
-#include "render/sheet_line.h"
+#include "sheets/sheet_frame.h"
+#include "sheets/sheet_scan.h"
 #include "render/replay.h"
 #include "tests/drawing/test_files.h"
 
 namespace {
 
 using namespace render;
+using namespace sheets;
 
 std::string Sjis(std::string_view utf8) { return Utf8ToSjis(utf8).value_or(""); }
 
@@ -304,8 +306,7 @@ TEST(Check, APlacedBlockOverManyPieces) {
     }
     const SheetScan scan = ScanSheets(d);
     const PaperFacts paper{210, 297, 0, 0, 210, 297};
-    std::vector<SheetFrame> frames;
-    for (const auto& sheet : scan.sheets) frames.push_back(FrameSheet(*ParseSheetLine(sheet.line), 600, 0, paper));
+    const std::vector<SheetFrame> frames = FrameSheets(scan.sheets, 600, 0, paper);
     const DisplayList list = BuildDisplayList(d);
     const auto whole = CheckSheets({d, list, scan, frames});
     const auto pieces = CheckDrawing(d, scan, frames);
@@ -419,8 +420,7 @@ TEST(Check, LargeDrawingInHalves) {
     }
     const SheetScan scan = ScanSheets(d);
     const PaperFacts paper{210, 297, 0, 0, 210, 297};
-    std::vector<SheetFrame> frames;
-    for (const auto& sheet : scan.sheets) frames.push_back(FrameSheet(*ParseSheetLine(sheet.line), 600, 0, paper));
+    const std::vector<SheetFrame> frames = FrameSheets(scan.sheets, 600, 0, paper);
     const DisplayList list = BuildDisplayList(d);
     const auto whole = CheckSheets({d, list, scan, frames});
     const auto halves = CheckDrawing(d, scan, frames);

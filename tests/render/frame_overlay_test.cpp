@@ -56,11 +56,11 @@ TEST(FrameOverlay, EachLookHasItsPens) {
 }
 
 TEST(FrameOverlay, SheetFramesLabelledWithKeyAndScale) {
-    render::SheetFrame frame;
+    sheets::SheetFrame frame;
     frame.scalePercent = 50;
     frame.paper = render::Box::Of(0, 0, 594, 420);
     frame.printable = render::Box::Of(10, 10, 584, 410);
-    render::SheetFrame empty;  // no paper: nothing drawn
+    sheets::SheetFrame empty;  // no paper: nothing drawn
     const auto list = render::BuildFrameOverlay({frame, empty, frame}, {"01", "02", "03"}, {false, false, true});
     const auto drawn = ByFrame(list, 3);
     EXPECT_EQ(drawn[0].text, "01 50%");

@@ -11,13 +11,13 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
-#include "render/geometry.h"
-#include "render/sheet_line.h"
+#include "sheets/geometry.h"
+#include "sheets/sheet_line.h"
+#include "sheets/sheet_scan.h"
 
-namespace render {
+namespace sheets {
 
 // The printer as the print run sees it, in millimetres.
 struct PaperFacts {
@@ -31,8 +31,8 @@ struct SheetFrame {
     double printOriginX = 0.0, printOriginY = 0.0;
     double printScale = 1.0;     // a factor: 1.0 is 100 %
     int32_t printSettings = 0;   // hundreds and above kept, tens the reference point, units the rotation
-    double scalePercent = 100.0; // the scale used: the line's, or 100 when it did not read as a number
-    int rotation = 0;            // 0, 1 ("[90°回転]") or 2 ("[-90°回転]")
+    double scalePercent = 100.0; // the sheet's scale
+    Rotation rotation = Rotation::None;
     // In drawing coordinates: the paper outline (paper size divided by the
     // scale, width and height exchanged for a turned sheet) and the printable
     // area inside it (the printer's margins, turned with the sheet).
@@ -48,14 +48,12 @@ struct SheetFrame {
 // The reference point of a drawing: the tens digit of its PrintSettings.
 int ReferencePoint(int32_t printSettings);
 
-// The frame of the sheet a list line describes, in a drawing of the given
-// version whose header holds printSettings.
-SheetFrame FrameSheet(const TSheetLine& line, int32_t version, int32_t printSettings,
-                      const PaperFacts& paper);
+// The frame of a sheet in a drawing of the given version whose header holds
+// printSettings.
+SheetFrame FrameSheet(const Sheet& sheet, int32_t version, int32_t printSettings, const PaperFacts& paper);
 
-// The frame of every line, in the order given; a line that does not read as
-// a sheet line is framed as a sheet at 100 % on the origin.
-std::vector<SheetFrame> FrameSheets(const std::vector<std::string>& lines, int32_t version, int32_t printSettings,
+// The frame of every scanned sheet, in the order given.
+std::vector<SheetFrame> FrameSheets(const std::vector<ScannedSheet>& sheets, int32_t version, int32_t printSettings,
                                     const PaperFacts& paper);
 
-}  // namespace render
+}  // namespace sheets

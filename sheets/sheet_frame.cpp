@@ -1,9 +1,9 @@
-#include "render/sheet_frame.h"
+#include "sheets/sheet_frame.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace render {
+namespace sheets {
 
 namespace {
 // From this version the mark is a point of the frame and the origin written
@@ -13,13 +13,11 @@ constexpr int32_t kCentredOriginVersion = 300;
 
 int ReferencePoint(int32_t printSettings) { return (printSettings / 10) % 10; }
 
-SheetFrame FrameSheet(const TSheetLine& line, int32_t version, int32_t printSettings,
-                      const PaperFacts& paper) {
+SheetFrame FrameSheet(const Sheet& sheet, int32_t version, int32_t printSettings, const PaperFacts& paper) {
     SheetFrame frame;
-    // A scale that does not read as a number prints at 100 % rather than
-    // dividing by 0.
-    const double scale = line.Scale == 0.0 ? 100.0 : line.Scale;
-    const int rot = line.Rotation;
+    // A scale of 0 prints at 100 % rather than dividing by 0.
+    const double scale = sheet.scalePercent == 0.0 ? 100.0 : sheet.scalePercent;
+    const Rotation rot = sheet.rotation;
     const int ref = ReferencePoint(printSettings);
     const bool centred = version >= kCentredOriginVersion;
     frame.scalePercent = scale;
@@ -29,10 +27,10 @@ SheetFrame FrameSheet(const TSheetLine& line, int32_t version, int32_t printSett
     // written are the same to the last bit.
     const double f = scale / 100.0;
     double hw = paper.paperWidthMM / 2, hh = paper.paperHeightMM / 2;
-    if (rot > 0) std::swap(hw, hh);
+    if (IsTurned(rot)) std::swap(hw, hh);
     hw /= f;
     hh /= f;
-    double x = line.X, y = line.Y;
+    double x = sheet.origin.x, y = sheet.origin.y;
     if (centred) {
         switch (ref) {
             case 0: x += hw; y += hh; break;
@@ -53,26 +51,26 @@ SheetFrame FrameSheet(const TSheetLine& line, int32_t version, int32_t printSett
     const double marginB = std::max(0.0, paper.paperHeightMM - paper.pageHeightMM - offY);
     if (centred) {
         double cx = -(marginR - offX) / 2, cy = -(marginB - offY) / 2;
-        if (rot > 0) std::swap(cx, cy);
+        if (IsTurned(rot)) std::swap(cx, cy);
         x += cx / f;
         y += cy / f;
     }
     frame.printOriginX = x;
     frame.printOriginY = y;
     frame.printScale = scale / 100.0;
-    frame.printSettings = (printSettings / 100) * 100 + rot + (centred ? ref * 10 : 0);
+    frame.printSettings = (printSettings / 100) * 100 + static_cast<int32_t>(rot) + (centred ? ref * 10 : 0);
 
     // The margins as the sheet lies on the paper: turned a quarter to the
-    // left (rotation 1) the paper's bottom edge becomes the sheet's left, its
-    // left edge the sheet's top; turned to the right (2) the other way round.
+    // left (Turned90) the paper's bottom edge becomes the sheet's left, its
+    // left edge the sheet's top; turned to the right (TurnedMinus90) the other way round.
     double left = offX, top = offY, right = marginR, bottom = marginB;
     double width = paper.paperWidthMM, height = paper.paperHeightMM;
-    if (rot == 1) {
+    if (rot == Rotation::Turned90) {
         left = marginB, top = offX, right = offY, bottom = marginR;
-    } else if (rot == 2) {
+    } else if (rot == Rotation::TurnedMinus90) {
         left = offY, top = marginR, right = marginB, bottom = offX;
     }
-    if (rot > 0) std::swap(width, height);
+    if (IsTurned(rot)) std::swap(width, height);
     frame.marginLeftMM = left, frame.marginTopMM = top;
     frame.marginRightMM = right, frame.marginBottomMM = bottom;
     frame.sheetPaperWidthMM = width, frame.sheetPaperHeightMM = height;
@@ -85,13 +83,12 @@ SheetFrame FrameSheet(const TSheetLine& line, int32_t version, int32_t printSett
     return frame;
 }
 
-std::vector<SheetFrame> FrameSheets(const std::vector<std::string>& lines, int32_t version, int32_t printSettings,
+std::vector<SheetFrame> FrameSheets(const std::vector<ScannedSheet>& sheets, int32_t version, int32_t printSettings,
                                     const PaperFacts& paper) {
     std::vector<SheetFrame> frames;
-    frames.reserve(lines.size());
-    for (const auto& line : lines)
-        frames.push_back(FrameSheet(ParseSheetLine(line).value_or(TSheetLine{}), version, printSettings, paper));
+    frames.reserve(sheets.size());
+    for (const auto& s : sheets) frames.push_back(FrameSheet(s.sheet, version, printSettings, paper));
     return frames;
 }
 
-}  // namespace render
+}  // namespace sheets

@@ -1,4 +1,4 @@
-#include "render/sheet_scan.h"
+#include "sheets/sheet_scan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +9,8 @@
 #include "common/number_text.h"
 #include "common/text_filters.h"
 #include "drawing/jwwunit.h"
-#include "render/sheet_line.h"
 
-namespace render {
+namespace sheets {
 
 namespace {
 
@@ -22,10 +21,6 @@ constexpr std::string_view kPrintOriginMark = "\x81\x79\x88\xF3\x8D\xFC\x8C\xB4\
 constexpr std::string_view kPrintOriginWord = "\x88\xF3\x8D\xFC\x8C\xB4\x93\x5F";                  // 印刷原点
 constexpr std::string_view kPercent = "%";
 constexpr std::string_view kFullWidthPercent = "\x81\x93";                                         // ％
-constexpr std::string_view kScaleWord = "\x94\x7B\x97\xA6";                                        // 倍率
-constexpr std::string_view kPercentBlank = "% ";
-constexpr std::string_view kRotate90 = "[90\x81\x8B\x89\xF1\x93\x5D] ";                           // [90°回転]
-constexpr std::string_view kRotateMinus90 = "[-90\x81\x8B\x89\xF1\x93\x5D] ";                      // [-90°回転]
 constexpr std::string_view kRotateWord = "\x89\xF1\x93\x5D";                                       // 回転
 constexpr std::string_view kReverseRotateWords[] = {
     "\x8B\x74\x89\xF1\x93\x5D",  // 逆回転
@@ -42,9 +37,6 @@ constexpr std::string_view kFullWidthSheetNumberTags[] = {
     "\x82\x8E\x81\x46",  // ｎ：
 };
 constexpr std::string_view kFullWidthBlank = "\x81\x40";  // 　
-// Put before generated keys: the Shift_JIS code of U+9ED1 sorts after
-// digits, letters and ordinary Japanese characters.
-constexpr std::string_view kGeneratedKeyMarker = "\xFC\x4B";
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
@@ -77,11 +69,11 @@ double MarkScale(std::string_view rest) {
     return s >= 0.001 && s <= 1000000.0 ? s : 100.0;  // also when s is no number
 }
 
-std::string_view MarkRotation(std::string_view rest) {
+Rotation MarkRotation(std::string_view rest) {
     for (const auto word : kReverseRotateWords)
-        if (Contains(rest, word)) return kRotateMinus90;
-    if (Contains(rest, kRotateWord)) return kRotate90;
-    return {};
+        if (Contains(rest, word)) return Rotation::TurnedMinus90;
+    if (Contains(rest, kRotateWord)) return Rotation::Turned90;
+    return Rotation::None;
 }
 
 // The text after the first sheet-number tag found, half-width tags first.
@@ -93,6 +85,33 @@ std::string MarkKey(std::string_view rest) {
         }
     }
     return {};
+}
+
+// A sheet's place in the list: its line as ListOrderLess compares it
+// (letters in upper case, then by the bytes' values), a generated key placed
+// as if it began with 黑 (0xFC 0x4B), which sorts after digits, letters and
+// ordinary Japanese characters. So generated keys follow every key of a
+// mark's own, but one that itself begins with that character or a higher
+// one, which the bytes after it place among them.
+struct ListPlace {
+    bool generated = false;
+    std::string folded;  // UpperCaseSjis of the line
+};
+
+constexpr std::string_view kGeneratedKeyPlace = "\xFC\x4B";
+
+bool PlaceLess(const ListPlace& a, const ListPlace& b) {
+    const std::string_view pa = a.generated ? kGeneratedKeyPlace : std::string_view();
+    const std::string_view pb = b.generated ? kGeneratedKeyPlace : std::string_view();
+    const size_t na = pa.size() + a.folded.size(), nb = pb.size() + b.folded.size();
+    auto byte = [](std::string_view prefix, const std::string& rest, size_t i) {
+        return static_cast<unsigned char>(i < prefix.size() ? prefix[i] : rest[i - prefix.size()]);
+    };
+    for (size_t i = 0; i < na && i < nb; ++i) {
+        const unsigned char x = byte(pa, a.folded, i), y = byte(pb, b.folded, i);
+        if (x != y) return x < y;
+    }
+    return na < nb;
 }
 
 // Where a definition's first placement puts one of its points.
@@ -107,7 +126,7 @@ Point PlacedAt(const TJwwData& d, int32_t def, Point p) {
 
 SheetScan ScanSheets(const TJwwData& d) {
     SheetScan scan;
-    std::vector<std::string> lines, keys;
+    std::vector<std::string> keys;
     std::vector<ScannedSheet> sheets;
 
     for (size_t i = 0; i < d.Texts.size(); ++i) {
@@ -151,12 +170,13 @@ SheetScan ScanSheets(const TJwwData& d) {
         }
         ++scan.marks;
         const std::string_view rest = t.substr(kPrintOriginMark.size());
-        std::string line = std::string(kScaleWord) + FormatGeneral(MarkScale(rest)) + std::string(kPercentBlank) +
-                           std::string(MarkRotation(rest));
         keys.push_back(MarkKey(rest));
-        line += "X" + FormatFixed(10, T.StartX) + " Y" + FormatFixed(10, T.StartY) + " ";
-        lines.push_back(std::move(line));
         ScannedSheet sheet;
+        // The numbers as the list line writes them: the print run reads
+        // them back from the line, and frames made from either agree.
+        sheet.sheet.scalePercent = ScaleAsWritten(MarkScale(rest));
+        sheet.sheet.rotation = MarkRotation(rest);
+        sheet.sheet.origin = {CoordinateAsWritten(T.StartX), CoordinateAsWritten(T.StartY)};
         sheet.writtenKey = keys.back();
         sheet.text = static_cast<uint32_t>(i);
         sheet.at = {T.StartX, T.StartY};
@@ -198,32 +218,31 @@ SheetScan ScanSheets(const TJwwData& d) {
         if (!key.empty() && key == std::to_string(TextToInt(key)))
             key = RepeatText("0", width - static_cast<int>(key.size())) + key;
     }
-    // Marks without a key are numbered after the highest number; the marker
-    // makes them sort after every other key.
+    // Marks without a key are numbered after the highest number.
     const int seqWidth = static_cast<int>(DecimalLength(top + n));
     int64_t seq = top;
-    for (auto& key : keys) {
-        if (!key.empty()) continue;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        if (!keys[k].empty()) continue;
         ++seq;
-        key = std::string(kGeneratedKeyMarker) + RepeatText("0", seqWidth - static_cast<int>(DecimalLength(seq))) +
-              std::to_string(seq);
+        keys[k] = RepeatText("0", seqWidth - static_cast<int>(DecimalLength(seq))) + std::to_string(seq);
+        sheets[k].generatedKey = true;
     }
-    for (size_t k = 0; k < lines.size(); ++k) sheets[k].line = keys[k] + ":" + lines[k];
+    std::vector<std::string> lines;
+    lines.reserve(sheets.size());
+    for (size_t k = 0; k < sheets.size(); ++k) {
+        sheets[k].sheet.key = std::move(keys[k]);
+        lines.push_back(FormatSheetLine(sheets[k].sheet));
+        sheets[k].key = SheetKeyOf(lines.back());
+    }
 
+    std::vector<ListPlace> places(sheets.size());
+    for (size_t k = 0; k < sheets.size(); ++k) places[k] = {sheets[k].generatedKey, UpperCaseSjis(lines[k])};
     std::vector<size_t> order(sheets.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return ListOrderLess(sheets[a].line, sheets[b].line); });
-    for (const size_t k : order) {
-        ScannedSheet sheet = std::move(sheets[k]);
-        // Only a generated key carries the marker: a mark's own key may begin
-        // with the same character (黑) and keeps it.
-        const bool generated = sheet.writtenKey.empty() || sheet.renumbered;
-        if (generated && StartsWith(sheet.line, kGeneratedKeyMarker)) sheet.line.erase(0, kGeneratedKeyMarker.size());
-        sheet.key = SheetKeyOf(sheet.line);
-        scan.sheets.push_back(std::move(sheet));
-    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return PlaceLess(places[a], places[b]); });
+    scan.sheets.reserve(sheets.size());
+    for (const size_t k : order) scan.sheets.push_back(std::move(sheets[k]));
     return scan;
 }
 
-}  // namespace render
+}  // namespace sheets

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "render/sheet_frame.h"
+#include "sheets/sheet_frame.h"
 
-namespace render {
+namespace sheets {
 
 // The sheets whose paper outlines overlap, as pairs of indexes (smaller
 // first, in order), at most `most` of them.
@@ -19,4 +19,4 @@ std::vector<std::pair<size_t, size_t>> OverlappingFrames(const std::vector<Sheet
 // Per sheet: its paper overlaps another sheet's.
 std::vector<bool> OverlapFlags(const std::vector<SheetFrame>& frames);
 
-}  // namespace render
+}  // namespace sheets

@@ -4,11 +4,11 @@
 
 #include <random>
 
-#include "render/frame_overlaps.h"
+#include "sheets/frame_overlaps.h"
 
 namespace {
 
-using namespace render;
+using namespace sheets;
 
 std::vector<SheetFrame> Frames(const std::vector<Box>& papers) {
     std::vector<SheetFrame> frames(papers.size());

@@ -6,13 +6,13 @@
 
 #include "common/sjis.h"
 #include "drawing/jwwunit.h"
-#include "render/sheet_line.h"
-#include "render/sheet_scan.h"
+#include "sheets/sheet_line.h"
+#include "sheets/sheet_scan.h"
 #include "tests/drawing/test_files.h"
 
 namespace {
 
-using namespace render;
+using namespace sheets;
 
 std::string Sjis(std::string_view utf8) { return Utf8ToSjis(utf8).value_or(""); }
 
@@ -56,7 +56,7 @@ TEST(SheetScan, BlanksOfEitherWidthBeforeAMark) {
         const SheetScan scan = ScanSheets(m.d);
         if (c.mark) {
             ASSERT_EQ(scan.sheets.size(), 1u);
-            EXPECT_EQ(SjisToUtf8Lossy(scan.sheets[0].line), plain);
+            EXPECT_EQ(SjisToUtf8Lossy(scan.sheets[0].Line()), plain);
             EXPECT_TRUE(scan.ignored.empty());
             EXPECT_EQ(scan.marks, 1);
         } else {
@@ -80,12 +80,12 @@ TEST(SheetScan, AMarkWhosePlaceIsNoNumberIsNoSheet) {
     const SheetScan scan = ScanSheets(m.d);
     ASSERT_EQ(scan.sheets.size(), 2u);
     EXPECT_EQ(scan.marks, 2);
-    EXPECT_EQ(SjisToUtf8Lossy(scan.sheets[0].line), "1:倍率100% X0.0000000000 Y0.0000000000 ");
-    EXPECT_EQ(SjisToUtf8Lossy(scan.sheets[1].line), "2:倍率100% X600.0000000000 Y0.0000000000 ");
+    EXPECT_EQ(SjisToUtf8Lossy(scan.sheets[0].Line()), "1:倍率100% X0.0000000000 Y0.0000000000 ");
+    EXPECT_EQ(SjisToUtf8Lossy(scan.sheets[1].Line()), "2:倍率100% X600.0000000000 Y0.0000000000 ");
     for (const auto& sheet : scan.sheets) {
-        const auto line = ParseSheetLine(sheet.line);
+        const auto line = ParseSheetLine(sheet.Line());
         ASSERT_TRUE(line.has_value());
-        EXPECT_EQ(line->X, sheet.at.x);
+        EXPECT_EQ(line->origin.x, sheet.at.x);
     }
     ASSERT_EQ(scan.ignored.size(), 3u);
     const uint32_t texts[] = {1, 2, 3};
@@ -119,6 +119,32 @@ TEST(SheetScan, TakenNumbersRenumbered) {
         EXPECT_EQ(scan.sheets[i].key, expected[i].key);
         EXPECT_EQ(scan.sheets[i].at.x, expected[i].x);
         EXPECT_EQ(scan.sheets[i].renumbered, expected[i].renumbered);
+    }
+}
+
+// The list's order: keys by ListOrderLess, letters' case aside, and the
+// keys the list numbered after them, placed as if they began with 黑: a key
+// of a mark's own that begins with 黑 goes among them by what follows.
+TEST(SheetScan, GeneratedKeysAfterTheOthers) {
+    Marks m({{"【印刷原点】", 0, 0},
+             {"【印刷原点】N:黑", 100, 0},
+             {"【印刷原点】N:b", 200, 0},
+             {"【印刷原点】N:3", 300, 0},
+             {"【印刷原点】N:A", 400, 0},
+             {"【印刷原点】N:b", 500, 0},
+             {"【印刷原点】N:表紙", 600, 0}});
+    const SheetScan scan = ScanSheets(m.d);
+    const struct {
+        const char* key;
+        bool generated;
+    } expected[] = {{"3", false}, {"A", false}, {"b", false}, {"表紙", false},
+                    {"04", true},  {"05", true}, {"黑", false}};
+    ASSERT_EQ(scan.sheets.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(SjisToUtf8Lossy(scan.sheets[i].key), expected[i].key);
+        EXPECT_EQ(scan.sheets[i].generatedKey, expected[i].generated);
+        EXPECT_EQ(scan.sheets[i].key, SheetKeyOf(scan.sheets[i].Line()));
     }
 }
 

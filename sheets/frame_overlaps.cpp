@@ -1,4 +1,4 @@
-#include "render/frame_overlaps.h"
+#include "sheets/frame_overlaps.h"
 
 #include <algorithm>
 #include <functional>
@@ -6,7 +6,7 @@
 #include <numeric>
 #include <queue>
 
-namespace render {
+namespace sheets {
 
 namespace {
 
@@ -132,4 +132,4 @@ std::vector<bool> OverlapFlags(const std::vector<SheetFrame>& frames) {
     return flagged;
 }
 
-}  // namespace render
+}  // namespace sheets

@@ -8,19 +8,25 @@
 #include <string>
 #include <vector>
 
-#include "render/geometry.h"
+#include "sheets/geometry.h"
+#include "sheets/sheet_line.h"
 
 class TJwwData;
 
-namespace render {
+namespace sheets {
 
 struct ScannedSheet {
-    std::string line;        // the list line as shown (Shift_JIS)
-    std::string key;         // its key, the text before the first ":"
+    Sheet sheet;             // what its list line carries
+    std::string key;         // its key as the list reads it (SheetKeyOf its line): sheet.key
+                             // up to a ":" it holds, a leading full-width blank dropped
     std::string writtenKey;  // the key the mark's text gives; empty when it gives none
     bool renumbered = false; // an earlier mark took writtenKey, so the list gave another
+    bool generatedKey = false;  // numbered by the list (no key of its own, or renumbered)
     uint32_t text = 0;       // index in the drawing's Texts
     Point at;                // the mark's base point
+
+    // The list line as shown (Shift_JIS).
+    std::string Line() const { return FormatSheetLine(sheet); }
 };
 
 enum class IgnoredWhy {
@@ -43,7 +49,8 @@ struct IgnoredMark {
 };
 
 struct SheetScan {
-    std::vector<ScannedSheet> sheets;  // in list order (ListOrderLess of common/text_filters.h)
+    std::vector<ScannedSheet> sheets;  // in list order: by ListOrderLess (common/text_filters.h)
+                                       // of their lines, generated keys placed as if they began with 黑
     std::vector<IgnoredMark> ignored;  // in the order of the texts
     int marks = 0;                     // marks listed
     int hiddenMarks = 0;               // marks on hidden layers or groups
@@ -51,4 +58,4 @@ struct SheetScan {
 
 SheetScan ScanSheets(const TJwwData& drawing);
 
-}  // namespace render
+}  // namespace sheets
