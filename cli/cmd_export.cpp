@@ -81,7 +81,7 @@ int ExportWhole(const DrawingSheets& d, const render::Box& bounds, const std::fi
               : render::BuildVisibleList(*d.drawing, view, d.build, [&](double share) { return shown(share / 2); });
     const bool drawn = pdf.AddPage(std::min(view.viewport.x2, kMaxPagePoints), std::min(view.viewport.y2, kMaxPagePoints),
                                    [&](cairo_t* cr) {
-                                       render::CairoBackend backend(cr, CarriedImageFile);
+                                       render::CairoBackend backend(cr, [&](std::string_view n) { return d.drawing->Images.CarriedFile(n); });
                                        render::ReplayOptions options;
                                        options.shown = !whole;
                                        options.progress = [&](double share) {
@@ -146,7 +146,7 @@ int RunExport(const std::vector<std::string>& Args) {
             Frame.printable.Empty() || !(Scale > 0) ? std::vector<uint32_t>{} : Index.Meeting(Frame.printable, Reach / Scale);
         const double W = std::min(View.viewport.x2, kMaxPagePoints), H = std::min(View.viewport.y2, kMaxPagePoints);
         const bool Drawn = Pdf.AddPage(W, H, [&](cairo_t* Cr) {
-            render::CairoBackend Backend(Cr, CarriedImageFile);
+            render::CairoBackend Backend(Cr, [&](std::string_view N) { return D.drawing->Images.CarriedFile(N); });
             render::ReplayOptions Options;
             // Nothing prints outside the printable area; a sheet without one
             // gives an empty page.

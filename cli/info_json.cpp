@@ -410,10 +410,10 @@ void WriteBlockTree(JsonWriter& W, const TJwwData& Drawing) {
     W.EndArray();
 }
 
-void WriteBoundImages(JsonWriter& W) {
+void WriteBoundImages(JsonWriter& W, const TJwwImages& Images) {
     W.Key("BoundImages");
     W.BeginArray();
-    for (const TBindImageType& R : BoundImages) {
+    for (const TBindImageType& R : Images.Entries) {
         W.BeginObject();
         TEXT(Name);
         FIELD(Size);
@@ -448,7 +448,7 @@ void WriteDrawingJson(JsonWriter& W, const TJwwData& Drawing, bool Entities) {
     FIELD(BlockTreeCount);
     FIELD(UsedBlockDefCount);
 
-    WriteBoundImages(W);
+    WriteBoundImages(W, Drawing.Images);
 
     if (Entities) {
         WriteEntities(W, Drawing);
