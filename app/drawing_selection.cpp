@@ -33,7 +33,7 @@ void MainWindow::OpenDrawing(const std::string& FileName) {
     if (!path || !Drawing) return;
     // Reading, checking and drawing a large drawing takes a moment.
     TBusy busy(*this);
-    DeleteBoundImageFiles();
+    Drawing->Images.DeleteFiles();
     Drawing->ClearAll();
     // A retry belongs to the drawing whose run failed.
     lastRunFailedKeys_.clear();
@@ -41,7 +41,7 @@ void MainWindow::OpenDrawing(const std::string& FileName) {
     DrawingNameLabel.SetCaption(FileName);
     loadedDrawing_ = FileName;
     DrawingFolder = ExtractFilePath(FileName);
-    drawingReadWhole_ = Drawing->LoadFromFile(*path);
+    drawingReadWhole_ = Drawing->LoadFromFile(*path, DrawingLoadOptions);
     SetStatus(drawingReadWhole_ ? Texts::LoadedWhole : Texts::LoadedInPart);
     BuildSheetList();
 }

@@ -64,13 +64,12 @@ void MainWindow::StartUp() {
     LoadSettings(SettingsFileName);
     ReadRecentFiles();
 
-    ClearBoundImages();
-    ImageFolder.clear();
+    DrawingLoadOptions = {};
     if (!ProgramFolder.empty()) {
         if (const auto folder = ToPath(ProgramFolder + "TEMP" + PathSeparator())) {
-            ImageFolder = *folder;
+            DrawingLoadOptions.ImageFolder = *folder;
             std::error_code ignored;
-            std::filesystem::create_directory(ImageFolder, ignored);
+            std::filesystem::create_directory(*folder, ignored);
         }
     }
 
@@ -114,12 +113,11 @@ void MainWindow::ShutDown() {
     const auto kept = copies_.Close(kCloseGraceMs, [this] { return Services.Keyboard.EscapeHeld(); });
     if (!kept.empty())
         SetStatus(std::string(Texts::CopiesKeptBegin) + std::to_string(kept.size()) + std::string(Texts::CopiesKeptEnd));
-    DeleteBoundImageFiles();
-    if (!ImageFolder.empty()) {
+    if (Drawing) Drawing->Images.DeleteFiles();
+    if (!DrawingLoadOptions.ImageFolder.empty()) {
         std::error_code ignored;
-        std::filesystem::remove(ImageFolder, ignored);  // only when empty
+        std::filesystem::remove(DrawingLoadOptions.ImageFolder, ignored);  // only when empty
     }
-    ClearBoundImages();
     Drawing.reset();
     SaveSettings(SettingsFileName);
 }

@@ -110,6 +110,9 @@ public:
     // n - 1 holds entry n, nullopt when it was missing.
     std::array<std::optional<TRegistryValue>, 10> RecentFiles;
     std::unique_ptr<TJwwData> Drawing;
+    // The program's own image folder (TEMP beside the program; empty when it
+    // has no name): drawings are loaded with their images extracted there.
+    TJwwLoadOptions DrawingLoadOptions;
 
     // Events
     void StartUp() override;

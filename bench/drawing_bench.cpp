@@ -418,32 +418,37 @@ struct Scratch {
 std::unique_ptr<Scratch> scratch;
 uint64_t imageBytes = 0;
 
-// Image files of incompressible bytes, listed in the program's image table.
-std::vector<std::string> MakeImages(const fs::path& folder) {
-    std::vector<std::string> names;
-    ClearBoundImages();
+// Loads extract into a folder of their own; saves embed from there.
+TJwwLoadOptions Extracting() { return {scratch->extracted, false}; }
+
+// Image files of incompressible bytes, listed in the image table of the
+// drawings built with them.
+TJwwImages MakeImages(const fs::path& folder) {
+    TJwwImages images;
+    images.Folder = folder;
     std::mt19937 random(7);
     std::vector<char> bytes;
     for (size_t i = 0; i < std::size(kImageSizes); ++i) {
         bytes.resize(kImageSizes[i]);
         for (auto& b : bytes) b = static_cast<char>(random());
-        names.push_back(ImageName(i));
-        std::FILE* f = std::fopen((folder / names.back()).c_str(), "wb");
+        const std::string name = ImageName(i);
+        std::FILE* f = std::fopen((folder / name).c_str(), "wb");
         if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f))
             throw std::runtime_error("cannot write an image file");
-        BoundImages.push_back({names.back(), static_cast<int32_t>(bytes.size()), false});
+        images.Entries.push_back({name, static_cast<int32_t>(bytes.size()), false});
         imageBytes += bytes.size();
     }
-    BoundImageCount = static_cast<int32_t>(BoundImages.size());
-    return names;
+    return images;
 }
 
 void BuildFiles() {
     scratch = std::make_unique<Scratch>();
-    ImageFolder = scratch->images;
-    const auto names = MakeImages(scratch->images);
+    const TJwwImages images = MakeImages(scratch->images);
+    std::vector<std::string> names;
+    for (const auto& image : images.Entries) names.push_back(image.Name);
     {
         TJwwData d;
+        d.Images = images;
         Builder b(d);
         b.Header();
         b.Tables();
@@ -455,6 +460,7 @@ void BuildFiles() {
     {
         // The same images with nothing else but the texts that refer to them.
         TJwwData d;
+        d.Images = images;
         Builder b(d);
         b.Header();
         b.Tables();
@@ -469,8 +475,6 @@ void BuildFiles() {
         b.Finish();
         if (!d.SaveToFile(scratch->imagesOnly, 700)) throw std::runtime_error("cannot save the drawing");
     }
-    // Loads extract into a folder of their own; saves embed from there.
-    ImageFolder = scratch->extracted;
     // MULSHEET_BENCH_KEEP=FILE keeps a copy of the large drawing to look at.
     if (const char* keep = std::getenv("MULSHEET_BENCH_KEEP")) fs::copy_file(scratch->drawing, keep, fs::copy_options::overwrite_existing);
 }
@@ -500,7 +504,7 @@ void BM_Copy(benchmark::State& state) {
 void BM_Load(benchmark::State& state) {
     for (auto _ : state) {
         auto d = std::make_unique<TJwwData>();
-        if (!d->LoadFromFile(scratch->drawing)) state.SkipWithError("load failed");
+        if (!d->LoadFromFile(scratch->drawing, Extracting())) state.SkipWithError("load failed");
         state.PauseTiming();
         d.reset();
         state.ResumeTiming();
@@ -510,7 +514,7 @@ void BM_Load(benchmark::State& state) {
 
 void BM_Save(benchmark::State& state) {
     TJwwData d;
-    if (!d.LoadFromFile(scratch->drawing)) state.SkipWithError("load failed");
+    if (!d.LoadFromFile(scratch->drawing, Extracting())) state.SkipWithError("load failed");
     for (auto _ : state)
         if (!d.SaveToFile(scratch->saved, 700)) state.SkipWithError("save failed");
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(scratch->drawing)));
@@ -524,7 +528,7 @@ const sheets::PaperFacts kPaper{210, 297, 0, 0, 210, 297};
 // The display list alone: the overview's share that is not drawing.
 void BM_DisplayList(benchmark::State& state) {
     TJwwData d;
-    if (!d.LoadFromFile(scratch->drawing)) state.SkipWithError("load failed");
+    if (!d.LoadFromFile(scratch->drawing, Extracting())) state.SkipWithError("load failed");
     for (auto _ : state) {
         const render::DisplayList list = render::BuildDisplayList(d);
         benchmark::DoNotOptimize(list.items.data());
@@ -534,7 +538,7 @@ void BM_DisplayList(benchmark::State& state) {
 // The overview's other share: a built list drawn into the PNG.
 void BM_DrawPng(benchmark::State& state) {
     TJwwData d;
-    if (!d.LoadFromFile(scratch->drawing)) state.SkipWithError("load failed");
+    if (!d.LoadFromFile(scratch->drawing, Extracting())) state.SkipWithError("load failed");
     const render::DisplayList list = render::BuildDisplayList(d);
     for (auto _ : state) {
         render::Picture picture;
@@ -550,7 +554,7 @@ void BM_DrawPng(benchmark::State& state) {
 // does: its bounds measured, then what shows of it built and drawn.
 void BM_OverviewPng(benchmark::State& state) {
     TJwwData d;
-    if (!d.LoadFromFile(scratch->drawing)) state.SkipWithError("load failed");
+    if (!d.LoadFromFile(scratch->drawing, Extracting())) state.SkipWithError("load failed");
     for (auto _ : state) {
         render::Picture picture;
         picture.area = render::DrawingBounds(d);
@@ -564,7 +568,7 @@ void BM_OverviewPng(benchmark::State& state) {
 // The check: display list, sheets, frames and findings.
 void BM_Check(benchmark::State& state) {
     TJwwData d;
-    if (!d.LoadFromFile(scratch->drawing)) state.SkipWithError("load failed");
+    if (!d.LoadFromFile(scratch->drawing, Extracting())) state.SkipWithError("load failed");
     for (auto _ : state) {
         const sheets::SheetSet set = sheets::MakeSheetSet(d, kPaper);
         const auto findings = render::CheckDrawing(d, set.scan, set.frames);
@@ -576,7 +580,7 @@ void BM_Check(benchmark::State& state) {
 // The ten sheets exported to a PDF, display list included.
 void BM_Export(benchmark::State& state) {
     TJwwData d;
-    if (!d.LoadFromFile(scratch->drawing)) state.SkipWithError("load failed");
+    if (!d.LoadFromFile(scratch->drawing, Extracting())) state.SkipWithError("load failed");
     for (auto _ : state) {
         const render::DisplayList list = render::BuildDisplayList(d);
         const sheets::SheetSet set = sheets::MakeSheetSet(d, kPaper);
@@ -761,7 +765,7 @@ void BM_LoadReusedHeap(benchmark::State& state) {
 #endif
     {
         TJwwData warm;  // the first load takes the memory from the kernel
-        warm.LoadFromFile(scratch->drawing);
+        warm.LoadFromFile(scratch->drawing, Extracting());
     }
     BM_Load(state);
 }
@@ -826,7 +830,7 @@ Heap MeasureHeap(const fs::path& file) {
     Heap h;
     auto d = std::make_unique<TJwwData>();
     const int64_t before = heap::Reset();
-    if (!d->LoadFromFile(file)) throw std::runtime_error("load failed");
+    if (!d->LoadFromFile(file, Extracting())) throw std::runtime_error("load failed");
     h.loadPeak = heap::peak.load() - before;
     h.model = heap::current.load() - before;
     const int64_t loaded = heap::Reset();
@@ -849,11 +853,11 @@ int main(int argc, char** argv) {
     const double fileSize = static_cast<double>(fs::file_size(scratch->drawing));
     {
         TJwwData d;
-        d.LoadFromFile(scratch->drawing);
+        d.LoadFromFile(scratch->drawing, Extracting());
         std::printf("drawing: %.1f MiB in version 700, %lld entities, %d block definitions, "
                     "%d images of %.1f MiB\n\n",
                     MiB(fileSize), static_cast<long long>(d.TotalEntityCount()), d.BlockDefCount,
-                    BoundImageCount, MiB(static_cast<double>(imageBytes)));
+                    static_cast<int>(d.Images.Entries.size()), MiB(static_cast<double>(imageBytes)));
     }
 
     const Heap large = MeasureHeap(scratch->drawing);

@@ -80,7 +80,7 @@ int RunExport(const std::vector<std::string>& Args) {
         std::fprintf(stderr, "mulsheet: %s: no print-origin marks; the whole drawing goes on one page\n",
                      Parsed.Positional[0].c_str());
 
-    render::PdfDocument Pdf(ArgPath(*Out), CarriedImageFile);
+    render::PdfDocument Pdf(ArgPath(*Out), [&](std::string_view Name) { return D.drawing->Images.CarriedFile(Name); });
     std::string Error;
     if (!Pdf.IsOpen(Error)) throw CliError(kExitPartial, *Out + ": cannot be written: " + Error);
     Progress Shown("exporting");

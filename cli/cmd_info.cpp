@@ -37,7 +37,7 @@ int RunInfo(const std::vector<std::string>& Args) {
     TJwwData Drawing;
     RequireDrawingFile(Drawing, Arg, File);
     const ImageFolderScope Images(Folder);
-    const bool Loaded = Drawing.LoadFromFile(File);
+    const bool Loaded = Drawing.LoadFromFile(File, Images.LoadOptions());
 
     JsonWriter W(stdout);
     W.BeginObject();
@@ -50,10 +50,10 @@ int RunInfo(const std::vector<std::string>& Args) {
     if (!W.Flush()) throw CliError(kExitError, "cannot write to standard output");
 
     bool Kept = false;
-    for (const TBindImageType& Image : BoundImages) {
+    for (const TBindImageType& Image : Drawing.Images.Entries) {
         if (!Image.NameTaken) continue;
         std::fprintf(stderr, "mulsheet: %s: another file of that name is there; the image was not extracted\n",
-                     ImageFilePath(Image.Name).string().c_str());
+                     Drawing.Images.FilePath(Image.Name).string().c_str());
         Kept = true;
     }
     if (!Loaded) {

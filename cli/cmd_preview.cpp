@@ -62,7 +62,7 @@ int RunPreview(const std::vector<std::string>& Args) {
     Picture.drawing = D.drawing.get();
     Picture.build = D.build;
     Picture.lists = {&Overlay};
-    Picture.images = CarriedImageFile;
+    Picture.images = [&](std::string_view Name) { return D.drawing->Images.CarriedFile(Name); };
     Progress Shown("drawing");
     Picture.progress = [&](double Share) { return Shown(Share); };
     std::string Error;

@@ -54,7 +54,7 @@ int RunSave(const std::vector<std::string>& Args) {
     RequireDrawingFile(Drawing, InArg, In);
     // The writer embeds the images again from the folder the reader extracted them to.
     const ImageFolderScope Images(std::nullopt);
-    const bool Loaded = Drawing.LoadFromFile(In);
+    const bool Loaded = Drawing.LoadFromFile(In, Images.LoadOptions());
 
     const int32_t Target = Version.value_or(Drawing.Header.Version);
     if (Target < kMinReadableVersion) {

@@ -14,11 +14,11 @@ constexpr auto kMoment = std::chrono::milliseconds(1500);
 }  // namespace
 
 DrawingSheets LoadDrawingSheets(const std::string& arg, const HeadlessPrinterCaps& printer,
-                                const ImageFolderScope&, bool withList) {
+                                const ImageFolderScope& images, bool withList) {
     DrawingSheets d;
     const std::filesystem::path file = ArgPath(arg);
     RequireDrawingFile(*d.drawing, arg, file);
-    d.whole = d.drawing->LoadFromFile(file);
+    d.whole = d.drawing->LoadFromFile(file, images.LoadOptions());
     if (!d.whole) std::fprintf(stderr, "mulsheet: %s: read with errors; going on with what was read\n", arg.c_str());
     d.build.print = DrawingPrintFacts(file);
     if (withList) d.list = render::BuildDisplayList(*d.drawing, d.build);
@@ -30,16 +30,6 @@ DrawingSheets LoadDrawingSheets(const std::string& arg, const HeadlessPrinterCap
 
 void WarnBlocksLeftOut(const std::string& arg) {
     std::fprintf(stderr, "mulsheet: %s: placed blocks hold more than can be drawn; some are left out\n", arg.c_str());
-}
-
-std::filesystem::path CarriedImageFile(std::string_view sjisName) {
-    // As the copies carry them: the first listed image whose name begins
-    // with the reference, letters' case aside.
-    const std::string reference = UpperCaseSjis(sjisName);
-    if (reference.empty()) return {};
-    for (const auto& image : BoundImages)
-        if (UpperCaseSjis(image.Name).compare(0, reference.size(), reference) == 0) return ExtractedImageFile(image);
-    return {};
 }
 
 bool Progress::operator()(double share) {

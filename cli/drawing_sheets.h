@@ -31,9 +31,6 @@ DrawingSheets LoadDrawingSheets(const std::string& arg, const HeadlessPrinterCap
 // Tells that the display list stopped at the block limit.
 void WarnBlocksLeftOut(const std::string& arg);
 
-// The picture file of an image the drawing carries (empty when none).
-std::filesystem::path CarriedImageFile(std::string_view sjisName);
-
 // Reports progress on standard error once a job has taken more than a
 // moment: a line per tenth done.
 class Progress {

@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "cli/args.h"
-#include "drawing/jwwtype.h"
 
 namespace fs = std::filesystem;
 
@@ -46,18 +45,16 @@ ImageFolderScope::ImageFolderScope(const std::optional<fs::path>& Dir) {
                                            (Error ? ": " + Error.message() : std::string()));
         Folder_ = *Dir;
         // The user's folder: files already there are theirs.
-        KeepExistingImageFiles = true;
+        Options_.KeepExistingImageFiles = true;
     } else {
         Folder_ = MakePrivateFolder();
         Private_ = true;
     }
     // With a trailing separator: image files are named by appending to it.
-    ImageFolder = Folder_ / "";
+    Options_.ImageFolder = Folder_ / "";
 }
 
 ImageFolderScope::~ImageFolderScope() {
-    ImageFolder.clear();
-    KeepExistingImageFiles = false;
     if (Private_) {
         std::error_code Error;
         fs::remove_all(Folder_, Error);

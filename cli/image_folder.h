@@ -1,9 +1,11 @@
 // The folder that a drawing's embedded images are extracted into while a
-// command runs (the program-wide ImageFolder of the drawing library).
+// command runs, and the load options that put them there.
 #pragma once
 
 #include <filesystem>
 #include <optional>
+
+#include "drawing/bound_images.h"
 
 class ImageFolderScope {
 public:
@@ -18,8 +20,11 @@ public:
     ImageFolderScope& operator=(const ImageFolderScope&) = delete;
 
     const std::filesystem::path& Folder() const { return Folder_; }
+    // For loading a drawing whose images go into the folder.
+    const TJwwLoadOptions& LoadOptions() const { return Options_; }
 
 private:
     std::filesystem::path Folder_;
+    TJwwLoadOptions Options_;
     bool Private_ = false;
 };

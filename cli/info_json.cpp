@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include "common/sjis.h"
+#include "drawing/header_blocks.h"
 #include "drawing/jwwtype.h"
 
 // Every member is written under its own name; the macros keep name and member
@@ -57,95 +59,72 @@ std::size_t Bounded(const std::vector<T>& Items, int32_t Count) {
     return Count <= 0 ? 0 : std::min(Items.size(), static_cast<std::size_t>(Count));
 }
 
-void WriteHeader(JsonWriter& W, const TEntJwwHeader& R) {
+// Writes the fields of one record (the header, or one table row) as the
+// header's description lists them, in file order. The walk takes in every
+// field of every version; fields of other records are passed over.
+class JsonFields {
+public:
+    JsonFields(JsonWriter& W, const void* Record, std::size_t Size)
+        : W_(W), Begin_(reinterpret_cast<std::uintptr_t>(Record)), End_(Begin_ + Size) {}
+
+    int32_t Version() const { return INT32_MAX; }
+    bool Readable() const { return true; }
+    template <class Body>
+    void Block(const char*, Body B) { B(*this); }
+    template <class Body>
+    void Values(const char*, Body B) { B(*this); }
+
+    template <class T>
+    const T& Row(const std::vector<T>& Table, std::size_t I) {
+        static const T kZeroRow{};
+        return I < Table.size() ? Table[I] : kZeroRow;
+    }
+    template <class T, class... Written>
+    void Field(const T& V, const char* Name, Written&&...) {
+        if (Mine(&V)) W_.Field(Name, V);
+    }
+    // A header array is written whole, where its first element comes.
+    template <class A>
+    void Element(const A& Array, std::size_t I, const char* Name) {
+        if (I == 0 && Mine(&Array)) W_.Field(Name, Array);
+    }
+    template <class Written>
+    void Split(const int32_t& Low, const int32_t& High, const char* LowName, const char* HighName, Written&&) {
+        if (!Mine(&Low)) return;
+        W_.Field(LowName, Low);
+        W_.Field(HighName, High);
+    }
+    void Chars(const std::string& Text, std::size_t, const char* Name) { String(Text, Name, {}); }
+    void Reserved(std::size_t) {}
+    template <class... Written>
+    void String(const std::string& Text, const char* Name, header_blocks::StringKind, Written&&...) {
+        if (!Mine(&Text)) return;
+        W_.Key(Name);
+        WriteSjisString(W_, Text);
+    }
+
+private:
+    bool Mine(const void* Field) const {
+        const auto At = reinterpret_cast<std::uintptr_t>(Field);
+        return At >= Begin_ && At < End_;
+    }
+
+    JsonWriter& W_;
+    std::uintptr_t Begin_, End_;
+};
+
+template <class R>
+void WriteRecordFields(JsonWriter& W, const TJwwData& Drawing, const R& Record) {
+    JsonFields Fields(W, &Record, sizeof Record);
+    header_blocks::Walk(Fields, Drawing);
+}
+
+void WriteHeader(JsonWriter& W, const TJwwData& Drawing) {
+    const TEntJwwHeader& R = Drawing.Header;
     W.Key("Header");
     W.BeginObject();
-    TEXT(Signature);
-    FIELD(Version);
-    TEXT(Memo);
-    FIELD(PaperSize);
-    FIELD(WriteLayerGroup);
-    FIELD(DimensionSetting1);
-    FIELD(DimensionSetting2);
-    FIELD(DimensionSetting3);
-    FIELD(DimensionSetting4);
-    FIELD(DimensionSetting5);
-    FIELD(MaxLineWidth);
-    FIELD(PrintOriginX);
-    FIELD(PrintOriginY);
-    FIELD(PrintScale);
-    FIELD(PrintSettings);
-    FIELD(GridMode);
-    FIELD(GridMinDots);
-    FIELD(GridSpacingX);
-    FIELD(GridSpacingY);
-    FIELD(GridOriginX);
-    FIELD(GridOriginY);
-    FIELD(ShadowLevel);
-    FIELD(ShadowLatitude);
-    FIELD(ShadowTimeRange);
-    FIELD(WallShadowLevel);
-    FIELD(SkyChartLevel);
-    FIELD(SkyChartRadius);
-    FIELD(Units3D);
-    FIELD(ViewScale);
-    FIELD(ViewOriginX);
-    FIELD(ViewOriginY);
-    FIELD(RangeScale);
-    FIELD(RangeOriginX);
-    FIELD(RangeOriginY);
-    FIELD(JumpScale);
-    FIELD(JumpOriginX);
-    FIELD(JumpOriginY);
-    FIELD(JumpLayerGroup);
-    FIELD(TextDrawState1);
-    FIELD(TextDrawState2);
-    FIELD(TextDrawState3);
-    FIELD(TextDrawState4);
-    FIELD(TextDrawState5);
-    FIELD(TextDrawState6);
-    FIELD(TextDrawState7);
-    FIELD(TextDrawState8);
-    FIELD(MultiLineSpacing);
-    FIELD(BothSidesLineEnd);
-    FIELD(PointRadiusOnScreen);
-    FIELD(PointRadiusOnPrinter);
-    FIELD(ImagesFirst);
-    FIELD(ReverseDraw);
-    FIELD(ReverseSearch);
-    FIELD(ColorPrint);
-    FIELD(PrintByLayer);
-    FIELD(PrintByColor);
-    FIELD(PrintContinuous);
-    FIELD(PrintSharedGray);
-    FIELD(PrintHiddenLow);
-    FIELD(PrintHiddenHigh);
-    FIELD(DrawingTime);
-    FIELD(EyeInitialized);
-    FIELD(EyeAngleH1);
-    FIELD(EyeAngleH2);
-    FIELD(EyeAngleH3);
-    FIELD(EyeHeight1);
-    FIELD(EyeDistance1);
-    FIELD(EyeHeight2);
-    FIELD(EyeDistance2);
-    FIELD(EyeAngleV3);
-    FIELD(LastLineLength);
-    FIELD(LastBoxWidth);
-    FIELD(LastBoxHeight);
-    FIELD(LastCircleRadius);
-    FIELD(SolidAnyColor);
-    FIELD(SolidColor);
-    FIELD(TextWidth);
-    FIELD(TextHeight);
-    FIELD(TextSpacing);
-    FIELD(TextColor);
-    FIELD(CurrentTextKind);
-    FIELD(TextArrangePitch);
-    FIELD(TextArrangeCount);
-    FIELD(TextBaseShiftOn);
-    FIELD(TextBaseShiftX);
-    FIELD(TextBaseShiftY);
+    WriteRecordFields(W, Drawing, R);
+    // Stored in the entity section, after the header.
     FIELD(EntityCount);
     FIELD(BlockDefFileCount);
     W.EndObject();
@@ -153,76 +132,13 @@ void WriteHeader(JsonWriter& W, const TEntJwwHeader& R) {
 
 // ---- header tables -------------------------------------------------------------
 
-void WriteRecord(JsonWriter& W, const TEntJwwLayerGroup& R) {
-    FIELD(State);
-    FIELD(WriteLayer);
-    FIELD(Scale);
-    FIELD(Protect);
-    TEXT(Name);
-}
-
-void WriteRecord(JsonWriter& W, const TEntJwwLayer& R) {
-    FIELD(State);
-    FIELD(Protect);
-    TEXT(Name);
-}
-
-void WriteRecord(JsonWriter& W, const TEntJwwPen& R) {
-    FIELD(ScreenColor);
-    FIELD(ScreenWidth);
-    FIELD(PrinterColor);
-    FIELD(PrinterWidth);
-    FIELD(PrinterPointRadius);
-}
-
-void WriteRecord(JsonWriter& W, const TEntJwwLineType& R) {
-    FIELD(Pattern);
-    FIELD(UnitDots);
-    FIELD(Pitch);
-    FIELD(PrinterPitch);
-}
-
-void WriteRecord(JsonWriter& W, const TEntJwwRandomLine& R) {
-    FIELD(Pattern);
-    FIELD(Amplitude);
-    FIELD(Pitch);
-    FIELD(PrinterAmplitude);
-    FIELD(PrinterPitch);
-}
-
-void WriteRecord(JsonWriter& W, const TEntJwwColorExNo& R) {
-    FIELD(ScreenColor);
-    FIELD(ScreenWidth);
-    TEXT(Name);
-    FIELD(PrinterColor);
-    FIELD(PrinterWidth);
-    FIELD(PrinterPointRadius);
-}
-
-void WriteRecord(JsonWriter& W, const TEntJwwLineTypeExNo& R) {
-    FIELD(Pattern);
-    FIELD(UnitDots);
-    FIELD(Pitch);
-    FIELD(PrinterPitch);
-    TEXT(Name);
-    FIELD(SegmentCount);
-    FIELD(SegmentPitch);
-}
-
-void WriteRecord(JsonWriter& W, const TEntJwwTextKind& R) {
-    FIELD(Width);
-    FIELD(Height);
-    FIELD(Spacing);
-    FIELD(Color);
-}
-
 template <class T>
-void WriteTable(JsonWriter& W, std::string_view Name, const std::vector<T>& Table) {
+void WriteTable(JsonWriter& W, const TJwwData& Drawing, std::string_view Name, const std::vector<T>& Table) {
     W.Key(Name);
     W.BeginArray();
     for (const T& R : Table) {
         W.BeginObject();
-        WriteRecord(W, R);
+        WriteRecordFields(W, Drawing, R);
         W.EndObject();
     }
     W.EndArray();
@@ -410,10 +326,10 @@ void WriteBlockTree(JsonWriter& W, const TJwwData& Drawing) {
     W.EndArray();
 }
 
-void WriteBoundImages(JsonWriter& W) {
+void WriteBoundImages(JsonWriter& W, const TJwwImages& Images) {
     W.Key("BoundImages");
     W.BeginArray();
-    for (const TBindImageType& R : BoundImages) {
+    for (const TBindImageType& R : Images.Entries) {
         W.BeginObject();
         TEXT(Name);
         FIELD(Size);
@@ -425,16 +341,16 @@ void WriteBoundImages(JsonWriter& W) {
 }  // namespace
 
 void WriteDrawingJson(JsonWriter& W, const TJwwData& Drawing, bool Entities) {
-    WriteHeader(W, Drawing.Header);
-    WriteTable(W, "LayerGroups", Drawing.LayerGroups);
-    WriteTable(W, "Layers", Drawing.Layers);
-    WriteTable(W, "Pens", Drawing.Pens);
-    WriteTable(W, "LineTypes", Drawing.LineTypes);
-    WriteTable(W, "RandomLines", Drawing.RandomLines);
-    WriteTable(W, "DoubleLineTypes", Drawing.DoubleLineTypes);
-    WriteTable(W, "ColorsEx", Drawing.ColorsEx);
-    WriteTable(W, "LineTypesEx", Drawing.LineTypesEx);
-    WriteTable(W, "TextKinds", Drawing.TextKinds);
+    WriteHeader(W, Drawing);
+    WriteTable(W, Drawing, "LayerGroups", Drawing.LayerGroups);
+    WriteTable(W, Drawing, "Layers", Drawing.Layers);
+    WriteTable(W, Drawing, "Pens", Drawing.Pens);
+    WriteTable(W, Drawing, "LineTypes", Drawing.LineTypes);
+    WriteTable(W, Drawing, "RandomLines", Drawing.RandomLines);
+    WriteTable(W, Drawing, "DoubleLineTypes", Drawing.DoubleLineTypes);
+    WriteTable(W, Drawing, "ColorsEx", Drawing.ColorsEx);
+    WriteTable(W, Drawing, "LineTypesEx", Drawing.LineTypesEx);
+    WriteTable(W, Drawing, "TextKinds", Drawing.TextKinds);
 
     const TJwwData& R = Drawing;
     FIELD(LineCount);
@@ -448,7 +364,7 @@ void WriteDrawingJson(JsonWriter& W, const TJwwData& Drawing, bool Entities) {
     FIELD(BlockTreeCount);
     FIELD(UsedBlockDefCount);
 
-    WriteBoundImages(W);
+    WriteBoundImages(W, Drawing.Images);
 
     if (Entities) {
         WriteEntities(W, Drawing);

@@ -1,5 +1,5 @@
-// The program-wide image table, the image files extracted from a drawing and
-// their embedding into written copies.
+// A drawing's image table, the image files extracted from it and their
+// embedding into written copies.
 #include <string_view>
 #include <system_error>
 
@@ -10,14 +10,9 @@
 #include "drawing/jwwstream.h"
 #include "drawing/jwwunit.h"
 
-std::vector<TBindImageType> BoundImages;
-int32_t BoundImageCount = 0;
-std::filesystem::path ImageFolder;
-bool KeepExistingImageFiles = false;
-
-void ClearBoundImages() {
-    BoundImages.clear();
-    BoundImageCount = 0;
+void TJwwImages::Clear() {
+    Entries.clear();
+    Folder.clear();
 }
 
 bool IsPlainImageName(const std::string& name) {
@@ -33,23 +28,31 @@ bool IsPlainImageName(const std::string& name) {
     return true;
 }
 
-std::filesystem::path ImageFilePath(const std::string& name) {
+std::filesystem::path TJwwImages::FilePath(const std::string& name) const {
     // Without a folder nothing is extracted (a library user that did not ask
     // for images gets no files in its working folder).
-    if (ImageFolder.empty() || !IsPlainImageName(name)) return {};
+    if (Folder.empty() || !IsPlainImageName(name)) return {};
     const auto file = SjisToPath(name);
     if (!file) return {};
-    return ImageFolder / *file;
+    return Folder / *file;
 }
 
-std::filesystem::path ExtractedImageFile(const TBindImageType& image) {
+std::filesystem::path TJwwImages::ExtractedFile(const TBindImageType& image) const {
     if (image.NameTaken) return {};
-    return ImageFilePath(image.Name);
+    return FilePath(image.Name);
 }
 
-void DeleteBoundImageFiles() {
-    for (const auto& image : BoundImages) {
-        const auto path = ExtractedImageFile(image);
+std::filesystem::path TJwwImages::CarriedFile(std::string_view reference) const {
+    const std::string upper = UpperCaseSjis(reference);
+    if (upper.empty()) return {};
+    for (const auto& image : Entries)
+        if (UpperCaseSjis(image.Name).compare(0, upper.size(), upper) == 0) return ExtractedFile(image);
+    return {};
+}
+
+void TJwwImages::DeleteFiles() const {
+    for (const auto& image : Entries) {
+        const auto path = ExtractedFile(image);
         if (path.empty()) continue;
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
@@ -61,7 +64,8 @@ namespace {
 constexpr std::string_view kImageTextPrefix = "^@BM%temp%";
 
 // Marks the first listed image whose name begins with the text's reference.
-void MarkReferencedImage(const std::string& text, const std::vector<std::string>& upperNames) {
+void MarkReferencedImage(const std::string& text, const std::vector<std::string>& upperNames,
+                         std::vector<TBindImageType>& images) {
     if (text.size() < kImageTextPrefix.size() + 1 ||
         std::string_view(text).substr(0, kImageTextPrefix.size()) != kImageTextPrefix)
         return;
@@ -71,39 +75,41 @@ void MarkReferencedImage(const std::string& text, const std::vector<std::string>
         UpperCaseSjis(std::string_view(text).substr(kImageTextPrefix.size(), comma - kImageTextPrefix.size()));
     for (size_t i = 0; i < upperNames.size(); ++i) {
         if (upperNames[i].compare(0, reference.size(), reference) == 0) {
-            BoundImages[i].EmbedMark = true;
+            images[i].EmbedMark = true;
             return;
         }
     }
 }
 
-void MarkTexts(const TEntJwwEntityList& list, const std::vector<std::string>& upperNames) {
+void MarkTexts(const TEntJwwEntityList& list, const std::vector<std::string>& upperNames,
+               std::vector<TBindImageType>& images) {
     for (const auto& item : list.EntityOrder) {
         if (item.Kind != KindText || item.Index < 0 ||
             static_cast<size_t>(item.Index) >= list.Texts.size())
             continue;
-        MarkReferencedImage(list.Texts[item.Index].Text, upperNames);
+        MarkReferencedImage(list.Texts[item.Index].Text, upperNames, images);
     }
 }
 
 }  // namespace
 
 void TJwwData::WriteBoundImages(TJwwStream& File) {
+    auto& images = Images.Entries;
     std::vector<std::string> upperNames;
-    upperNames.reserve(BoundImages.size());
-    for (auto& image : BoundImages) {
+    upperNames.reserve(images.size());
+    for (auto& image : images) {
         image.EmbedMark = false;
         upperNames.push_back(UpperCaseSjis(image.Name));
     }
-    if (!BoundImages.empty()) {
-        MarkTexts(*this, upperNames);
-        for (const auto& def : BlockDefs) MarkTexts(def, upperNames);
+    if (!images.empty()) {
+        MarkTexts(*this, upperNames, images);
+        for (const auto& def : BlockDefs) MarkTexts(def, upperNames, images);
     }
 
     int32_t count = 0;
-    for (auto& image : BoundImages) {
+    for (auto& image : images) {
         if (!image.EmbedMark) continue;
-        const auto path = ExtractedImageFile(image);
+        const auto path = Images.ExtractedFile(image);
         std::error_code error;
         if (!path.empty() && std::filesystem::is_regular_file(path, error)) {
             ++count;
@@ -114,10 +120,10 @@ void TJwwData::WriteBoundImages(TJwwStream& File) {
     File.WriteValue(count);
 
     char block[kImageBlockSize];
-    for (const auto& image : BoundImages) {
+    for (const auto& image : images) {
         if (!image.EmbedMark) continue;
         WriteString(File, image.Name);
-        TJwwStream source(ExtractedImageFile(image), TJwwStream::Mode::Read);
+        TJwwStream source(Images.ExtractedFile(image), TJwwStream::Mode::Read);
         if (source.Remaining() > INT32_MAX) File.Fail("image file larger than 2 GB");
         File.WriteValue(static_cast<int32_t>(source.Remaining()));
         // The size is already written: data that the file then fails to

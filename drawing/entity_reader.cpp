@@ -50,8 +50,8 @@ void ReadFixed(TJwwStream& file, int32_t version, R& record, size_t fileSize) {
 
 class SectionReader {
 public:
-    SectionReader(TJwwData& drawing, TJwwStream& file)
-        : d_(drawing), f_(file), version_(drawing.Header.Version) {
+    SectionReader(TJwwData& drawing, TJwwStream& file, bool keepExistingImageFiles)
+        : d_(drawing), f_(file), version_(drawing.Header.Version), keepExisting_(keepExistingImageFiles) {
         classIndex_.fill(kUnset);
     }
 
@@ -292,20 +292,22 @@ private:
     TJwwData& d_;
     TJwwStream& f_;
     const int32_t version_;
+    const bool keepExisting_;  // never replace a file in the image folder
     uint32_t objectIndex_ = 1;
     std::array<int64_t, 8> classIndex_{};
     char className_[kMaxClassNameLength];
 };
 
 void SectionReader::ReadImages() {
-    ClearBoundImages();
+    auto& images = d_.Images.Entries;
+    images.clear();
     int32_t count;
     {
         TJwwStream::Reading reading(f_, "image count");
         count = f_.ReadValue<int32_t>();
     }
     if (count <= 0) return;
-    BoundImages.reserve(std::min<uint64_t>(static_cast<uint64_t>(count),
+    images.reserve(std::min<uint64_t>(static_cast<uint64_t>(count),
                                            f_.Remaining() / kMinImageBytes));
     for (int32_t i = 0; i < count; ++i) {
         TBindImageType image;
@@ -314,27 +316,26 @@ void SectionReader::ReadImages() {
             TJwwStream::Reading reading(f_, "image size");
             image.Size = f_.ReadValue<int32_t>();
         }
-        BoundImages.push_back(image);
-        BoundImageCount = static_cast<int32_t>(BoundImages.size());
+        images.push_back(image);
         if (image.Name.empty() || image.Size <= 0) continue;
-        CopyImage(BoundImages.back());
+        CopyImage(images.back());
     }
 }
 
-// Copies one image's data into its file in ImageFolder, or reads past it
+// Copies one image's data into its file in the image folder, or reads past it
 // when the name may not become a file. A file that cannot be written is
 // removed and its data skipped. Data cut short by the end of the drawing is
-// kept as far as it goes, and the read fails. With KeepExistingImageFiles a
+// kept as far as it goes, and the read fails. With keepExisting_ a
 // file already there is compared with the data instead of replaced.
 void SectionReader::CopyImage(TBindImageType& image) {
     TJwwStream::Reading reading(f_, "image data");
-    const auto path = ImageFilePath(image.Name);
+    const auto path = d_.Images.FilePath(image.Name);
     std::unique_ptr<TJwwStream> out;
     std::unique_ptr<std::ifstream> existing;
     bool same = true;  // so far, the existing file holds the data
     if (!path.empty()) {
         errno = 0;
-        if (KeepExistingImageFiles && !CreateNewFile(path)) {
+        if (keepExisting_ && !CreateNewFile(path)) {
             if (errno == EEXIST) existing = std::make_unique<std::ifstream>(path, std::ios::binary);
         } else {
             try {
@@ -398,4 +399,6 @@ void TJwwData::CopyEntityAttr(const TEntJwwAttr& Source, TEntJwwAttr& Target) {
     Target = Source;
 }
 
-void TJwwData::ReadEntitySection(TJwwStream& File) { SectionReader(*this, File).Read(); }
+void TJwwData::ReadEntitySection(TJwwStream& File, bool KeepExistingImageFiles) {
+    SectionReader(*this, File, KeepExistingImageFiles).Read();
+}

@@ -1,11 +1,10 @@
 // Records of the drawing file: header tables, entity records, block
-// definitions and the block tree, and the program-wide image table.
+// definitions and the block tree.
 #pragma once
 
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -230,39 +229,3 @@ struct TEntJwwBlockTree {
     double OriginX = 0.0, OriginY = 0.0;
     double M11 = 1.0, M12 = 0.0, M21 = 0.0, M22 = 1.0;
 };
-
-// ---- embedded images ---------------------------------------------------------
-
-struct TBindImageType {
-    std::string Name;  // file name as stored (Shift_JIS)
-    int32_t Size = 0;  // data bytes as stored
-    bool EmbedMark = false;
-    // Not extracted: another file of its name was in ImageFolder and was
-    // kept (see KeepExistingImageFiles). That file is never the image's.
-    bool NameTaken = false;
-};
-
-// The images of the drawing last read, program-wide.
-extern std::vector<TBindImageType> BoundImages;
-extern int32_t BoundImageCount;
-// Folder the images are extracted into and embedded from.
-extern std::filesystem::path ImageFolder;
-// When set, reading never replaces a file in ImageFolder: an image whose
-// name is taken there by a file with other bytes is not extracted and is
-// marked NameTaken (a file with the same bytes counts as extracted). Off for
-// a folder that holds only the program's own files.
-extern bool KeepExistingImageFiles;
-
-void ClearBoundImages();
-// Deletes the extracted file of every entry with a plain name (never a file
-// that took an image's name); failures are ignored.
-void DeleteBoundImageFiles();
-// True for a name that may become a file inside ImageFolder: not empty, not
-// "." or "..", and without "\", "/" or ":" (examined by Shift_JIS characters).
-bool IsPlainImageName(const std::string& name);
-// ImageFolder + name, or an empty path when the name is not plain or cannot
-// be represented in the file system.
-std::filesystem::path ImageFilePath(const std::string& name);
-// The file an image was extracted into: ImageFilePath of its name, or an
-// empty path when its name was taken by another file.
-std::filesystem::path ExtractedImageFile(const TBindImageType& image);

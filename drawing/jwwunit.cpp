@@ -33,6 +33,7 @@ void TJwwData::Clear() {
     BlockTree.clear();
     BlockTreeCount = 0;
     UsedBlockDefCount = 0;
+    Images.Clear();
     LoadFailure.reset();
     Header = TEntJwwHeader{};
 }
@@ -55,7 +56,7 @@ bool TJwwData::IsJwwFile(const std::filesystem::path& FileName) const {
     }
 }
 
-bool TJwwData::LoadFromFile(const std::filesystem::path& FileName) {
+bool TJwwData::LoadFromFile(const std::filesystem::path& FileName, const TJwwLoadOptions& Options) {
     Clear();
     std::optional<TJwwStream> file;
     try {
@@ -64,18 +65,19 @@ bool TJwwData::LoadFromFile(const std::filesystem::path& FileName) {
         LoadFailure = TJwwLoadFailure{e.Offset(), e.What(), e.Reason()};
         return false;
     }
-    return Load(*file);
+    return Load(*file, Options);
 }
 
-bool TJwwData::LoadFromMemory(const void* Data, size_t Size) {
+bool TJwwData::LoadFromMemory(const void* Data, size_t Size, const TJwwLoadOptions& Options) {
     Clear();
     TJwwStream bytes(Data, Size);
-    return Load(bytes);
+    return Load(bytes, Options);
 }
 
 // Reads the header and the entity section; a failure keeps what was read
 // and where it stopped.
-bool TJwwData::Load(TJwwStream& File) {
+bool TJwwData::Load(TJwwStream& File, const TJwwLoadOptions& Options) {
+    Images.Folder = Options.ImageFolder;
     bool result = false;
     try {
         ReadHeader(File);
@@ -86,7 +88,7 @@ bool TJwwData::Load(TJwwStream& File) {
                                               std::to_string(kMinReadableVersion)};
             return false;
         }
-        ReadEntitySection(File);
+        ReadEntitySection(File, Options.KeepExistingImageFiles);
         File.Close();
         result = true;
     } catch (const EJwwIOError& e) {

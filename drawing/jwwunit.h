@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "drawing/bound_images.h"
 #include "drawing/jwwtype.h"
 
 class TJwwStream;
@@ -113,6 +114,8 @@ public:
     std::vector<TEntJwwBlockTree> BlockTree;
     int32_t BlockTreeCount = 0;
     int32_t UsedBlockDefCount = 0;
+    // The images the drawing carries (from version 700) and their files.
+    TJwwImages Images;
     // Set when the last load returned false.
     std::optional<TJwwLoadFailure> LoadFailure;
 
@@ -125,15 +128,18 @@ public:
     void ClearAll();
 
     bool IsJwwFile(const std::filesystem::path& FileName) const;
-    bool LoadFromFile(const std::filesystem::path& FileName);
-    // Writes the drawing in the given format version. The file is replaced
+    // Options say where the embedded images are extracted (by default
+    // nowhere); the drawing remembers that folder for its saves.
+    bool LoadFromFile(const std::filesystem::path& FileName, const TJwwLoadOptions& Options = {});
+    // Writes the drawing in the given format version, embedding the images
+    // that a text refers to from Images.Folder. The file is replaced
     // only once the new one is complete: a failed save leaves an existing file
     // of that name as it was and no partial file.
     bool SaveToFile(const std::filesystem::path& FileName, int32_t Version);
     // The same load and save on bytes in memory: a drawing read from a
     // buffer, and one written into Bytes (replaced only by a complete
     // drawing; left as it was when the save fails).
-    bool LoadFromMemory(const void* Data, size_t Size);
+    bool LoadFromMemory(const void* Data, size_t Size, const TJwwLoadOptions& Options = {});
     bool SaveToMemory(std::string& Bytes, int32_t Version);
 
     void ReadHeader(TJwwStream& File);
@@ -145,7 +151,8 @@ public:
     // The writing filter (CleanName), then WriteString.
     void WriteCleanString(TJwwStream& File, const std::string& S);
 
-    void ReadEntitySection(TJwwStream& File);
+    // Extracts the images into Images.Folder.
+    void ReadEntitySection(TJwwStream& File, bool KeepExistingImageFiles = false);
     // Reads the common attributes in the layout of Header.Version.
     void ReadEntityAttr(TJwwStream& File, TEntJwwAttr& Attr);
     static void CopyEntityAttr(const TEntJwwAttr& Source, TEntJwwAttr& Target);
@@ -155,6 +162,6 @@ public:
     void WriteBoundImages(TJwwStream& File);
 
 private:
-    bool Load(TJwwStream& File);
+    bool Load(TJwwStream& File, const TJwwLoadOptions& Options);
     void Save(TJwwStream& File, int32_t Version);
 };

@@ -40,20 +40,13 @@ void WriteDrawing(const std::filesystem::path& file, const DrawingSpec& plan) {
 
     // Images travel through the image folder: put them there, refer to them.
     TempDir images;
-    const auto previousFolder = ImageFolder;
-    const auto previousImages = BoundImages;
-    ImageFolder = images.path();
-    ClearBoundImages();
+    d.Images.Folder = images.path();
     for (const auto& [name, bytes] : plan.images) {
         WriteBytes(images / name, Bytes(bytes.begin(), bytes.end()));
-        BoundImages.push_back({name, static_cast<int32_t>(bytes.size()), false});
+        d.Images.Entries.push_back({name, static_cast<int32_t>(bytes.size()), false});
         addText("^@BM%temp%" + name + ",100,100,0,0,1,0", 0, 0, 1, 0, 0, 0);
     }
-    BoundImageCount = static_cast<int32_t>(BoundImages.size());
     ASSERT_TRUE(d.SaveToFile(file, plan.version));
-    ImageFolder = previousFolder;
-    BoundImages = previousImages;
-    BoundImageCount = static_cast<int32_t>(BoundImages.size());
 }
 
 HeadlessPrinterCaps A4Printer() { return DefaultPrinterCaps(); }
@@ -93,14 +86,6 @@ void App::RecordLaunchesOnly() {
     // A stand-in Jw_cad runs until it has been waited for a little: through
     // the print run it keeps its copy, and closing finds it ended.
     backend.Shell.DryRunEnded = [](const HeadlessLaunch&, int waitedMs) { return waitedMs >= 200; };
-}
-
-App::~App() {
-    if (!backend.FormPeer.Closed) {
-        // Leave nothing program-wide behind for the next test.
-        ImageFolder.clear();
-        ClearBoundImages();
-    }
 }
 
 std::vector<std::string> App::Statuses() const {

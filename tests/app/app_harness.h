@@ -52,7 +52,6 @@ public:
     explicit App(std::vector<std::string> arguments = {},
                  std::optional<HeadlessPrinterCaps> printer = A4Printer());
     explicit App(const std::filesystem::path& workFolder, std::vector<std::string> arguments = {});
-    ~App();
 
     TempDir dir;  // the work folder stands for the program's folder
     HeadlessBackend backend;

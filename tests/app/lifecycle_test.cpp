@@ -409,11 +409,11 @@ TEST(ImageFolder, Life) {
     app.PrintAll();
     TJwwData copy;
     ASSERT_TRUE(copy.LoadFromFile(app / "ZTEMP1.JWW"));
-    EXPECT_EQ(BoundImageCount, 2);
+    EXPECT_EQ(copy.Images.Entries.size(), 2u);
 
     app.form.OpenDrawing(S((app / "old.jww").string()));  // older than 700
     EXPECT_FALSE(std::filesystem::exists(app / "TEMP" / "a.bmp"));
-    EXPECT_EQ(BoundImageCount, 2);  // the table stays
+    EXPECT_TRUE(app.form.Drawing->Images.Entries.empty());
 
     app.form.OpenDrawing(S((app / "images.jww").string()));
     WriteText(app / "TEMP" / "foreign.txt", "kept");
@@ -427,7 +427,6 @@ TEST(ImageFolder, Life) {
     again.form.OpenDrawing(S((app / "images.jww").string()));
     again.Close();
     EXPECT_FALSE(std::filesystem::exists(app / "TEMP"));
-    EXPECT_EQ(BoundImageCount, 0);
 }
 
 }  // namespace

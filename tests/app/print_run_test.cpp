@@ -366,7 +366,7 @@ TEST(PrintRun, ProgramFolderWithoutShiftJisName) {
     app.PrintAll();
     EXPECT_EQ(app.Status(), "プログラムのフォルダ名に使用できない文字があるため印刷は出来ません");
     EXPECT_TRUE(app.backend.Shell.Launches.empty());
-    EXPECT_TRUE(ImageFolder.empty());
+    EXPECT_TRUE(app.form.DrawingLoadOptions.ImageFolder.empty());
     app.Close();
     EXPECT_FALSE(std::filesystem::exists(folder / "TEMP"));
 }

@@ -113,7 +113,7 @@ TEST(Drivers, CutFilesReportWhereAndWhat) {
         EXPECT_FALSE(whole.LoadFailure);
         ASSERT_EQ(whole.TextCount, 1);
         ASSERT_EQ(whole.BlockDefCount, 1);
-        ASSERT_EQ(BoundImageCount, 1);
+        ASSERT_EQ(whole.Images.Entries.size(), 1u);
     }
     // A cut string whose length bytes are followed by two zero bytes: read
     // on from there they would pass for an empty block-definition list and
@@ -163,7 +163,6 @@ TEST(Drivers, CutFilesReportWhereAndWhat) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ClearBoundImages();
         TJwwData d;
         EXPECT_FALSE(Load(d, Bytes(c.file.begin(), c.file.begin() + static_cast<long>(c.kept))));
         ASSERT_TRUE(d.LoadFailure);
@@ -175,7 +174,7 @@ TEST(Drivers, CutFilesReportWhereAndWhat) {
         EXPECT_EQ(d.BlockInsertCount, c.counts.inserts);
         EXPECT_EQ(d.BlockTreeCount, c.counts.inserts);  // the tree covers what was read
         EXPECT_EQ(d.BlockDefCount, c.counts.defs);
-        EXPECT_EQ(BoundImageCount, c.counts.images);
+        EXPECT_EQ(d.Images.Entries.size(), static_cast<size_t>(c.counts.images));
         if (c.kept >= 8) {
             EXPECT_EQ(d.Header.Signature, "JwwData.");
         }
@@ -192,7 +191,6 @@ TEST(Drivers, CutFilesReportWhereAndWhat) {
             }
         }
     }
-    ClearBoundImages();
 }
 
 TEST(Drivers, SaveIntoMissingFolderFailsAndCreatesNothing) {

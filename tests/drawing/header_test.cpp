@@ -184,4 +184,72 @@ TEST(Header, OldVersionStopsAfterTheVersion) {
     EXPECT_EQ(d.LineCount, 0);
 }
 
+// The header of an empty drawing as the format lays it out, written out here
+// rather than taken from the code that reads and writes it: 21 bytes up to
+// the write layer group, 16 layer groups of 20 + 128, 56 reserved, 28
+// dimension, 72 print and grid, 272 empty names, 28 or 44 shadow, 52 view,
+// 96 or 280 jumps, 168 + 160 + 128 + 164 pens and line types, 44 to 144
+// drawing settings, from 420 the extended tables (12,215 with the names
+// "Color_n" and "LType_n" an empty table is written with), 280 + 100 text.
+TEST(Header, SizeByVersion) {
+    const struct {
+        int32_t version;
+        size_t size;
+    } cases[] = {{220, 4037}, {223, 4097}, {225, 4129}, {230, 4137}, {231, 4321},
+                 {300, 4337}, {419, 4337}, {420, 16552}, {700, 16552}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        const Bytes header = HeaderBytes(c.version);
+        EXPECT_EQ(header.size(), c.size);
+        TJwwData d;
+        EXPECT_TRUE(Load(d, ByteWriter().Raw(header).U16(0).U16(0).I32(0).bytes()));
+    }
+}
+
+TEST(Header, CutBlockFailsAtItsStartAndNeverReadsPastItsEnd) {
+    // Every fixed block of a version-700 header: where it begins, its size.
+    const struct {
+        const char* what;
+        size_t at, size;
+    } blocks[] = {
+        {"signature", 0, 8},
+        {"version", 8, 4},
+        {"paper size", 13, 4},
+        {"write layer group", 17, 4},
+        {"layer group", 21, 20},
+        {"layer states", 41, 128},
+        {"layer group", 21 + 15 * 148, 20},
+        {"layer states", 41 + 15 * 148, 128},
+        {"reserved header bytes", 2389, 56},
+        {"dimension settings", 2445, 28},
+        {"print and grid settings", 2473, 72},
+        {"shadow settings", 2817, 44},
+        {"view settings", 2861, 52},
+        {"mark jumps", 2913, 280},
+        {"line spacing and pens", 3193, 168},
+        {"printer pens", 3361, 160},
+        {"line types", 3521, 128},
+        {"random and double lines", 3649, 164},
+        {"drawing settings", 3813, 144},
+        {"text kinds", 16172, 280},
+        {"text settings", 16452, 100},
+    };
+    const Bytes header = HeaderBytes(700);
+    ASSERT_EQ(header.size(), 16552u);
+    for (const auto& b : blocks) {
+        SCOPED_TRACE(b.what);
+        // Short of its last byte the block fails as a whole, where it begins.
+        TJwwData cut;
+        EXPECT_FALSE(Load(cut, Bytes(header.begin(), header.begin() + static_cast<long>(b.at + b.size - 1))));
+        ASSERT_TRUE(cut.LoadFailure);
+        EXPECT_EQ(cut.LoadFailure->Offset, b.at);
+        EXPECT_EQ(cut.LoadFailure->What, b.what);
+        // Whole, it leaves the next value to fail after it.
+        TJwwData whole;
+        EXPECT_FALSE(Load(whole, Bytes(header.begin(), header.begin() + static_cast<long>(b.at + b.size))));
+        ASSERT_TRUE(whole.LoadFailure);
+        EXPECT_EQ(whole.LoadFailure->Offset, b.at + b.size);
+    }
+}
+
 }  // namespace

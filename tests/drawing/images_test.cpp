@@ -11,19 +11,12 @@ Bytes Pattern(size_t n, uint8_t seed) {
     return b;
 }
 
-// ImageFolder is program-wide; each test gets its own folder.
+// Each test extracts into a folder of its own.
 class Images : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::filesystem::create_directories(folder());
-        ImageFolder = folder();
-        ClearBoundImages();
-    }
-    void TearDown() override {
-        ImageFolder.clear();
-        ClearBoundImages();
-    }
+    void SetUp() override { std::filesystem::create_directories(folder()); }
     std::filesystem::path folder() const { return dir_ / "TEMP"; }
+    TJwwLoadOptions options() const { return {folder(), false}; }
     TempDir dir_;
 };
 
@@ -39,9 +32,9 @@ TEST_F(Images, ExtractedByteForByteAndOnlyInsideTheFolder) {
     w.Str("..").I32(1).Raw(tiny);
     w.Str("\x95\x5c.bmp").I32(1).Raw(tiny);  // 表: its second byte is 0x5C
     TJwwData d;
-    ASSERT_TRUE(Load(d, w.bytes()));
-    ASSERT_EQ(BoundImageCount, 7);
-    EXPECT_EQ(BoundImages[0].Size, 5000);
+    ASSERT_TRUE(Load(d, w.bytes(), options()));
+    ASSERT_EQ(d.Images.Entries.size(), 7u);
+    EXPECT_EQ(d.Images.Entries[0].Size, 5000);
     EXPECT_EQ(ReadBytes(folder() / "big.bmp"), big);
     EXPECT_EQ(ReadBytes(folder() / "exact.bmp"), exact);
     EXPECT_FALSE(std::filesystem::exists(folder() / "empty.bmp"));
@@ -53,18 +46,48 @@ TEST_F(Images, ExtractedByteForByteAndOnlyInsideTheFolder) {
 
     // Deleting touches only the plain names inside the folder.
     WriteBytes(dir_ / "keep.bmp", tiny);
-    BoundImages.push_back({"..\\keep.bmp", 1, false});
-    DeleteBoundImageFiles();
+    d.Images.Entries.push_back({"..\\keep.bmp", 1, false});
+    d.Images.DeleteFiles();
     EXPECT_TRUE(std::filesystem::is_empty(folder()));
     EXPECT_TRUE(std::filesystem::exists(dir_ / "keep.bmp"));
 }
 
-TEST_F(Images, OlderVersionsLeaveTheTableAlone) {
-    BoundImages.push_back({"a.bmp", 1, false});
-    BoundImageCount = 1;
-    TJwwData d;
-    ASSERT_TRUE(Load(d, ByteWriter().Raw(HeaderBytes(600)).U16(0).U16(0).bytes()));
-    EXPECT_EQ(BoundImageCount, 1);
+TEST_F(Images, BelongToTheirDrawing) {
+    // A drawing older than 700 carries none, whatever was loaded before it;
+    // another drawing's load leaves this one's table and files alone.
+    const Bytes one = ByteWriter().Raw(HeaderBytes(700)).U16(0).U16(0).I32(1).Str("a.bmp").I32(1).U8(7).bytes();
+    TJwwData d, other;
+    ASSERT_TRUE(Load(d, one, options()));
+    ASSERT_TRUE(Load(other, ByteWriter().Raw(HeaderBytes(700)).U16(0).U16(0).I32(0).bytes(), options()));
+    EXPECT_EQ(d.Images.Entries.size(), 1u);
+    EXPECT_EQ(d.Images.CarriedFile("a.bmp"), folder() / "a.bmp");
+    ASSERT_TRUE(Load(d, ByteWriter().Raw(HeaderBytes(600)).U16(0).U16(0).bytes(), options()));
+    EXPECT_TRUE(d.Images.Entries.empty());
+    // Without a folder nothing is extracted.
+    std::filesystem::remove(folder() / "a.bmp");
+    ASSERT_TRUE(Load(d, one));
+    EXPECT_EQ(d.Images.Entries.size(), 1u);
+    EXPECT_TRUE(d.Images.CarriedFile("a.bmp").empty());
+    EXPECT_TRUE(std::filesystem::is_empty(folder()));
+}
+
+TEST_F(Images, CarriedFileOfAReference) {
+    TJwwImages images;
+    images.Folder = folder();
+    images.Entries = {{"PLAN.BMP", 1}, {"plan.bmp.gz", 1}, {"taken.bmp", 1}, {"\x83\x41.bmp", 1}};
+    images.Entries[2].NameTaken = true;
+    const struct {
+        const char* reference;
+        std::filesystem::path file;
+    } cases[] = {
+        {"plan.bmp", folder() / "PLAN.BMP"},  // the first listed match, case aside
+        {"plan.bmp.g", folder() / "plan.bmp.gz"},
+        {"taken.bmp", {}},  // another file holds its name
+        {"\x83\x61.bmp", {}},  // no letter inside a double-byte character
+        {"", {}},
+        {"none.bmp", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(images.CarriedFile(c.reference), c.file) << c.reference;
 }
 
 void AddText(TEntJwwEntityList& l, const std::string& text) {
@@ -102,24 +125,23 @@ TEST_F(Images, EmbeddedWhenATextRefersToThem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ClearBoundImages();
-        for (const auto& name : c.listed) {
-            WriteBytes(ImageFilePath(name), Pattern(10, 5));  // the name as a file name
-            BoundImages.push_back({name, 10, false});
-        }
-        BoundImageCount = static_cast<int32_t>(BoundImages.size());
         TJwwData d;
         MakeEmptyDrawing(d, 700);
+        d.Images.Folder = folder();
+        for (const auto& name : c.listed) {
+            WriteBytes(d.Images.FilePath(name), Pattern(10, 5));  // the name as a file name
+            d.Images.Entries.push_back({name, 10, false});
+        }
         for (const auto& text : c.texts) AddText(d, text);
         const Bytes copy = Saved(d, 700);
         // Reading the copy extracts what it carries.
-        for (const auto& name : c.listed) std::filesystem::remove(ImageFilePath(name));
+        for (const auto& name : c.listed) std::filesystem::remove(d.Images.FilePath(name));
         TJwwData back;
-        ASSERT_TRUE(Load(back, copy));
+        ASSERT_TRUE(Load(back, copy, options()));
         std::vector<std::string> stored;
-        for (const auto& image : BoundImages) {
+        for (const auto& image : back.Images.Entries) {
             stored.push_back(image.Name);
-            EXPECT_EQ(ReadBytes(ImageFilePath(image.Name)), Pattern(10, 5));
+            EXPECT_EQ(ReadBytes(back.Images.FilePath(image.Name)), Pattern(10, 5));
         }
         EXPECT_EQ(stored, c.stored);
     }
@@ -130,10 +152,10 @@ TEST_F(Images, EmbeddingEdgeCases) {
     // reference from a definition not in use still counts.
     WriteBytes(folder() / "empty.bmp", {});
     WriteBytes(folder() / "fromdef.bmp", Pattern(2049, 1));
-    BoundImages = {{"gone.bmp", 5, false}, {"empty.bmp", 0, false}, {"fromdef.bmp", 2049, false}};
-    BoundImageCount = 3;
     TJwwData d;
     MakeEmptyDrawing(d, 700);
+    d.Images.Folder = folder();
+    d.Images.Entries = {{"gone.bmp", 5, false}, {"empty.bmp", 0, false}, {"fromdef.bmp", 2049, false}};
     AddText(d, "^@BM%temp%gone.bmp,1");
     AddText(d, "^@BM%temp%empty.bmp,1");
     auto& def = d.BlockDefs.emplace_back();
@@ -143,9 +165,9 @@ TEST_F(Images, EmbeddingEdgeCases) {
     d.Header.BlockDefFileCount = 1;
     d.BuildBlockTree();
     const Bytes file = Saved(d, 700);
-    EXPECT_FALSE(BoundImages[0].EmbedMark);
-    EXPECT_TRUE(BoundImages[1].EmbedMark);
-    EXPECT_TRUE(BoundImages[2].EmbedMark);
+    EXPECT_FALSE(d.Images.Entries[0].EmbedMark);
+    EXPECT_TRUE(d.Images.Entries[1].EmbedMark);
+    EXPECT_TRUE(d.Images.Entries[2].EmbedMark);
     const Bytes tail = ByteWriter()
                            .I32(2)
                            .Str("empty.bmp").I32(0)

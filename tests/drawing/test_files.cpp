@@ -96,7 +96,9 @@ Bytes Saved(TJwwData& d, int32_t version) {
     return Bytes(bytes.begin(), bytes.end());
 }
 
-bool Load(TJwwData& d, const Bytes& bytes) { return d.LoadFromMemory(bytes.data(), bytes.size()); }
+bool Load(TJwwData& d, const Bytes& bytes, const TJwwLoadOptions& options) {
+    return d.LoadFromMemory(bytes.data(), bytes.size(), options);
+}
 
 void SaveAndLoad(TJwwData& from, int32_t version, TJwwData& to) {
     std::string bytes;

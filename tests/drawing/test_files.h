@@ -68,7 +68,7 @@ void AddEntity(TEntJwwEntityList& l, std::vector<R>& array, int32_t& count, TEnt
 // A drawing saved into memory; fails the test when the save fails.
 Bytes Saved(TJwwData& d, int32_t version);
 // Loads a drawing from bytes in memory.
-bool Load(TJwwData& d, const Bytes& bytes);
+bool Load(TJwwData& d, const Bytes& bytes, const TJwwLoadOptions& options = {});
 
 // Saves and loads back; fails the test when either fails.
 void SaveAndLoad(TJwwData& from, int32_t version, TJwwData& to);

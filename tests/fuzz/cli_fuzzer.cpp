@@ -125,8 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     ClearScratch();
-    ClearBoundImages();
-    ImageFolder.clear();
     WriteWholeFile(ScratchFolder() / "d.jww", drawing);
     WriteWholeFile(ScratchFolder() / "\xE5\x9B\xB3\xE9\x9D\xA2.jww", drawing);  // 図面.jww
     const int status = RunCommandLine(arguments);

@@ -30,7 +30,6 @@ bool SameEntities(const TEntJwwEntityList& a, const TEntJwwEntityList& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ClearBoundImages();
     TJwwData drawing;
     const bool whole = drawing.LoadFromMemory(data, size);
     if (whole == drawing.LoadFailure.has_value()) Fault("the load result and its failure disagree");

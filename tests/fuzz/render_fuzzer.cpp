@@ -61,7 +61,6 @@ bool SameFindings(const std::vector<render::Finding>& a, const std::vector<rende
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ClearBoundImages();
     TJwwData drawing;
     drawing.LoadFromMemory(data, size);
     if (drawing.Header.Version < kMinReadableVersion) return 0;

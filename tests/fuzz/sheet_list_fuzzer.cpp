@@ -102,7 +102,6 @@ void Check(bool holds, const std::string& what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ClearBoundImages();
     HeadlessWindow window;
     auto drawing = std::make_unique<TJwwData>();
     drawing->Header.Version = 600;

@@ -233,7 +233,4 @@ void Win32Fixture::TearDown() {
         if (GetAsyncKeyState(key) & 0x8000) KeyUp(key);
     CleanExeFolder();
     ForgetJwCad();
-    // The window's program-wide tables, in case a window stayed open.
-    ImageFolder.clear();
-    ClearBoundImages();
 }
