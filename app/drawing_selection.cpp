@@ -20,12 +20,7 @@ bool IsDrawingName(const std::string& name) { return LowerCaseSjis(ExtractFileEx
 }  // namespace
 
 bool MainWindow::IsLoadedDrawing(const std::string& fileName) const {
-    if (!Drawing || !loadedDrawing_) return false;
-    const auto copy = ToPath(fileName);
-    const auto loaded = ToPath(*loadedDrawing_);
-    if (!copy || !loaded) return false;
-    std::error_code error;
-    return std::filesystem::equivalent(*copy, *loaded, error);
+    return Drawing && IsSameFileAs(loadedDrawing_, fileName);
 }
 
 void MainWindow::OpenDrawing(const std::string& FileName) {
@@ -38,11 +33,11 @@ void MainWindow::OpenDrawing(const std::string& FileName) {
     // A retry belongs to the drawing whose run failed.
     lastRunFailedKeys_.clear();
     ReprintFailedButton.SetEnabled(false);
-    DrawingNameLabel.SetCaption(FileName);
-    loadedDrawing_ = FileName;
+    loadedDrawing_ = TLoadedDrawing{FileName};
+    DrawingNameLabel.SetCaption(loadedDrawing_->Path);  // the label only shows it
     DrawingFolder = ExtractFilePath(FileName);
-    drawingReadWhole_ = Drawing->LoadFromFile(*path);
-    SetStatus(drawingReadWhole_ ? Texts::LoadedWhole : Texts::LoadedInPart);
+    loadedDrawing_->ReadWhole = Drawing->LoadFromFile(*path);
+    SetStatus(loadedDrawing_->ReadWhole ? Texts::LoadedWhole : Texts::LoadedInPart);
     BuildSheetList();
 }
 
@@ -116,8 +111,8 @@ void MainWindow::OpenChosenDrawing() {
     if (printing_) return;
     OpenDialog.InitialDir = DrawingFolder;
     OpenDialog.FileName.clear();
-    if (LowerCaseSjis(DrawingNameLabel.Caption()).find(".jww") != std::string::npos)
-        OpenDialog.FileName = ExtractFileName(DrawingNameLabel.Caption());
+    if (loadedDrawing_ && LowerCaseSjis(loadedDrawing_->Path).find(".jww") != std::string::npos)
+        OpenDialog.FileName = ExtractFileName(loadedDrawing_->Path);
     OpenDialog.ChosenNameNotShiftJis = false;
     if (!Services.Dialogs.ExecuteOpenDialog(this, OpenDialog)) {
         if (OpenDialog.ChosenNameNotShiftJis) SetStatus(Texts::FileNameNotShiftJis);

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "app/loaded_drawing.h"
 #include "app/print_copies.h"
 #include "app/run_log.h"
 #include "app/texts.h"
@@ -145,6 +146,8 @@ public:
     // and the count in the status bar.
     void BuildPreview(const render::SheetScan& scan);
 
+    // The drawing last opened, and how it read; nullopt before the first.
+    const std::optional<TLoadedDrawing>& LoadedDrawing() const { return loadedDrawing_; }
     // True while a print run is going on.
     bool Printing() const { return printing_; }
     // Sheets of the last print run that could not be written or started.
@@ -193,9 +196,8 @@ private:
     // The copies written and the Jw_cads started on them: the only files
     // the program deletes.
     TPrintCopies copies_{Services.Locks};
-    bool drawingReadWhole_ = true;
-    // The drawing last opened (Shift_JIS); nullopt before the first.
-    std::optional<std::string> loadedDrawing_;
+    // The drawing last opened; nullopt before the first.
+    std::optional<TLoadedDrawing> loadedDrawing_;
     int lastRunFailures_ = 0;
     std::set<std::string> lastRunFailedKeys_;
     TPrintOutcome lastRunOutcome_ = TPrintOutcome::NotRun;

@@ -23,7 +23,6 @@ namespace {
 
 // Characters a prefix or suffix may not hold: they have meaning in paths.
 constexpr std::string_view kForbiddenNameChars = ".:|\"<>*?,;\\/";
-constexpr int kShowNormal = 5;  // SW_SHOW
 constexpr int kWaitSliceMs = 100;
 // How often the window looks for Jw_cads that have ended, to delete their copies.
 constexpr int kCollectEveryMs = 500;
@@ -161,7 +160,7 @@ void MainWindow::PrintSheets(const TPrintRequest& request) {
         question += std::string(Texts::ConfirmFindingsBegin) + std::to_string(FindingsList.Count()) +
                     std::string(Texts::ConfirmFindingsEnd);
     question += "\r\n" + std::string(Texts::ConfirmPrint);
-    if (!drawingReadWhole_) question = std::string(Texts::ConfirmReadInPart) + question;
+    if (loadedDrawing_ && !loadedDrawing_->ReadWhole) question = std::string(Texts::ConfirmReadInPart) + question;
     if (!Services.Dialogs.ConfirmYesNo(this, question)) {
         SetStatus(Texts::PrintCancelled);
         lastRunOutcome_ = TPrintOutcome::Cancelled;
@@ -185,7 +184,7 @@ void MainWindow::PrintSheets(const TPrintRequest& request) {
     run.runTime = RunTimeNow();
 
     std::optional<TCopyTexts> copyTexts;
-    if (loadedDrawing_) copyTexts.emplace(*Drawing, *loadedDrawing_);
+    if (loadedDrawing_) copyTexts.emplace(*Drawing, loadedDrawing_->Path);
     printing_ = true;
     lastRunFailures_ = 0;
     lastRunFailedKeys_.clear();
@@ -242,7 +241,7 @@ void MainWindow::LogSheet(const TPrintRun& run, int index, const std::string& co
     const std::string key = SheetKeyOf(SheetList.Item(index));
     if (OutcomeFailed(outcome)) lastRunFailedKeys_.insert(key);
     if (const auto log = ToPath(RunLogName())) {
-        AppendRunLog(*log, {run.runTime, DrawingNameLabel.Caption(), key, ExtractFileName(copy), outcome,
+        AppendRunLog(*log, {run.runTime, loadedDrawing_ ? loadedDrawing_->Path : std::string(), key, ExtractFileName(copy), outcome,
                             secondsWaited, note});
     }
 }
@@ -294,12 +293,12 @@ void MainWindow::PrintSheet(int index, TPrintRun& run) {
         copies_.Delete(fileName);  // an earlier copy of that name is out of date now
         return fail(Texts::SheetNotWritten, key, TSheetOutcome::NotWritten, fileName);
     }
-    if (loadedDrawing_) TakeModificationTime(*path, *loadedDrawing_);
+    if (loadedDrawing_) TakeModificationTime(*path, loadedDrawing_->Path);
     copies_.Written(fileName);
     if (run.copies[index].Renamed) SetStatus(std::string(Texts::CopyRenamed) + ExtractFileName(fileName));
     const std::string parameters = "/p \"" + fileName + "\"";
     // The program is held in any case: its copy lives until it has ended.
-    auto program = Services.Shell.Start(this, "OPEN", run.exe, parameters, run.folder, kShowNormal);
+    auto program = Services.Shell.Start(this, "OPEN", run.exe, parameters, run.folder, TShowWindow::Shown);
     if (!program) {
         copies_.Delete(fileName);  // nothing will read it
         run.notStarted = true;

@@ -85,8 +85,8 @@ int RunPrint(const std::vector<std::string>& Args) {
     const bool Choosing = Parsed.Has("failed-only") || Parsed.Has("sheets");
     if (Parsed.Has("failed-only")) {
         const auto Log = SjisToPath(Form.RunLogName());
-        const auto Failed = Log ? FailedKeysOfLastRun(*Log, Form.DrawingNameLabel.Caption())
-                                : std::set<std::string>{};
+        const auto& Drawing = Form.LoadedDrawing();
+        const auto Failed = Log && Drawing ? FailedKeysOfLastRun(*Log, Drawing->Path) : std::set<std::string>{};
         if (Failed.empty()) {
             std::fputs("mulsheet: the last logged run of this drawing left no sheet unprinted\n", stderr);
             Session.Close();
