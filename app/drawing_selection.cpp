@@ -8,7 +8,6 @@
 #include "app/texts.h"
 #include "common/number_text.h"
 #include "common/text_filters.h"
-#include "render/sheet_line.h"
 
 namespace {
 constexpr char kExchangeFile[] = "JWC_TEMP.TXT";
@@ -39,24 +38,6 @@ void MainWindow::OpenDrawing(const std::string& FileName) {
     loadedDrawing_->ReadWhole = Drawing->LoadFromFile(*path);
     SetStatus(loadedDrawing_->ReadWhole ? Texts::LoadedWhole : Texts::LoadedInPart);
     BuildSheetList();
-}
-
-std::vector<TPrintCopy> MainWindow::PrintCopies(const std::string& prefix, const std::string& suffix) const {
-    std::vector<TPrintCopy> copies;
-    std::set<std::string> taken;  // names upper-cased
-    for (int i = 0; i < SheetList.Count(); ++i) {
-        TPrintCopy& copy = copies.emplace_back();
-        const std::string key = SheetKeyOf(SheetList.Item(i));
-        // A key Windows cannot hold in a file name names no copy.
-        if (!FitsInWindowsFileName(key)) continue;
-        std::string name = prefix + key + suffix;
-        for (int n = 2; !taken.insert(UpperCaseSjis(name)).second; ++n) {
-            name = prefix + key + "_" + std::to_string(n) + suffix;
-            copy.Renamed = true;
-        }
-        copy.Name = ProgramFolder + name + ".JWW";
-    }
-    return copies;
 }
 
 void MainWindow::DeletePrintCopies() {
