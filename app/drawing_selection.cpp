@@ -8,7 +8,6 @@
 #include "app/texts.h"
 #include "common/number_text.h"
 #include "common/text_filters.h"
-#include "sheets/sheet_line.h"
 
 namespace {
 constexpr char kExchangeFile[] = "JWC_TEMP.TXT";
@@ -20,12 +19,7 @@ bool IsDrawingName(const std::string& name) { return LowerCaseSjis(ExtractFileEx
 }  // namespace
 
 bool MainWindow::IsLoadedDrawing(const std::string& fileName) const {
-    if (!Drawing || !loadedDrawing_) return false;
-    const auto copy = ToPath(fileName);
-    const auto loaded = ToPath(*loadedDrawing_);
-    if (!copy || !loaded) return false;
-    std::error_code error;
-    return std::filesystem::equivalent(*copy, *loaded, error);
+    return Drawing && IsSameFileAs(loadedDrawing_, fileName);
 }
 
 void MainWindow::OpenDrawing(const std::string& FileName) {
@@ -38,30 +32,12 @@ void MainWindow::OpenDrawing(const std::string& FileName) {
     // A retry belongs to the drawing whose run failed.
     lastRunFailedKeys_.clear();
     ReprintFailedButton.SetEnabled(false);
-    DrawingNameLabel.SetCaption(FileName);
-    loadedDrawing_ = FileName;
+    loadedDrawing_ = TLoadedDrawing{FileName};
+    DrawingNameLabel.SetCaption(loadedDrawing_->Path);  // the label only shows it
     DrawingFolder = ExtractFilePath(FileName);
-    drawingReadWhole_ = Drawing->LoadFromFile(*path, DrawingLoadOptions);
-    SetStatus(drawingReadWhole_ ? Texts::LoadedWhole : Texts::LoadedInPart);
+    loadedDrawing_->ReadWhole = Drawing->LoadFromFile(*path, DrawingLoadOptions);
+    SetStatus(loadedDrawing_->ReadWhole ? Texts::LoadedWhole : Texts::LoadedInPart);
     BuildSheetList();
-}
-
-std::vector<TPrintCopy> MainWindow::PrintCopies(const std::string& prefix, const std::string& suffix) const {
-    std::vector<TPrintCopy> copies;
-    std::set<std::string> taken;  // names upper-cased
-    for (int i = 0; i < SheetList.Count(); ++i) {
-        TPrintCopy& copy = copies.emplace_back();
-        const std::string key = sheets::SheetKeyOf(SheetList.Item(i));
-        // A key Windows cannot hold in a file name names no copy.
-        if (!FitsInWindowsFileName(key)) continue;
-        std::string name = prefix + key + suffix;
-        for (int n = 2; !taken.insert(UpperCaseSjis(name)).second; ++n) {
-            name = prefix + key + "_" + std::to_string(n) + suffix;
-            copy.Renamed = true;
-        }
-        copy.Name = ProgramFolder + name + ".JWW";
-    }
-    return copies;
 }
 
 void MainWindow::DeletePrintCopies() {
@@ -116,8 +92,8 @@ void MainWindow::OpenChosenDrawing() {
     if (printing_) return;
     OpenDialog.InitialDir = DrawingFolder;
     OpenDialog.FileName.clear();
-    if (LowerCaseSjis(DrawingNameLabel.Caption()).find(".jww") != std::string::npos)
-        OpenDialog.FileName = ExtractFileName(DrawingNameLabel.Caption());
+    if (loadedDrawing_ && LowerCaseSjis(loadedDrawing_->Path).find(".jww") != std::string::npos)
+        OpenDialog.FileName = ExtractFileName(loadedDrawing_->Path);
     OpenDialog.ChosenNameNotShiftJis = false;
     if (!Services.Dialogs.ExecuteOpenDialog(this, OpenDialog)) {
         if (OpenDialog.ChosenNameNotShiftJis) SetStatus(Texts::FileNameNotShiftJis);

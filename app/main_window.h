@@ -9,8 +9,11 @@
 #include <set>
 #include <string>
 
+#include "app/loaded_drawing.h"
 #include "app/print_copies.h"
+#include "app/print_run.h"
 #include "app/run_log.h"
+#include "app/sheet_printer.h"
 #include "app/texts.h"
 #include "drawing/jwwunit.h"
 #include "toolkit/form.h"
@@ -18,20 +21,6 @@
 #include "toolkit/sheet_preview.h"
 #include "sheets/sheet_set.h"
 #include "toolkit/widgets.h"
-
-// The copy a line of the sheet list is printed from.
-struct TPrintCopy {
-    std::optional<std::string> Name;  // full path (Shift_JIS); nullopt: the key names no file
-    bool Renamed = false;             // "_2", "_3", ... put after the key: another line has its name
-};
-
-// What one print run prints, and how; fixed when it starts.
-struct TPrintRequest {
-    std::vector<int> Lines;  // lines of the sheet list, in list order
-    std::string Prefix, Suffix;
-    bool InOrder = false;  // wait for each Jw_cad to end before the next
-    int WaitLimitSeconds = 120;
-};
 
 class MainWindow : public TForm {
 public:
@@ -124,13 +113,17 @@ public:
     void OpenChosenDrawing();
     // The selected sheets, with the prefix, suffix and order the window shows.
     void PrintSelectedSheets();
-    // One print run; the window's controls are neither read nor changed.
+    // The request of what the window shows: the loaded drawing, its sheets,
+    // the selected lines, the prefix, suffix, order and wait limit.
+    TPrintRequest PrintRequest() const;
+    // Checks the request, asks, and runs it; the list shows the request's
+    // lines as selected, and no other control is read or changed.
     void PrintSheets(const TPrintRequest& request);
     void CloseWindow();
     void SelectAllSheets();
     void SelectNoSheets();
-    // Selects exactly the sheets of the last run that did not print, and
-    // prints them again.
+    // Prints again exactly the sheets of the last run that did not print
+    // (the list shows them selected).
     void ReprintFailedSheets();
 
     // Steps
@@ -148,6 +141,8 @@ public:
     // and the count in the status bar.
     void BuildPreview(const sheets::SheetSet& set);
 
+    // The drawing last opened, and how it read; nullopt before the first.
+    const std::optional<TLoadedDrawing>& LoadedDrawing() const { return loadedDrawing_; }
     // True while a print run is going on.
     bool Printing() const { return printing_; }
     // Sheets of the last print run that could not be written or started.
@@ -157,15 +152,12 @@ public:
     const std::set<std::string>& LastRunFailedKeys() const { return lastRunFailedKeys_; }
     // Where the runs are logged: Mulsheet.log in the program's folder.
     std::string RunLogName() const;
+    // How each sheet of the last run ended, in the run's order.
+    const std::vector<TSheetResult>& LastRun() const { return lastRun_; }
     // How the last click of the print button ended.
     enum class TPrintOutcome { NotRun, Refused, Cancelled, Stopped, Finished };
     TPrintOutcome LastRunOutcome() const { return lastRunOutcome_; }
 
-    // The copy of every line of the list, in list order: program folder +
-    // prefix + key + suffix + ".JWW". No two lines get the same name, also
-    // where names differ only in letter case (the file system may not tell
-    // them apart): a later line gets "_2", "_3", ... after its key.
-    std::vector<TPrintCopy> PrintCopies(const std::string& prefix, const std::string& suffix) const;
     // The copies written so far stay when the program closes, and later.
     void KeepPrintCopies() { copies_.KeepAll(); }
     // The copies and the Jw_cads started on them.
@@ -183,10 +175,11 @@ private:
     bool IsLoadedDrawing(const std::string& fileName) const;
     void SetStatus(std::string_view text);
     void SetPrintControls(bool enabled);
-    // One sheet of the print run, logged.
-    void PrintSheet(int index, struct TPrintRun& run);
-    void LogSheet(const struct TPrintRun& run, int index, const std::string& copy, TSheetOutcome outcome,
-                  double secondsWaited, const std::string& note = {});
+    // The sheet printer of a way of printing.
+    std::unique_ptr<ISheetPrinter> SheetPrinterFor(TPrintWay way);
+    // Selects exactly the request's lines, when it is of this list.
+    void ShowChosen(const TPrintRequest& request);
+    class TRunReporter;
 
     // The frames follow the list's selection; a click on a frame turns its line.
     void SelectionChanged();
@@ -196,10 +189,10 @@ private:
     // The copies written and the Jw_cads started on them: the only files
     // the program deletes.
     TPrintCopies copies_{Services.Locks};
-    bool drawingReadWhole_ = true;
-    // The drawing last opened (Shift_JIS); nullopt before the first.
-    std::optional<std::string> loadedDrawing_;
+    // The drawing last opened; nullopt before the first.
+    std::optional<TLoadedDrawing> loadedDrawing_;
     int lastRunFailures_ = 0;
+    std::vector<TSheetResult> lastRun_;
     std::set<std::string> lastRunFailedKeys_;
     TPrintOutcome lastRunOutcome_ = TPrintOutcome::NotRun;
 };

@@ -25,7 +25,7 @@ void MainWindow::BuildPreview(const sheets::SheetSet& set) {
     // Texts drawn as they print: codes of the drawing's name and date replaced.
     render::BuildOptions options;
     if (loadedDrawing_) {
-        if (const auto path = ToPath(*loadedDrawing_)) options.print = PrintFactsOf(*loadedDrawing_, *path);
+        if (const auto path = ToPath(loadedDrawing_->Path)) options.print = PrintFactsOf(loadedDrawing_->Path, *path);
     }
     auto list = std::make_shared<render::DisplayList>(render::BuildDisplayList(*Drawing, options));
     const sheets::SheetScan& scan = set.scan;

@@ -122,10 +122,21 @@ bool AppendRunLog(const std::filesystem::path& log, const TRunLogEntry& entry, u
     }
 }
 
-std::set<std::string> FailedKeysOfLastRun(const std::filesystem::path& log, const std::string& drawing) {
+std::set<std::string> FailedKeys(const std::vector<TSheetResult>& sheets) {
     std::set<std::string> failed;
+    for (const auto& sheet : sheets)
+        if (OutcomeFailed(sheet.Outcome)) failed.insert(sheet.Key);
+    return failed;
+}
+
+std::set<std::string> FailedKeysOfLastRun(const std::filesystem::path& log, const std::string& drawing) {
+    return FailedKeys(LastRunOfDrawing(log, drawing));
+}
+
+std::vector<TSheetResult> LastRunOfDrawing(const std::filesystem::path& log, const std::string& drawing) {
+    std::vector<TSheetResult> sheets;
     std::ifstream in(log, std::ios::binary);
-    if (!in) return failed;
+    if (!in) return sheets;
     const std::string wanted = Field(drawing);
     std::string line, lastRun;
     std::vector<std::vector<std::string>> rows;
@@ -146,10 +157,9 @@ std::set<std::string> FailedKeysOfLastRun(const std::filesystem::path& log, cons
     }
     for (const auto& row : rows) {
         for (int k = 0; k < static_cast<int>(std::size(kOutcomeWords)); ++k) {
-            if (row[4] == kOutcomeWords[k] && OutcomeFailed(static_cast<TSheetOutcome>(k))) {
-                if (const auto key = Utf8ToSjis(row[2])) failed.insert(*key);
-            }
+            if (row[4] != kOutcomeWords[k]) continue;
+            if (const auto key = Utf8ToSjis(row[2])) sheets.push_back({*key, static_cast<TSheetOutcome>(k)});
         }
     }
-    return failed;
+    return sheets;
 }

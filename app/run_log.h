@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class TSheetOutcome {
     Started,     // Jw_cad was started on the copy (and, printing in order, ended)
@@ -32,6 +33,13 @@ struct TRunLogEntry {
     std::string Note{};
 };
 
+// How one sheet of a run ended.
+struct TSheetResult {
+    std::string Key;  // Shift_JIS
+    TSheetOutcome Outcome = TSheetOutcome::Started;
+    bool operator==(const TSheetResult&) const = default;
+};
+
 // The word the log writes for an outcome.
 std::string_view OutcomeWord(TSheetOutcome outcome);
 // Did the sheet fail to print (so that a retry should print it again)? A
@@ -48,6 +56,13 @@ constexpr uintmax_t kRunLogCapBytes = 1024 * 1024;
 bool AppendRunLog(const std::filesystem::path& log, const TRunLogEntry& entry,
                   uintmax_t capBytes = kRunLogCapBytes);
 
+// The keys of the sheets that failed among these.
+std::set<std::string> FailedKeys(const std::vector<TSheetResult>& sheets);
+
+// The sheets of the last run of that drawing that the log holds, in the
+// log's order; empty when there is none. Lines whose outcome the log does not
+// know are left out.
+std::vector<TSheetResult> LastRunOfDrawing(const std::filesystem::path& log, const std::string& drawing);
 // The keys (Shift_JIS) that failed in the last run of that drawing that the
 // log holds; empty when there is none or nothing failed.
 std::set<std::string> FailedKeysOfLastRun(const std::filesystem::path& log, const std::string& drawing);

@@ -22,7 +22,7 @@ void MainWindow::BuildSheetList() {
                                                           std::to_string(FindingsList.Count()) +
                                                           std::string(Texts::FindingCountEnd));
     // A drawing read in part keeps saying so: its list may lack sheets.
-    const std::string readInPart = drawingReadWhole_ ? std::string() : std::string(Texts::LoadedInPart) + "  ";
+    const std::string readInPart = !loadedDrawing_ || loadedDrawing_->ReadWhole ? std::string() : std::string(Texts::LoadedInPart) + "  ";
     SetStatus(readInPart + std::string(Texts::MarkCount) + std::to_string(scan.marks) +
               std::string(Texts::HiddenMarkCount) + std::to_string(scan.hiddenMarks) +
               std::string(Texts::HiddenMarkCountEnd));

@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "app/file_names.h"
-#include "app/texts.h"
 #include "cli/args.h"
 #include "common/sjis.h"
 
@@ -111,15 +110,12 @@ AppSession::~AppSession() {
 
 bool AppSession::Start() {
     form_->StartUp();
-    for (const auto& text : backend_->Status.Texts)
-        if (text == Texts::LoadedWhole || text == Texts::LoadedInPart) return true;
-    return false;
+    return form_->LoadedDrawing().has_value();
 }
 
 bool AppSession::ReadWhole() const {
-    for (const auto& text : backend_->Status.Texts)
-        if (text == Texts::LoadedWhole) return true;
-    return false;
+    const auto& drawing = form_->LoadedDrawing();
+    return drawing && drawing->ReadWhole;
 }
 
 void AppSession::Close() {

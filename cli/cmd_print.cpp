@@ -10,10 +10,10 @@
 #include "cli/app_session.h"
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "app/print_run.h"
 #include "app/run_log.h"
 #include "cli/printer_options.h"
 #include "common/sjis.h"
-#include "sheets/sheet_line.h"
 
 namespace {
 
@@ -76,39 +76,34 @@ int RunPrint(const std::vector<std::string>& Args) {
     MainWindow& Form = Session.Form();
     // The options of this run go into its request; the window's own (the
     // saved settings) are never changed by them.
-    TPrintRequest Request;
-    Request.Prefix = Prefix ? *Prefix : Form.PrefixEdit.Text();
-    Request.Suffix = Suffix ? *Suffix : Form.SuffixEdit.Text();
-    Request.InOrder = Parsed.Has("in-order") || Form.InOrderCheck.Checked();
-    Request.WaitLimitSeconds = WaitLimit ? *WaitLimit : Form.WaitLimitSeconds;
-    std::set<std::string> Chosen;  // keys; all sheets when neither option is given
-    const bool Choosing = Parsed.Has("failed-only") || Parsed.Has("sheets");
+    TPrintRequest Request = Form.PrintRequest();
+    if (Prefix) Request.Prefix = *Prefix;
+    if (Suffix) Request.Suffix = *Suffix;
+    Request.InOrder = Parsed.Has("in-order") || Request.InOrder;
+    if (WaitLimit) Request.WaitLimitSeconds = *WaitLimit;
+    // All sheets when neither --failed-only nor --sheets chooses.
+    Request.Chosen.clear();
+    for (int i = 0; i < static_cast<int>(Request.Sheets.size()); ++i) Request.Chosen.push_back(i);
     if (Parsed.Has("failed-only")) {
         const auto Log = SjisToPath(Form.RunLogName());
-        const auto Failed = Log ? FailedKeysOfLastRun(*Log, Form.DrawingNameLabel.Caption())
-                                : std::set<std::string>{};
-        if (Failed.empty()) {
+        const auto& Drawing = Form.LoadedDrawing();
+        const auto LastRun = Log && Drawing ? LastRunOfDrawing(*Log, Drawing->Path) : std::vector<TSheetResult>{};
+        const auto Retry = RetryRequest(Request, LastRun);
+        if (!Retry) {
             std::fputs("mulsheet: the last logged run of this drawing left no sheet unprinted\n", stderr);
             Session.Close();
             return kExitOk;
         }
-        Chosen = Failed;
+        Request = *Retry;
     }
     if (const auto* Sheets = Parsed.Get("sheets")) {
         std::set<std::string> Wanted;
         for (const auto& Key : SplitCommas(*Sheets)) Wanted.insert(ToSjis("sheets", Key));
         for (const auto& Key : Wanted) {
-            bool Found = false;
-            for (int i = 0; i < Form.SheetList.Count() && !Found; ++i)
-                Found = sheets::SheetKeyOf(Form.SheetList.Item(i)) == Key;
-            if (!Found) throw CliError(kExitError, "--sheets: no sheet " + SjisToUtf8Lossy(Key));
+            if (LinesWithKeys(Request.Sheets, {Key}).empty())
+                throw CliError(kExitError, "--sheets: no sheet " + SjisToUtf8Lossy(Key));
         }
-        Chosen = Wanted;
-    }
-    for (int i = 0; i < Form.SheetList.Count(); ++i) {
-        const bool Selected = !Choosing || Chosen.count(sheets::SheetKeyOf(Form.SheetList.Item(i))) > 0;
-        Form.SheetList.SetSelected(i, Selected);  // the window shows what prints
-        if (Selected) Request.Lines.push_back(i);
+        Request.Chosen = LinesWithKeys(Request.Sheets, Wanted);
     }
 
     if (Parsed.Has("keep-copies")) Form.KeepPrintCopies();

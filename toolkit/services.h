@@ -97,6 +97,11 @@ public:
     virtual bool WaitForEnd(int milliseconds) = 0;
 };
 
+// How a started program shows its window.
+enum class TShowWindow {
+    Shown,  // shown and activated, at its own size and place
+};
+
 class IShell {
 public:
     virtual ~IShell() = default;
@@ -104,11 +109,11 @@ public:
     // was not started. Releasing the object leaves the program running.
     virtual std::unique_ptr<IStartedProgram> Start(const TForm* owner, const std::string& verb,
                                                    const std::string& file, const std::string& parameters,
-                                                   const std::string& folder, int showCommand) = 0;
+                                                   const std::string& folder, TShowWindow show) = 0;
     // Starts a program (file may be quoted); true when it was started.
     virtual bool Execute(const TForm* owner, const std::string& verb, const std::string& file,
                          const std::string& parameters, const std::string& folder,
-                         int showCommand) = 0;
+                         TShowWindow show) = 0;
     // The text with every %NAME% of a set environment variable replaced by
     // its value; others stay as they are.
     virtual std::string ExpandEnvironment(const std::string& text) = 0;

@@ -84,7 +84,7 @@ TEST(PrintRun, CopiesAndLaunches) {
         EXPECT_EQ(launches[k].Verb, "OPEN");
         EXPECT_EQ(launches[k].File, "\"C:\\JWW\\Jw_win.exe\"");
         EXPECT_EQ(launches[k].Parameters, "/p \"" + copy + "\"");
-        EXPECT_EQ(launches[k].ShowCommand, 5);
+        EXPECT_EQ(launches[k].Show, TShowWindow::Shown);
     }
     EXPECT_EQ(run.Copy("ZTEMP2.JWW")->Header.PrintScale, 0.5);
     EXPECT_EQ(run.Copy("ZTEMP1.JWW")->Header.PrintScale, 1.0);

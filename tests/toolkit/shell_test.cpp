@@ -79,7 +79,7 @@ TEST(HeadlessShell, StartsProgramWithSeparateArguments) {
     {
         StdinWithData input;
         ASSERT_TRUE(shell.Execute(nullptr, "OPEN", "\"" + program.string() + "\"",
-                                  "/p \"" + copySjis + "\"", (dir / "work").string(), 5));
+                                  "/p \"" + copySjis + "\"", (dir / "work").string(), TShowWindow::Shown));
     }
     EXPECT_TRUE(shell.WaitAll());
     EXPECT_EQ(Lines(ReadFile(log)),
@@ -94,7 +94,7 @@ TEST(HeadlessShell, StartsProgramWithSeparateArguments) {
     EXPECT_EQ(launch.Verb, "OPEN");
     EXPECT_EQ(launch.File, "\"" + program.string() + "\"");
     EXPECT_EQ(launch.Parameters, "/p \"" + copySjis + "\"");
-    EXPECT_EQ(launch.ShowCommand, 5);
+    EXPECT_EQ(launch.Show, TShowWindow::Shown);
     EXPECT_EQ(launch.Argv, (std::vector<std::string>{program.string(), "/p", copyUtf8}));
     EXPECT_EQ(launch.WorkingFolder, dir / "work");
 }
@@ -108,13 +108,14 @@ TEST(HeadlessShell, WorkingFolderFallsBackToCurrent) {
                                       (dir / "missing").string()}) {
         SCOPED_TRACE(folder);
         HeadlessShell shell;
-        ASSERT_TRUE(shell.Execute(nullptr, "open", program.string(), "x", folder, 5));
+        ASSERT_TRUE(shell.Execute(nullptr, "open", program.string(), "x", folder, TShowWindow::Shown));
         EXPECT_TRUE(shell.WaitAll());
         EXPECT_EQ(Lines(ReadFile(dir / "argv.txt")).at(0), current);
         EXPECT_TRUE(shell.Launches.at(0).WorkingFolder.empty());
     }
     HeadlessShell quoted;
-    ASSERT_TRUE(quoted.Execute(nullptr, "", program.string(), "", "\"" + dir.Path().string() + "\"", 5));
+    ASSERT_TRUE(quoted.Execute(nullptr, "", program.string(), "", "\"" + dir.Path().string() + "\"",
+                               TShowWindow::Shown));
     EXPECT_TRUE(quoted.WaitAll());
     EXPECT_EQ(Lines(ReadFile(dir / "argv.txt")).at(0), dir.Path().string());
 }
@@ -125,9 +126,9 @@ TEST(HeadlessShell, WaitAllReportsFailedChildren) {
     const auto bad = WriteRecorder(dir / "bad", dir / "bad.txt", 3);
     HeadlessShell shell;
     EXPECT_TRUE(shell.WaitAll());  // none started
-    ASSERT_TRUE(shell.Execute(nullptr, "OPEN", good.string(), "1", "", 5));
-    ASSERT_TRUE(shell.Execute(nullptr, "OPEN", bad.string(), "2", "", 5));
-    ASSERT_TRUE(shell.Execute(nullptr, "OPEN", good.string(), "3", "", 5));
+    ASSERT_TRUE(shell.Execute(nullptr, "OPEN", good.string(), "1", "", TShowWindow::Shown));
+    ASSERT_TRUE(shell.Execute(nullptr, "OPEN", bad.string(), "2", "", TShowWindow::Shown));
+    ASSERT_TRUE(shell.Execute(nullptr, "OPEN", good.string(), "3", "", TShowWindow::Shown));
     EXPECT_FALSE(shell.WaitAll());
     EXPECT_TRUE(std::filesystem::exists(dir / "good.txt"));
     EXPECT_TRUE(std::filesystem::exists(dir / "bad.txt"));
@@ -154,7 +155,7 @@ TEST(HeadlessShell, RefusedLaunchesAreRecorded) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(shell.Execute(nullptr, c.verb, c.file, "/p x", "", 5));
+        EXPECT_FALSE(shell.Execute(nullptr, c.verb, c.file, "/p x", "", TShowWindow::Shown));
         EXPECT_FALSE(shell.Launches.back().Started);
         EXPECT_EQ(shell.Launches.back().File, c.file);
     }
@@ -167,7 +168,8 @@ TEST(HeadlessShell, WindowsProgramGoesThroughWine) {
     TempFolder dir;
     HeadlessShell shell;
     shell.Wine = WriteRecorder(dir / "wine", dir / "argv.txt");
-    ASSERT_TRUE(shell.Execute(nullptr, "OPEN", "\"C:\\JWW\\Jw_win.exe\"", "/p \"Z:\\tmp\\a b.JWW\"", "", 5));
+    ASSERT_TRUE(shell.Execute(nullptr, "OPEN", "\"C:\\JWW\\Jw_win.exe\"", "/p \"Z:\\tmp\\a b.JWW\"", "",
+                              TShowWindow::Shown));
     EXPECT_TRUE(shell.WaitAll());
     const auto lines = Lines(ReadFile(dir / "argv.txt"));
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
@@ -179,8 +181,8 @@ TEST(HeadlessShell, DryRunStartsNothing) {
     const auto program = WriteRecorder(dir / "jw", dir / "argv.txt");
     HeadlessShell shell;
     shell.DryRun = true;
-    EXPECT_TRUE(shell.Execute(nullptr, "OPEN", program.string(), "/p \"a b\"", "", 5));
-    EXPECT_FALSE(shell.Execute(nullptr, "OPEN", (dir / "missing").string(), "", "", 5));
+    EXPECT_TRUE(shell.Execute(nullptr, "OPEN", program.string(), "/p \"a b\"", "", TShowWindow::Shown));
+    EXPECT_FALSE(shell.Execute(nullptr, "OPEN", (dir / "missing").string(), "", "", TShowWindow::Shown));
     EXPECT_TRUE(shell.WaitAll());
     EXPECT_FALSE(std::filesystem::exists(dir / "argv.txt"));
     EXPECT_FALSE(shell.Launches[0].Started);

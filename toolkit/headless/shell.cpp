@@ -105,13 +105,13 @@ HeadlessShell::HeadlessShell() : Wine(FindOnPath("wine")) {
 
 bool HeadlessShell::Execute(const TForm*, const std::string& verb, const std::string& file,
                             const std::string& parameters, const std::string& folder,
-                            int showCommand) {
+                            TShowWindow show) {
     HeadlessLaunch& launch = Launches.emplace_back();
     launch.Verb = verb;
     launch.File = file;
     launch.Parameters = parameters;
     launch.Folder = folder;
-    launch.ShowCommand = showCommand;
+    launch.Show = show;
 
     if (!verb.empty() && !EqualNoCase(verb, "open")) return false;
     const auto programText = SjisToUtf8(file);
@@ -193,8 +193,8 @@ private:
 
 std::unique_ptr<IStartedProgram> HeadlessShell::Start(const TForm* owner, const std::string& verb,
                                                       const std::string& file, const std::string& parameters,
-                                                      const std::string& folder, int showCommand) {
-    if (!Execute(owner, verb, file, parameters, folder, showCommand)) return nullptr;
+                                                      const std::string& folder, TShowWindow show) {
+    if (!Execute(owner, verb, file, parameters, folder, show)) return nullptr;
     return std::make_unique<StartedChild>(*this, Launches.size() - 1);
 }
 

@@ -18,7 +18,7 @@
 struct HeadlessLaunch {
     // As passed (Shift_JIS).
     std::string Verb, File, Parameters, Folder;
-    int ShowCommand = 0;
+    TShowWindow Show = TShowWindow::Shown;
     // What was (or would have been) started, UTF-8: argv[0] is the program as
     // started ("wine" or the program itself); for wine, argv[1] is the program.
     std::vector<std::string> Argv;
@@ -47,11 +47,11 @@ public:
     // Windows program: when there is no wine).
     bool Execute(const TForm* owner, const std::string& verb, const std::string& file,
                  const std::string& parameters, const std::string& folder,
-                 int showCommand) override;
+                 TShowWindow show) override;
 
     std::unique_ptr<IStartedProgram> Start(const TForm* owner, const std::string& verb,
                                            const std::string& file, const std::string& parameters,
-                                           const std::string& folder, int showCommand) override;
+                                           const std::string& folder, TShowWindow show) override;
 
     // Waits for every started child still held; true when all exited with
     // status 0 (those already waited for through Start included). Children

@@ -2,8 +2,18 @@
 
 #include <shellapi.h>
 
+namespace {
+// The show command of ShellExecute for each way a started program shows.
+int ShowCommandOf(TShowWindow show) {
+    switch (show) {
+        case TShowWindow::Shown: return SW_SHOW;
+    }
+    return SW_SHOW;
+}
+}  // namespace
+
 bool Win32Shell::Execute(const TForm* owner, const std::string& verb, const std::string& file,
-                         const std::string& parameters, const std::string& folder, int showCommand) {
+                         const std::string& parameters, const std::string& folder, TShowWindow show) {
     const auto wideVerb = SjisToWide(verb);
     const auto wideFile = SjisToWide(file);
     const auto wideParameters = SjisToWide(parameters);
@@ -12,7 +22,7 @@ bool Win32Shell::Execute(const TForm* owner, const std::string& verb, const std:
     HWND window = WindowOf ? WindowOf(owner) : nullptr;
     const HINSTANCE result = ShellExecuteW(window, wideVerb->empty() ? nullptr : wideVerb->c_str(),
                                            wideFile->c_str(), wideParameters->empty() ? nullptr : wideParameters->c_str(),
-                                           wideFolder->empty() ? nullptr : wideFolder->c_str(), showCommand);
+                                           wideFolder->empty() ? nullptr : wideFolder->c_str(), ShowCommandOf(show));
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
@@ -54,7 +64,7 @@ private:
 
 std::unique_ptr<IStartedProgram> Win32Shell::Start(const TForm* owner, const std::string& verb,
                                                    const std::string& file, const std::string& parameters,
-                                                   const std::string& folder, int showCommand) {
+                                                   const std::string& folder, TShowWindow show) {
     const auto wideVerb = SjisToWide(verb);
     const auto wideFile = SjisToWide(file);
     const auto wideParameters = SjisToWide(parameters);
@@ -68,7 +78,7 @@ std::unique_ptr<IStartedProgram> Win32Shell::Start(const TForm* owner, const std
     info.lpFile = wideFile->c_str();
     info.lpParameters = wideParameters->empty() ? nullptr : wideParameters->c_str();
     info.lpDirectory = wideFolder->empty() ? nullptr : wideFolder->c_str();
-    info.nShow = showCommand;
+    info.nShow = ShowCommandOf(show);
     if (!ShellExecuteExW(&info)) return nullptr;
     return std::make_unique<StartedProcess>(info.hProcess);
 }

@@ -1,0 +1,218 @@
+#include "app/jwcad_sheet_printer.h"
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string_view>
+#include <utility>
+
+#include "app/file_names.h"
+#include "app/open_command.h"
+#include "app/print_run.h"
+#include "app/printer_facts.h"
+#include "app/texts.h"
+#include "common/print_time_codes.h"
+#include "common/text_filters.h"
+#include "drawing/jwwunit.h"
+#include "sheets/sheet_line.h"
+
+namespace {
+
+constexpr int kWaitSliceMs = 100;
+
+// The copy takes the drawing's modification time, so that Jw_cad's own date
+// codes print the drawing's date, not the moment the copy was written.
+void TakeModificationTime(const std::filesystem::path& copy, const std::string& drawing) {
+    const auto from = ToPath(drawing);
+    std::error_code error;
+    if (!from) return;
+    const auto time = std::filesystem::last_write_time(*from, error);
+    if (!error) std::filesystem::last_write_time(copy, time, error);
+}
+
+}  // namespace
+
+// Jw_cad prints each sheet from a copy in Mulsheet's folder, so a title
+// block's file-name code would print the copy's name. For the run, every text
+// holding one such code carries the loaded drawing's own value instead, as
+// plain text; the drawing's texts are put back when the run ends.
+class TJwCadSheetPrinter::TCopyTexts {
+public:
+    TCopyTexts(TJwwData& drawing, const std::string& drawingPath) {
+        Replace(drawing, drawingPath);
+        for (auto& block : drawing.BlockDefs) Replace(block, drawingPath);
+    }
+    ~TCopyTexts() {
+        for (auto& [text, original] : replaced_) text->Text = std::move(original);
+    }
+    TCopyTexts(const TCopyTexts&) = delete;
+    TCopyTexts& operator=(const TCopyTexts&) = delete;
+
+private:
+    void Replace(TEntJwwEntityList& list, const std::string& drawingPath) {
+        for (auto& text : list.Texts) {
+            auto value = ReplaceFileNameCode(text.Text, drawingPath);
+            if (!value) continue;
+            // A text holds at most so many bytes; a character is never cut.
+            while (value->size() > kTextStringCapacity) value->pop_back();
+            if (!EndsOnCharacter(*value)) value->pop_back();
+            replaced_.emplace_back(&text, std::exchange(text.Text, std::move(*value)));
+        }
+    }
+    // Does the text end on a whole character (its last byte no lone lead byte)?
+    static bool EndsOnCharacter(const std::string& text) {
+        size_t i = 0;
+        while (i < text.size()) i += LeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+        return i == text.size();
+    }
+    std::vector<std::pair<TEntJwwText*, std::string>> replaced_;
+};
+
+std::vector<TPrintCopy> PrintCopyNames(const std::vector<std::string>& lines, const std::string& folder,
+                                       const std::string& prefix, const std::string& suffix) {
+    std::vector<TPrintCopy> copies;
+    std::set<std::string> taken;  // names upper-cased
+    for (const auto& line : lines) {
+        TPrintCopy& copy = copies.emplace_back();
+        const std::string key = sheets::SheetKeyOf(line);
+        // A key Windows cannot hold in a file name names no copy.
+        if (!FitsInWindowsFileName(key)) continue;
+        std::string name = prefix + key + suffix;
+        for (int n = 2; !taken.insert(UpperCaseSjis(name)).second; ++n) {
+            name = prefix + key + "_" + std::to_string(n) + suffix;
+            copy.Renamed = true;
+        }
+        copy.Name = folder + name + ".JWW";
+    }
+    return copies;
+}
+
+TJwCadSheetPrinter::TJwCadSheetPrinter(TPlace place) : place_(std::move(place)) {}
+
+TJwCadSheetPrinter::~TJwCadSheetPrinter() = default;
+
+std::optional<std::string> TJwCadSheetPrinter::Prepare() {
+    // Without a Shift_JIS name for the program's folder the copies would
+    // land in the current folder under names Jw_cad cannot be given.
+    if (place_.Folder.empty()) return std::string(Texts::ProgramFolderNotShiftJis);
+    if (!PrinterUsable(place_.Printer)) return std::string(Texts::NoPrinter);
+    // Another program printing from this folder would overwrite and delete
+    // the copies its Jw_cads are about to read, and they ours.
+    if (!place_.Copies.TakeFolder()) return std::string(Texts::FolderBusy);
+    return std::nullopt;
+}
+
+void TJwCadSheetPrinter::Abandon() {
+    place_.Copies.Collect();  // lets go of the folder when nothing is held
+}
+
+void TJwCadSheetPrinter::Begin(const TPrintRequest& request) {
+    request_ = &request;
+    paper_ = PaperFactsOf(place_.Printer);
+    const std::string command = place_.OpenCommand ? place_.OpenCommand() : std::string();
+    program_ = command.empty()
+                   ? std::string(Texts::DefaultJwCadPath)
+                   : ProgramOfCommand(command, [](const std::string& name) { return FileExists(name); });
+    exe_ = "\"" + program_ + "\"";
+    folder_ = ExtractFilePath(program_);
+    copies_ = PrintCopyNames(request.Sheets, place_.Folder, request.Prefix, request.Suffix);
+    if (request.Loaded && request.Drawing)
+        texts_ = std::make_unique<TCopyTexts>(*request.Drawing, request.Loaded->Path);
+}
+
+void TJwCadSheetPrinter::End() {
+    texts_.reset();
+    request_ = nullptr;
+}
+
+std::optional<TSheetPrinted> TJwCadSheetPrinter::PrintSheet(const TRunSheet& sheet, IRunObserver& observer) {
+    auto printed = Print(sheet, observer);
+    // Copies whose Jw_cad has ended go at once, not at the end of the run.
+    place_.Copies.Collect();
+    return printed;
+}
+
+std::optional<TSheetPrinted> TJwCadSheetPrinter::Print(const TRunSheet& sheet, IRunObserver& observer) {
+    const std::string& key = sheet.Key;
+    auto fail = [&](std::string_view why, const std::string& what, TSheetOutcome outcome, const std::string& copy,
+                    const std::string& note = {}) {
+        observer.Status(std::string(why) + what);
+        return TSheetPrinted{.Outcome = outcome, .Copy = copy, .Note = note};
+    };
+    const TPrintCopy& copy = copies_.at(sheet.Index);
+    if (!copy.Name) return fail(Texts::SheetKeyNotAName, key, TSheetOutcome::NotWritten, {});
+    const auto parsed = sheets::ParseSheetLine(sheet.Line);
+    if (!parsed) return std::nullopt;
+    // The sheet's frame on the paper gives the header values of its copy.
+    TJwwData& drawing = *request_->Drawing;
+    auto& h = drawing.Header;
+    const sheets::SheetFrame frame = sheets::FrameSheet(*parsed, h.Version, h.PrintSettings, paper_);
+    h.PrintScale = frame.printScale;
+    h.PrintSettings = frame.printSettings;
+    h.PrintOriginX = frame.printOriginX;
+    h.PrintOriginY = frame.printOriginY;
+
+    const std::string& fileName = *copy.Name;
+    // A copy named like the loaded drawing would overwrite it.
+    if (IsSameFileAs(request_->Loaded, fileName))
+        return fail(Texts::SheetIsLoadedDrawing, key, TSheetOutcome::NotWritten, fileName);
+    // Only a file this program wrote as a copy is written over.
+    auto& copies = place_.Copies;
+    switch (copies.RoomFor(fileName)) {
+        case TPrintCopies::TRoom::Taken:
+            return fail(Texts::FileInTheWay, fileName, TSheetOutcome::NotWritten, fileName);
+        case TPrintCopies::TRoom::InUse:
+            return fail(Texts::CopyInUse, fileName, TSheetOutcome::NotWritten, fileName);
+        case TPrintCopies::TRoom::Free:
+        case TPrintCopies::TRoom::OwnCopy:
+            break;
+    }
+    const auto path = ToPath(fileName);
+    if (!path || !drawing.SaveToFile(*path, h.Version)) {
+        copies.Delete(fileName);  // an earlier copy of that name is out of date now
+        return fail(Texts::SheetNotWritten, key, TSheetOutcome::NotWritten, fileName);
+    }
+    if (request_->Loaded) TakeModificationTime(*path, request_->Loaded->Path);
+    copies.Written(fileName);
+    if (copy.Renamed) observer.Status(std::string(Texts::CopyRenamed) + ExtractFileName(fileName));
+    const std::string parameters = "/p \"" + fileName + "\"";
+    // The program is held in any case: its copy lives until it has ended.
+    auto program = place_.Shell.Start(place_.Owner, "OPEN", exe_, parameters, folder_, TShowWindow::Shown);
+    if (!program) {
+        copies.Delete(fileName);  // nothing will read it
+        return fail(Texts::JwCadNotStarted, program_ + " (" + key + ")", TSheetOutcome::NotStarted, fileName,
+                    program_);
+    }
+    if (!request_->InOrder) {
+        copies.Hold(fileName, std::move(program));
+        return TSheetPrinted{.Outcome = TSheetOutcome::Started, .Copy = fileName};
+    }
+    return WaitForEnd(sheet, fileName, std::move(program), observer);
+}
+
+// In order: this Jw_cad must end before the next starts, so the sheets leave
+// the printer in list order. The window stays responsive, and a stop asked
+// meanwhile stops the run before the next sheet.
+TSheetPrinted TJwCadSheetPrinter::WaitForEnd(const TRunSheet& sheet, const std::string& copy,
+                                             std::unique_ptr<IStartedProgram> program, IRunObserver& observer) {
+    const auto begin = std::chrono::steady_clock::now();
+    auto waited = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(); };
+    TSheetPrinted printed{.Outcome = TSheetOutcome::Started, .Copy = copy};
+    for (;;) {
+        if (program->WaitForEnd(kWaitSliceMs)) break;
+        observer.Serve();
+        if (observer.StopAsked()) {
+            printed.StopAsked = true;
+            break;
+        }
+        if (waited() >= request_->WaitLimitSeconds) {
+            printed.Outcome = TSheetOutcome::TimedOut;
+            observer.Status(std::string(Texts::JwCadStillRunning) + sheet.Key);
+            break;
+        }
+    }
+    // Ended: the copy goes now; still running: it stays until it ends.
+    place_.Copies.Hold(copy, std::move(program));
+    printed.SecondsWaited = waited();
+    return printed;
+}

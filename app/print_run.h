@@ -1,0 +1,87 @@
+// The print run as a unit of its own: a request in (the loaded drawing, the
+// chosen sheets and how to print them), the sheets handed one after the
+// other to the sheet printer of the request's way, and what happened to each
+// reported to an observer as it happens. The run reads no widget; the
+// window's buttons and `mulsheet print` both build a request.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/loaded_drawing.h"
+#include "app/run_log.h"
+
+class TJwwData;
+class ISheetPrinter;
+
+// How the sheets reach paper.
+enum class TPrintWay {
+    // Per sheet a copy of the drawing carrying the sheet's print settings,
+    // and Jw_cad started on it with "/p".
+    JwCad,
+};
+
+// What one print run prints, and how; fixed when it starts.
+struct TPrintRequest {
+    TPrintWay Way = TPrintWay::JwCad;
+    // The loaded drawing: its data (a run may change it while it runs and
+    // puts back what the drawing shows), and its name and load result.
+    TJwwData* Drawing = nullptr;
+    std::optional<TLoadedDrawing> Loaded;
+    std::vector<std::string> Sheets;  // every line of the sheet list, in list order
+    std::vector<int> Chosen;          // the lines to print (indices into Sheets), in list order
+    std::string Prefix, Suffix;       // around the key in the name of a sheet's copy
+    bool InOrder = false;             // each sheet ends before the next starts
+    int WaitLimitSeconds = 120;       // in order: how long to wait for one sheet to end
+};
+
+// What the run tells while it goes on. Texts are Shift_JIS.
+class IRunObserver {
+public:
+    virtual ~IRunObserver() = default;
+    virtual void Status(std::string_view text) = 0;
+    // Sheet `done` of `total` (its list line) is next.
+    virtual void Progress(int done, int total, const std::string& line) = 0;
+    // Does the user ask the run to stop (ESC held)? Asked before each sheet
+    // and while a sheet is waited for.
+    virtual bool StopAsked() = 0;
+    // Between steps and while waiting: the user's input is served meanwhile.
+    virtual void Serve() = 0;
+    // A sheet has ended (or was stopped before its turn), for the run log.
+    virtual void SheetEnded(const TRunLogEntry& entry) = 0;
+};
+
+// How a run ended.
+struct TRunReport {
+    bool Stopped = false;               // stopped before its last sheet
+    std::vector<TSheetResult> Sheets;   // every sheet reached or stopped, in the run's order
+    int Failures = 0;                   // sheets not written or not started
+};
+
+// The texts that depend on the way of printing.
+struct TWayTexts {
+    std::string_view Question;      // the last line of the question before a run
+    std::string_view Done;          // every sheet went out
+    std::string_view Stopped;       // the run was stopped before a sheet
+    std::string_view ProgramTried;  // nothing printed: before the program that could not be started
+};
+TWayTexts WayTexts(TPrintWay way);
+
+// The question asked before the run: how many sheets, how many findings
+// the check has, and a drawing read in part said first.
+std::string PrintQuestion(const TPrintRequest& request, int findings);
+
+// Runs the request through the printer: each chosen sheet in turn, logged
+// through the observer; a stop asked before a sheet ends the run, its sheets
+// and the rest logged as stopped. The last status says how it went.
+TRunReport RunPrint(const TPrintRequest& request, ISheetPrinter& printer, IRunObserver& observer);
+
+// The lines of `sheets` whose key is one of `keys`, in list order.
+std::vector<int> LinesWithKeys(const std::vector<std::string>& sheets, const std::set<std::string>& keys);
+
+// The retry of a run: `base` printing exactly the lines whose sheet did not
+// print in `lastRun` (matched by key); nullopt when every sheet printed.
+std::optional<TPrintRequest> RetryRequest(TPrintRequest base, const std::vector<TSheetResult>& lastRun);

@@ -1,0 +1,157 @@
+// The window's side of printing: the request its buttons make, what it
+// checks and asks before a run, the run's reports shown in the status bar and
+// written to the run log, and the retry of the sheets that did not print.
+#include <memory>
+#include <string_view>
+
+#include "app/file_names.h"
+#include "app/jwcad_sheet_printer.h"
+#include "app/main_window.h"
+#include "app/texts.h"
+#include "common/text_filters.h"
+
+namespace {
+
+// Characters a prefix or suffix may not hold: they have meaning in paths.
+constexpr std::string_view kForbiddenNameChars = ".:|\"<>*?,;\\/";
+// How often the window looks for Jw_cads that have ended, to delete their copies.
+constexpr int kCollectEveryMs = 500;
+
+}  // namespace
+
+// A run's reports, shown and logged by the window.
+class MainWindow::TRunReporter : public IRunObserver {
+public:
+    explicit TRunReporter(MainWindow& window) : window_(window) {}
+    void Status(std::string_view text) override { window_.SetStatus(text); }
+    void Progress(int done, int total, const std::string& line) override {
+        window_.SetStatus(std::to_string(done) + "/" + std::to_string(total) + " " + line);
+        window_.StatusBar.Update();
+    }
+    bool StopAsked() override { return window_.Services.Keyboard.EscapeHeld(); }
+    void Serve() override { window_.Services.Application.ProcessMessages(); }
+    void SheetEnded(const TRunLogEntry& entry) override {
+        if (const auto log = ToPath(window_.RunLogName())) AppendRunLog(*log, entry);
+    }
+
+private:
+    MainWindow& window_;
+};
+
+void MainWindow::SetPrintControls(bool enabled) {
+    OpenButton.SetEnabled(enabled);
+    PrintButton.SetEnabled(enabled);
+    CloseButton.SetEnabled(enabled);
+    InOrderCheck.SetEnabled(enabled);
+    ReprintFailedButton.SetEnabled(enabled && !lastRunFailedKeys_.empty());
+    // The run's sheets and the copies' names are fixed when it starts.
+    PrefixEdit.SetEnabled(enabled);
+    SuffixEdit.SetEnabled(enabled);
+    SheetList.SetEnabled(enabled);
+    SelectAllButton.SetEnabled(enabled);
+    SelectNoneButton.SetEnabled(enabled);
+}
+
+TPrintRequest MainWindow::PrintRequest() const {
+    TPrintRequest request;
+    request.Way = TPrintWay::JwCad;
+    request.Drawing = Drawing.get();
+    request.Loaded = loadedDrawing_;
+    request.Sheets = SheetList.Items();
+    for (int i = 0; i < SheetList.Count(); ++i)
+        if (SheetList.Selected(i)) request.Chosen.push_back(i);
+    request.Prefix = PrefixEdit.Text();
+    request.Suffix = SuffixEdit.Text();
+    request.InOrder = InOrderCheck.Checked();
+    request.WaitLimitSeconds = WaitLimitSeconds;
+    return request;
+}
+
+void MainWindow::PrintSelectedSheets() { PrintSheets(PrintRequest()); }
+
+std::unique_ptr<ISheetPrinter> MainWindow::SheetPrinterFor(TPrintWay way) {
+    switch (way) {
+        case TPrintWay::JwCad:
+            break;
+    }
+    return std::make_unique<TJwCadSheetPrinter>(TJwCadSheetPrinter::TPlace{
+        Services.Shell, Services.Printer, copies_, this, ProgramFolder, [this] {
+            std::string command;
+            GetJwCadOpenCommand(command);
+            return command;
+        }});
+}
+
+void MainWindow::ShowChosen(const TPrintRequest& request) {
+    if (request.Sheets != SheetList.Items()) return;
+    std::vector<bool> chosen(SheetList.Count(), false);
+    for (const int i : request.Chosen)
+        if (i >= 0 && i < SheetList.Count()) chosen[i] = true;
+    for (int i = 0; i < SheetList.Count(); ++i)
+        if (SheetList.Selected(i) != chosen[i]) SheetList.SetSelected(i, chosen[i]);
+}
+
+void MainWindow::PrintSheets(const TPrintRequest& request) {
+    if (printing_) return;
+    // The list shows what prints.
+    ShowChosen(request);
+    lastRunOutcome_ = TPrintOutcome::Refused;
+    if (HoldsAnyCharacterOf(request.Prefix, kForbiddenNameChars)) {
+        SetStatus(Texts::BadPrefix);
+        PrefixEdit.SetFocus();
+        return;
+    }
+    if (HoldsAnyCharacterOf(request.Suffix, kForbiddenNameChars)) {
+        SetStatus(Texts::BadSuffix);
+        SuffixEdit.SetFocus();
+        return;
+    }
+    if (request.Sheets.empty() || !request.Drawing) {
+        SetStatus(Texts::NoSheets);
+        return;
+    }
+    if (request.Chosen.empty()) {
+        SetStatus(Texts::NoSheetChosen);
+        return;
+    }
+    const auto printer = SheetPrinterFor(request.Way);
+    if (const auto refusal = printer->Prepare()) {
+        SetStatus(*refusal);
+        return;
+    }
+    // The question says how much will print and whether the check found
+    // something, before the usual words.
+    if (!Services.Dialogs.ConfirmYesNo(this, PrintQuestion(request, FindingsList.Count()))) {
+        SetStatus(Texts::PrintCancelled);
+        lastRunOutcome_ = TPrintOutcome::Cancelled;
+        printer->Abandon();
+        return;
+    }
+
+    printing_ = true;
+    lastRunFailures_ = 0;
+    lastRun_.clear();
+    lastRunFailedKeys_.clear();
+    lastRunOutcome_ = TPrintOutcome::Finished;
+    SetPrintControls(false);
+    TRunReporter reporter(*this);
+    const TRunReport report = RunPrint(request, *printer, reporter);
+    lastRun_ = report.Sheets;
+    lastRunFailedKeys_ = FailedKeys(report.Sheets);
+    lastRunFailures_ = report.Failures;
+    if (report.Stopped) lastRunOutcome_ = TPrintOutcome::Stopped;
+    SetPrintControls(true);
+    printing_ = false;
+    if (Peer && copies_.Held() > 0) Peer->SetTimer(*this, kCollectEveryMs);
+}
+
+void MainWindow::Timer() {
+    if (copies_.Collect() == 0 && Peer) Peer->SetTimer(*this, 0);
+}
+
+std::string MainWindow::RunLogName() const { return ProgramFolder.empty() ? std::string() : ProgramFolder + "Mulsheet.log"; }
+
+void MainWindow::ReprintFailedSheets() {
+    if (printing_) return;
+    if (const auto retry = RetryRequest(PrintRequest(), lastRun_)) PrintSheets(*retry);
+}
