@@ -546,25 +546,6 @@ private:
 
 }  // namespace
 
-Box ArcBounds(const EllipseArc& a) {
-    double start = a.start, sweep = a.sweep;
-    if (sweep < 0) {
-        start += sweep;
-        sweep = -sweep;
-    }
-    Box b;
-    b.Include(ArcPoint(a, start));
-    b.Include(ArcPoint(a, start + sweep));
-    // Extremes in x and in y: where the derivative of that coordinate is 0.
-    for (const double t0 : {std::atan2(a.v.x, a.u.x), std::atan2(a.v.y, a.u.y)}) {
-        for (int k = -3; k <= 3; ++k) {
-            const double t = t0 + k * std::numbers::pi;
-            if (t >= start && t <= start + sweep) b.Include(ArcPoint(a, t));
-        }
-    }
-    return b;
-}
-
 void BuildDisplayListBackwards(const TJwwData& drawing, const BuildOptions& options, size_t pieceItems,
                                const std::function<bool(const DisplayList&)>& piece) {
     pieceItems = std::max<size_t>(pieceItems, 1);

@@ -48,11 +48,4 @@ void BuildDisplayListBackwards(const TJwwData& drawing, const BuildOptions& opti
 // The most items the drawing's placed blocks can add (before the limit).
 size_t MostBlockItems(const TJwwData& drawing);
 
-// The box of an elliptic arc (exact, not of its whole ellipse).
-Box ArcBounds(const EllipseArc& arc);
-// The point of an arc at parameter t.
-inline Point ArcPoint(const EllipseArc& a, double t) {
-    return a.centre + a.u * std::cos(t) + a.v * std::sin(t);
-}
-
 }  // namespace render

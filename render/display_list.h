@@ -101,11 +101,6 @@ struct Path {
     bool closed = false;
 };
 
-struct EllipseArc {
-    Point centre, u, v;
-    double start = 0.0, sweep = 0.0;
-};
-
 struct TextRun {
     Point base;  // start of the baseline's lower edge: the text's base point
     Point run;   // from the start point to the end point the record stores

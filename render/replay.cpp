@@ -19,31 +19,6 @@ constexpr size_t kProgressEvery = size_t{1} << 16;
 // backends keep coordinates in fixed point and would overflow.
 constexpr double kLargestDeviceArc = 1e6;
 
-// The part of segment a-b inside box (Liang-Barsky); false when none.
-bool ClipSegment(Point& a, Point& b, const Box& box) {
-    double t0 = 0.0, t1 = 1.0;
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x - box.x1, box.x2 - a.x, a.y - box.y1, box.y2 - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0.0) {
-            t0 = std::max(t0, t);
-        } else {
-            t1 = std::min(t1, t);
-        }
-        if (t0 > t1) return false;
-    }
-    const Point from = a;
-    a = {from.x + t0 * dx, from.y + t0 * dy};
-    b = {from.x + t1 * dx, from.y + t1 * dy};
-    return true;
-}
-
 // A polygon cut to a box (Sutherland-Hodgman).
 std::vector<Point> ClipPolygon(std::vector<Point> poly, const Box& box) {
     auto pass = [&](auto inside, auto cross) {
@@ -279,7 +254,7 @@ View RasterView(const Box& area, double width, double height) {
     View view;
     view.map = FitInto(area, width, height);
     view.viewport = Box{0, 0, width, height};
-    view.devicePerPaperMM = 96.0 / 25.4;
+    view.devicePerPaperMM = 96.0 / kMMPerInch;
     view.minLineWidth = 1.0;
     view.minDotRadius = 1.0;
     view.greekBelow = 3.0;
@@ -290,7 +265,7 @@ View VectorView(const Box& area, double widthPt, double heightPt) {
     View view;
     view.map = FitInto(area, widthPt, heightPt);
     view.viewport = Box{0, 0, widthPt, heightPt};
-    view.devicePerPaperMM = 72.0 / 25.4;
+    view.devicePerPaperMM = kPointsPerMM;
     view.minDotRadius = 0.25;
     return view;
 }

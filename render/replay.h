@@ -13,7 +13,7 @@ namespace render {
 struct View {
     Affine map;                    // drawing coordinates to device units
     Box viewport;                  // the device area drawn on
-    double devicePerPaperMM = 72.0 / 25.4;  // device units per millimetre of paper
+    double devicePerPaperMM = kPointsPerMM;  // device units per millimetre of paper
     double minLineWidth = 0.0;     // device units; thinner lines are drawn this wide
     double minDotRadius = 0.0;     // device units
     // Texts whose characters would be lower than this (device units) are

@@ -35,23 +35,12 @@ public:
         const double s1 = side(box_.x1, box_.y1), s2 = side(box_.x2, box_.y1), s3 = side(box_.x2, box_.y2),
                      s4 = side(box_.x1, box_.y2);
         if ((s1 > 0 && s2 > 0 && s3 > 0 && s4 > 0) || (s1 < 0 && s2 < 0 && s3 < 0 && s4 < 0)) return;
-        double t0 = 0.0, t1 = 1.0;
+        const auto span = SpanInside(a, b, box_);
+        if (!span) return;
         const double dx = b.x - a.x, dy = b.y - a.y;
-        const double p[4] = {-dx, dx, -dy, dy};
-        const double q[4] = {a.x - box_.x1, box_.x2 - a.x, a.y - box_.y1, box_.y2 - a.y};
-        for (int i = 0; i < 4; ++i) {
-            if (p[i] == 0.0) {
-                if (q[i] < 0.0) return;
-                continue;
-            }
-            const double t = q[i] / p[i];
-            if (p[i] < 0.0) t0 = std::max(t0, t);
-            else t1 = std::min(t1, t);
-            if (t0 > t1) return;
-        }
         inside_ = true;
         if (!found_) {
-            const double t = ia ? t1 : t0;
+            const double t = ia ? span->to : span->from;
             across_ = {a.x + t * dx, a.y + t * dy};
             found_ = true;
         }

@@ -7,8 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace sheets {
+
+inline constexpr double kMMPerInch = 25.4;
+// A PDF's unit, and the page of a sheet: 72 points to the inch.
+inline constexpr double kPointsPerMM = 72.0 / kMMPerInch;
 
 struct Point {
     double x = 0.0, y = 0.0;
@@ -117,6 +122,42 @@ inline Affine FitInto(const Box& area, double deviceWidth, double deviceHeight) 
     }
     const double ox = (deviceWidth - w * s) / 2, oy = (deviceHeight - h * s) / 2;
     return Affine{s, 0, 0, -s, ox - area.x1 * s, oy + area.y2 * s};
+}
+
+// Where the segment a + t (b - a), t in 0..1, lies inside `box`
+// (Liang-Barsky): the first and last t inside; nullopt when no part does.
+struct SegmentSpan {
+    double from = 0.0, to = 1.0;
+};
+inline std::optional<SegmentSpan> SpanInside(Point a, Point b, const Box& box) {
+    SegmentSpan span;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - box.x1, box.x2 - a.x, a.y - box.y1, box.y2 - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return std::nullopt;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0) {
+            span.from = std::max(span.from, t);
+        } else {
+            span.to = std::min(span.to, t);
+        }
+        if (span.from > span.to) return std::nullopt;
+    }
+    return span;
+}
+
+// Cuts segment a-b to its part inside `box`; false when none is.
+inline bool ClipSegment(Point& a, Point& b, const Box& box) {
+    const auto span = SpanInside(a, b, box);
+    if (!span) return false;
+    const Point from = a, d = b - a;
+    a = from + d * span->from;
+    b = from + d * span->to;
+    return true;
 }
 
 }  // namespace sheets

@@ -12,7 +12,6 @@
 
 namespace sheets {
 
-inline constexpr double kPointsPerMM = 72.0 / 25.4;
 
 // The paper of a page as it lies: width across, height down.
 struct PageSize {

@@ -31,27 +31,10 @@ POINT Pixel(Point p) {
 
 bool Near(Point p) { return std::abs(p.x) <= kFarOut && std::abs(p.y) <= kFarOut; }
 
-// The part of the segment a..b inside the square of kFarOut (Liang-Barsky);
-// false when none is.
+// The part of the segment a..b inside the square of kFarOut; false when
+// none is.
 bool ClipSegment(Point& a, Point& b) {
-    double t0 = 0, t1 = 1;
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x + kFarOut, kFarOut - a.x, a.y + kFarOut, kFarOut - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
-        if (t0 > t1) return false;
-    }
-    const Point start = a;
-    a = {start.x + dx * t0, start.y + dy * t0};
-    b = {start.x + dx * t1, start.y + dy * t1};
-    return true;
+    return render::ClipSegment(a, b, render::Box{-kFarOut, -kFarOut, kFarOut, kFarOut});
 }
 
 }  // namespace
@@ -147,7 +130,7 @@ void GdiBackend::StrokeEllipseArc(const render::EllipseArc& arc, const render::D
     points.reserve(static_cast<size_t>(count) + 1);
     for (int k = 0; k <= count; ++k) {
         const double t = arc.start + arc.sweep * k / count;
-        points.push_back(arc.centre + arc.u * std::cos(t) + arc.v * std::sin(t));
+        points.push_back(render::ArcPoint(arc, t));
     }
     StrokePolyline(points, false, style);
 }
