@@ -1,6 +1,6 @@
-// The sheet frame against the print run: the header values the run writes
-// into each copy are the frame's, for every reference point, both turns and
-// uneven margins; and the frame's paper lies where those values put it.
+// The sheet frame: the header values the print run writes into a copy are
+// the frame's; those values, and the paper and printable area, for every
+// kind of reference point, both turns and uneven margins.
 #include <gtest/gtest.h>
 
 #include "app/printer_facts.h"
@@ -26,41 +26,68 @@ HeadlessPrinterCaps Printer(int offX, int offY, int pageW, int pageH) {
     return caps;
 }
 
+// The wiring: the header values the print run writes into a copy are the
+// frame's.
 TEST(SheetFrame, EqualsThePrintRun) {
-    const HeadlessPrinterCaps printers[] = {
-        Printer(50, 50, 2870, 2000),   // 5 mm all round
-        Printer(100, 30, 2820, 2000),  // left 10, right 5, top 3, bottom 7
-    };
-    const char* marks[] = {"【印刷原点】N:1", "【印刷原点】50% 回転 N:1", "【印刷原点】12.5% 逆回転 N:1"};
-    for (const int32_t version : {600, 230}) {
-        for (int ref = 0; ref <= 9; ++ref) {
-            for (const auto& caps : printers) {
-                for (const char* mark : marks) {
-                    SCOPED_TRACE(testing::Message() << "version " << version << ", reference point " << ref << ", "
-                                                    << mark << ", offsets " << caps.OffsetX << "," << caps.OffsetY);
-                    DrawingSpec plan;
-                    plan.version = version;
-                    plan.printSettings = 500 + ref * 10 + 1;  // hundreds kept, the old rotation replaced
-                    plan.marks = {{mark, 123.25, -45.5}};
-                    App app({}, caps);
-                    app.Show();
-                    WriteDrawing(app / "d.jww", plan);
-                    app.form.OpenDrawing(S((app / "d.jww").string()));
-                    app.PrintAll();
-                    TJwwData copy;
-                    ASSERT_TRUE(copy.LoadFromFile(app / "ZTEMP1.JWW"));
+    const HeadlessPrinterCaps caps = Printer(100, 30, 2820, 2000);  // left 10, right 5, top 3, bottom 7
+    DrawingSpec plan;
+    plan.version = 600;
+    plan.printSettings = 500 + 8 * 10 + 1;  // hundreds kept, the old rotation replaced
+    plan.marks = {{"【印刷原点】50% 回転 N:1", 123.25, -45.5}};
+    App app({}, caps);
+    app.Show();
+    WriteDrawing(app / "d.jww", plan);
+    app.form.OpenDrawing(S((app / "d.jww").string()));
+    app.PrintAll();
+    TJwwData copy;
+    ASSERT_TRUE(copy.LoadFromFile(app / "ZTEMP1.JWW"));
 
-                    HeadlessPrinter device(caps);
-                    const auto line = sheets::ParseSheetLine(app.form.SheetList.Item(0));
-                    ASSERT_TRUE(line);
-                    const auto frame = sheets::FrameSheet(*line, version, plan.printSettings, PaperFactsOf(device));
-                    EXPECT_EQ(frame.printOriginX, copy.Header.PrintOriginX);
-                    EXPECT_EQ(frame.printOriginY, copy.Header.PrintOriginY);
-                    EXPECT_EQ(frame.printScale, copy.Header.PrintScale);
-                    EXPECT_EQ(frame.printSettings, copy.Header.PrintSettings);
-                }
-            }
-        }
+    HeadlessPrinter device(caps);
+    const auto line = sheets::ParseSheetLine(app.form.SheetList.Item(0));
+    ASSERT_TRUE(line);
+    const auto frame = sheets::FrameSheet(*line, plan.version, plan.printSettings, PaperFactsOf(device));
+    EXPECT_EQ(frame.printOriginX, copy.Header.PrintOriginX);
+    EXPECT_EQ(frame.printOriginY, copy.Header.PrintOriginY);
+    EXPECT_EQ(frame.printScale, copy.Header.PrintScale);
+    EXPECT_EQ(frame.printSettings, copy.Header.PrintSettings);
+}
+
+// The header values a copy gets, worked out by hand: from version 300 the
+// origin is the centre of the frame the mark places (reference point,
+// scale, turn), moved by half the difference of opposite margins
+// (left - right across, top - bottom up; exchanged for a turned sheet);
+// before, the mark itself. Paper 297 x 210 mm.
+TEST(SheetFrame, HeaderValuesOfACopy) {
+    const sheets::PaperFacts even{297, 210, 5, 5, 287, 200};     // 5 mm all round
+    const sheets::PaperFacts uneven{297, 210, 10, 3, 282, 200};  // left 10, right 5, top 3, bottom 7: 2.5 across, -2 up
+    const sheets::Point mark{123.25, -45.5};
+    struct Case {
+        const char* what;
+        int32_t version, settings;
+        const sheets::PaperFacts& paper;
+        double scale;
+        Rotation rotation;
+        double originX, originY;
+        int32_t settingsWritten;
+    } cases[] = {
+        {"lower left corner", 600, 501, uneven, 100, Rotation::None, 123.25 + 148.5 + 2.5, -45.5 + 105 - 2, 500},
+        {"upper right corner, 50 %, turned", 600, 581, uneven, 50, Rotation::Turned90, 123.25 - 210 - 4,
+         -45.5 - 297 + 5, 581},
+        {"lower middle, 50 %, turned", 600, 511, uneven, 50, Rotation::Turned90, 123.25 - 4, -45.5 + 297 + 5, 511},
+        {"centre, 12.5 %, turned the other way, even margins", 600, 541, even, 12.5, Rotation::TurnedMinus90, 123.25,
+         -45.5, 542},
+        {"middle right", 600, 551, even, 100, Rotation::None, 123.25 - 148.5, -45.5, 550},
+        {"a reference point past 8 is the centre", 600, 591, uneven, 100, Rotation::None, 123.25 + 2.5, -45.5 - 2, 590},
+        {"before version 300: the mark, the tens left out", 230, 571, uneven, 100, Rotation::None, 123.25, -45.5, 500},
+        {"before version 300, turned", 230, 501, uneven, 50, Rotation::TurnedMinus90, 123.25, -45.5, 502},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto f = sheets::FrameSheet({"1", c.scale, c.rotation, mark}, c.version, c.settings, c.paper);
+        EXPECT_NEAR(f.printOriginX, c.originX, 1e-9);
+        EXPECT_NEAR(f.printOriginY, c.originY, 1e-9);
+        EXPECT_DOUBLE_EQ(f.printScale, c.scale / 100);
+        EXPECT_EQ(f.printSettings, c.settingsWritten);
     }
 }
 
