@@ -25,7 +25,7 @@ constexpr OptionDef kCheckOptions[] = {
 // Numbers of a place or an area: JSON has none for NaN and the infinities,
 // and a string would not read as a number, so those are null.
 template <std::size_t N>
-void Numbers(JsonWriter& w, const std::array<double, N>& values) {
+void numbers(JsonWriter& w, const std::array<double, N>& values) {
     w.BeginArray();
     for (const double v : values) {
         if (std::isfinite(v))
@@ -42,7 +42,7 @@ void BoxField(JsonWriter& w, std::string_view name, const render::Box& b) {
         w.Null();
         return;
     }
-    Numbers(w, std::array<double, 4>{b.x1, b.y1, b.x2, b.y2});
+    numbers(w, std::array<double, 4>{b.x1, b.y1, b.x2, b.y2});
 }
 
 void WriteJson(const std::string& file, const HeadlessPrinterCaps& printer, const DrawingSheets& d,
@@ -89,7 +89,7 @@ void WriteJson(const std::string& file, const HeadlessPrinterCaps& printer, cons
         w.EndArray();
         w.Field("count", f.count);
         w.Key("at");
-        Numbers(w, std::array<double, 2>{f.at.x, f.at.y});
+        numbers(w, std::array<double, 2>{f.at.x, f.at.y});
         w.StringField("message", SjisToUtf8Lossy(f.message));
         w.EndObject();
     }
@@ -114,26 +114,26 @@ void WritePlain(const std::vector<render::Finding>& findings) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw CliError(kExitError, "cannot write to standard output");
 }
 
-int RunCheck(const std::vector<std::string>& Args) {
-    const ParsedArgs Parsed = ParseArgs(Args, kCheckOptions);
-    if (Parsed.Help) {
+int RunCheck(const std::vector<std::string>& args) {
+    const ParsedArgs parsed = ParseArgs(args, kCheckOptions);
+    if (parsed.Help) {
         PrintCommandHelp(CheckCommand);
         return kExitOk;
     }
-    RequirePositional(Parsed, {"FILE"});
-    const HeadlessPrinterCaps Printer = SheetPrinter(Parsed);
-    const ImageFolderScope Images(std::nullopt);
-    const std::string& File = Parsed.Positional[0];
-    const DrawingSheets D = LoadDrawingSheets(File, Printer, Images, /*withList=*/false);
-    const auto Findings = render::CheckDrawing(*D.drawing, D.sheets.scan, D.sheets.frames);
-    if (Parsed.Has("json")) {
-        WriteJson(File, Printer, D, Findings);
+    RequirePositional(parsed, {"FILE"});
+    const HeadlessPrinterCaps printer = SheetPrinter(parsed);
+    const ImageFolderScope images(std::nullopt);
+    const std::string& file = parsed.Positional[0];
+    const DrawingSheets d = LoadDrawingSheets(file, printer, images, /*withList=*/false);
+    const auto findings = render::CheckDrawing(*d.drawing, d.sheets.scan, d.sheets.frames);
+    if (parsed.Has("json")) {
+        WriteJson(file, printer, d, findings);
     } else {
-        WritePlain(Findings);
-        std::fprintf(stderr, "mulsheet: %zu sheet%s checked, %zu finding%s\n", D.sheets.scan.sheets.size(),
-                     D.sheets.scan.sheets.size() == 1 ? "" : "s", Findings.size(), Findings.size() == 1 ? "" : "s");
+        WritePlain(findings);
+        std::fprintf(stderr, "mulsheet: %zu sheet%s checked, %zu finding%s\n", d.sheets.scan.sheets.size(),
+                     d.sheets.scan.sheets.size() == 1 ? "" : "s", findings.size(), findings.size() == 1 ? "" : "s");
     }
-    return Findings.empty() && D.whole ? kExitOk : kExitPartial;
+    return findings.empty() && d.whole ? kExitOk : kExitPartial;
 }
 
 }  // namespace

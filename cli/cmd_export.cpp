@@ -45,61 +45,61 @@ std::vector<size_t> Selected(const ParsedArgs& parsed, const sheets::SheetScan& 
     return chosen;
 }
 
-int RunExport(const std::vector<std::string>& Args) {
-    const ParsedArgs Parsed = ParseArgs(Args, kExportOptions);
-    if (Parsed.Help) {
+int RunExport(const std::vector<std::string>& args) {
+    const ParsedArgs parsed = ParseArgs(args, kExportOptions);
+    if (parsed.Help) {
         PrintCommandHelp(ExportCommand);
         return kExitOk;
     }
-    RequirePositional(Parsed, {"FILE"});
-    const std::string* Out = Parsed.Get("output") ? Parsed.Get("output") : Parsed.Get("o");
-    if (!Out || Out->empty()) throw CliError(kExitError, "-o OUT.pdf is needed");
-    if (render::OutputFormatOf(ArgPath(*Out)) != render::OutputFormat::Pdf)
-        throw CliError(kExitError, *Out + ": the name must end in .pdf");
-    const HeadlessPrinterCaps Printer = SheetPrinter(Parsed);
+    RequirePositional(parsed, {"FILE"});
+    const std::string* out = parsed.Get("output") ? parsed.Get("output") : parsed.Get("o");
+    if (!out || out->empty()) throw CliError(kExitError, "-o OUT.pdf is needed");
+    if (render::OutputFormatOf(ArgPath(*out)) != render::OutputFormat::Pdf)
+        throw CliError(kExitError, *out + ": the name must end in .pdf");
+    const HeadlessPrinterCaps printer = SheetPrinter(parsed);
 
-    const ImageFolderScope Images(std::nullopt);
-    DrawingSheets D = LoadDrawingSheets(Parsed.Positional[0], Printer, Images, /*withList=*/false);
-    const sheets::SheetSet& Set = D.sheets;
+    const ImageFolderScope images(std::nullopt);
+    DrawingSheets d = LoadDrawingSheets(parsed.Positional[0], printer, images, /*withList=*/false);
+    const sheets::SheetSet& set = d.sheets;
     // Pages of sheets draw from the whole list; a drawing without sheets
     // goes on one page, of which only what shows is built.
-    render::Box Bounds;
-    bool Truncated = false;
-    if (!Set.scan.sheets.empty()) {
-        D.list = render::BuildDisplayList(*D.drawing, D.build);
-        Bounds = D.list.bounds;
-        Truncated = D.list.truncated;
+    render::Box bounds;
+    bool truncated = false;
+    if (!set.scan.sheets.empty()) {
+        d.list = render::BuildDisplayList(*d.drawing, d.build);
+        bounds = d.list.bounds;
+        truncated = d.list.truncated;
     } else {
-        Bounds = render::DrawingBounds(*D.drawing, D.build, &Truncated);
+        bounds = render::DrawingBounds(*d.drawing, d.build, &truncated);
     }
-    if (Truncated) WarnBlocksLeftOut(Parsed.Positional[0]);
-    if (!(Set.paper.paperWidthMM > 0) || !(Set.paper.paperHeightMM > 0))
+    if (truncated) WarnBlocksLeftOut(parsed.Positional[0]);
+    if (!(set.paper.paperWidthMM > 0) || !(set.paper.paperHeightMM > 0))
         throw CliError(kExitError, "the printer gives no paper size");
-    const std::vector<size_t> Chosen = Selected(Parsed, Set.scan);
-    if (Chosen.empty())
+    const std::vector<size_t> chosen = Selected(parsed, set.scan);
+    if (chosen.empty())
         std::fprintf(stderr, "mulsheet: %s: no print-origin marks; the whole drawing goes on one page\n",
-                     Parsed.Positional[0].c_str());
+                     parsed.Positional[0].c_str());
 
-    render::PdfDocument Pdf(ArgPath(*Out), [&](std::string_view Name) { return D.drawing->Images.CarriedFile(Name); });
-    std::string Error;
-    if (!Pdf.IsOpen(Error)) throw CliError(kExitPartial, *Out + ": cannot be written: " + Error);
-    Progress Shown("exporting");
-    render::PageRun Run{Pdf, [&](double Share) { return Shown(Share); }, {}};
-    render::PagesDone Done;
-    if (Chosen.empty()) {
+    render::PdfDocument pdf(ArgPath(*out), [&](std::string_view name) { return d.drawing->Images.CarriedFile(name); });
+    std::string error;
+    if (!pdf.IsOpen(error)) throw CliError(kExitPartial, *out + ": cannot be written: " + error);
+    Progress shown("exporting");
+    render::PageRun run{pdf, [&](double share) { return shown(share); }, {}};
+    render::PagesDone done;
+    if (chosen.empty()) {
         // The list is at hand only where there are sheets (none chosen).
-        Done = render::DrawWholeDrawingPage(*D.drawing, D.build, Set.scan.sheets.empty() ? nullptr : &D.list, Bounds,
-                                            Set.paper, Run);
+        done = render::DrawWholeDrawingPage(*d.drawing, d.build, set.scan.sheets.empty() ? nullptr : &d.list, bounds,
+                                            set.paper, run);
     } else {
-        Run.pageEnded = [&](size_t Page, bool Drawn) {
-            if (!Drawn)
+        run.pageEnded = [&](size_t page, bool drawn) {
+            if (!drawn)
                 std::fprintf(stderr, "mulsheet: sheet %s: the page could not be drawn\n",
-                             SjisToUtf8Lossy(Set.scan.sheets[Chosen[Page]].key).c_str());
+                             SjisToUtf8Lossy(set.scan.sheets[chosen[page]].key).c_str());
         };
-        Done = render::DrawSheetPages(D.list, Set.frames, Chosen, Run);
+        done = render::DrawSheetPages(d.list, set.frames, chosen, run);
     }
-    if (!Pdf.Close(Error)) throw CliError(kExitPartial, *Out + ": cannot be written: " + Error);
-    return D.whole && Done.failed == 0 ? kExitOk : kExitPartial;
+    if (!pdf.Close(error)) throw CliError(kExitPartial, *out + ": cannot be written: " + error);
+    return d.whole && done.failed == 0 ? kExitOk : kExitPartial;
 }
 
 }  // namespace

@@ -19,49 +19,49 @@ constexpr OptionDef kInfoOptions[] = {
     {"image-folder", true},
 };
 
-int RunInfo(const std::vector<std::string>& Args) {
-    const ParsedArgs Parsed = ParseArgs(Args, kInfoOptions);
-    if (Parsed.Help) {
+int RunInfo(const std::vector<std::string>& args) {
+    const ParsedArgs parsed = ParseArgs(args, kInfoOptions);
+    if (parsed.Help) {
         PrintCommandHelp(InfoCommand);
         return kExitOk;
     }
-    RequirePositional(Parsed, {"FILE"});
-    const std::string& Arg = Parsed.Positional[0];
-    const std::filesystem::path File = ArgPath(Arg);
-    std::optional<std::filesystem::path> Folder;
-    if (const std::string* Dir = Parsed.Get("image-folder")) {
-        if (Dir->empty()) throw CliError(kExitError, "option --image-folder needs a folder");
-        Folder = ArgPath(*Dir);
+    RequirePositional(parsed, {"FILE"});
+    const std::string& arg = parsed.Positional[0];
+    const std::filesystem::path file = ArgPath(arg);
+    std::optional<std::filesystem::path> folder;
+    if (const std::string* dir = parsed.Get("image-folder")) {
+        if (dir->empty()) throw CliError(kExitError, "option --image-folder needs a folder");
+        folder = ArgPath(*dir);
     }
 
-    TJwwData Drawing;
-    RequireDrawingFile(Drawing, Arg, File);
-    const ImageFolderScope Images(Folder);
-    const bool Loaded = Drawing.LoadFromFile(File, Images.LoadOptions());
+    TJwwData drawing;
+    RequireDrawingFile(drawing, arg, file);
+    const ImageFolderScope images(folder);
+    const bool loaded = drawing.LoadFromFile(file, images.LoadOptions());
 
-    JsonWriter W(stdout);
-    W.BeginObject();
-    W.StringField("file", Arg);
-    W.Field("isJwwFile", true);  // anything else has ended the command above
-    W.Field("loaded", Loaded);
-    WriteLoadFailureJson(W, Drawing.LoadFailure);
-    WriteDrawingJson(W, Drawing, Parsed.Has("entities"));
-    W.EndObject();
-    if (!W.Flush()) throw CliError(kExitError, "cannot write to standard output");
+    JsonWriter w(stdout);
+    w.BeginObject();
+    w.StringField("file", arg);
+    w.Field("isJwwFile", true);  // anything else has ended the command above
+    w.Field("loaded", loaded);
+    WriteLoadFailureJson(w, drawing.LoadFailure);
+    WriteDrawingJson(w, drawing, parsed.Has("entities"));
+    w.EndObject();
+    if (!w.Flush()) throw CliError(kExitError, "cannot write to standard output");
 
-    bool Kept = false;
-    for (const TBindImageType& Image : Drawing.Images.Entries) {
-        if (!Image.NameTaken) continue;
+    bool kept = false;
+    for (const TBindImageType& image : drawing.Images.Entries) {
+        if (!image.NameTaken) continue;
         std::fprintf(stderr, "mulsheet: %s: another file of that name is there; the image was not extracted\n",
-                     Drawing.Images.FilePath(Image.Name).string().c_str());
-        Kept = true;
+                     drawing.Images.FilePath(image.Name).string().c_str());
+        kept = true;
     }
-    if (!Loaded) {
-        std::fprintf(stderr, "mulsheet: %s: %s; printed what was read\n", Arg.c_str(),
-                     LoadFailureText(Drawing.LoadFailure).c_str());
+    if (!loaded) {
+        std::fprintf(stderr, "mulsheet: %s: %s; printed what was read\n", arg.c_str(),
+                     LoadFailureText(drawing.LoadFailure).c_str());
         return kExitPartial;
     }
-    return Kept ? kExitPartial : kExitOk;
+    return kept ? kExitPartial : kExitOk;
 }
 
 }  // namespace

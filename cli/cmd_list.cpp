@@ -14,22 +14,22 @@ constexpr OptionDef kListOptions[] = {
     {"work-dir", true},
 };
 
-int RunList(const std::vector<std::string>& Args) {
-    const ParsedArgs Parsed = ParseArgs(Args, kListOptions);
-    if (Parsed.Help) {
+int RunList(const std::vector<std::string>& args) {
+    const ParsedArgs parsed = ParseArgs(args, kListOptions);
+    if (parsed.Help) {
         PrintCommandHelp(ListCommand);
         return kExitOk;
     }
-    SessionOptions Options = SessionOptionsFrom(Parsed);
-    const std::string& File = Options.DrawingArg;
-    AppSession Session(Options);
-    if (!Session.Start()) throw CliError(kExitError, File + ": not opened");
-    for (const auto& Line : Session.Form().SheetList.Items())
-        std::printf("%s\n", SjisToUtf8Lossy(Line).c_str());
+    SessionOptions options = SessionOptionsFrom(parsed);
+    const std::string& file = options.DrawingArg;
+    AppSession session(options);
+    if (!session.Start()) throw CliError(kExitError, file + ": not opened");
+    for (const auto& line : session.Form().SheetList.Items())
+        std::printf("%s\n", SjisToUtf8Lossy(line).c_str());
     std::fflush(stdout);
-    const bool Whole = Session.ReadWhole();
-    Session.Close();
-    return Whole ? kExitOk : kExitPartial;
+    const bool whole = session.ReadWhole();
+    session.Close();
+    return whole ? kExitOk : kExitPartial;
 }
 
 }  // namespace

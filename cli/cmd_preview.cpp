@@ -30,45 +30,45 @@ int WidthOf(const ParsedArgs& parsed) {
     return width;
 }
 
-int RunPreview(const std::vector<std::string>& Args) {
-    const ParsedArgs Parsed = ParseArgs(Args, kPreviewOptions);
-    if (Parsed.Help) {
+int RunPreview(const std::vector<std::string>& args) {
+    const ParsedArgs parsed = ParseArgs(args, kPreviewOptions);
+    if (parsed.Help) {
         PrintCommandHelp(PreviewCommand);
         return kExitOk;
     }
-    RequirePositional(Parsed, {"FILE"});
-    const std::string* Out = Parsed.Get("output") ? Parsed.Get("output") : Parsed.Get("o");
-    if (!Out || Out->empty()) throw CliError(kExitError, "-o OUT is needed (.png, .svg or .pdf)");
-    const auto Format = render::OutputFormatOf(ArgPath(*Out));
-    if (!Format) throw CliError(kExitError, *Out + ": the name must end in .png, .svg or .pdf");
-    const int Width = WidthOf(Parsed);
-    const HeadlessPrinterCaps Printer = SheetPrinter(Parsed);
+    RequirePositional(parsed, {"FILE"});
+    const std::string* out = parsed.Get("output") ? parsed.Get("output") : parsed.Get("o");
+    if (!out || out->empty()) throw CliError(kExitError, "-o OUT is needed (.png, .svg or .pdf)");
+    const auto format = render::OutputFormatOf(ArgPath(*out));
+    if (!format) throw CliError(kExitError, *out + ": the name must end in .png, .svg or .pdf");
+    const int width = WidthOf(parsed);
+    const HeadlessPrinterCaps printer = SheetPrinter(parsed);
 
-    const ImageFolderScope Images(std::nullopt);
+    const ImageFolderScope images(std::nullopt);
     // The drawing is not held as a whole list: only what shows is built.
-    const DrawingSheets D = LoadDrawingSheets(Parsed.Positional[0], Printer, Images, /*withList=*/false);
-    bool Truncated = false;
-    const render::Box Bounds = render::DrawingBounds(*D.drawing, D.build, &Truncated);
-    if (Truncated) WarnBlocksLeftOut(Parsed.Positional[0]);
-    const std::vector<bool> Warn = sheets::OverlapFlags(D.sheets.frames);
-    std::vector<std::string> Keys;
-    for (const auto& Sheet : D.sheets.scan.sheets) Keys.push_back(Sheet.key);
-    const render::DisplayList Overlay = render::BuildFrameOverlay(D.sheets.frames, Keys, Warn);
+    const DrawingSheets d = LoadDrawingSheets(parsed.Positional[0], printer, images, /*withList=*/false);
+    bool truncated = false;
+    const render::Box bounds = render::DrawingBounds(*d.drawing, d.build, &truncated);
+    if (truncated) WarnBlocksLeftOut(parsed.Positional[0]);
+    const std::vector<bool> warn = sheets::OverlapFlags(d.sheets.frames);
+    std::vector<std::string> keys;
+    for (const auto& sheet : d.sheets.scan.sheets) keys.push_back(sheet.key);
+    const render::DisplayList overlay = render::BuildFrameOverlay(d.sheets.frames, keys, warn);
 
-    render::Picture Picture;
-    Picture.area = Bounds;
-    Picture.area.Include(Overlay.bounds);
-    Picture.widthPx = Width;
-    Picture.drawing = D.drawing.get();
-    Picture.build = D.build;
-    Picture.lists = {&Overlay};
-    Picture.images = [&](std::string_view Name) { return D.drawing->Images.CarriedFile(Name); };
-    Progress Shown("drawing");
-    Picture.progress = [&](double Share) { return Shown(Share); };
-    std::string Error;
-    if (!render::WritePicture(Picture, *Format, ArgPath(*Out), Error))
-        throw CliError(kExitPartial, *Out + ": cannot be written: " + Error);
-    return D.whole ? kExitOk : kExitPartial;
+    render::Picture picture;
+    picture.area = bounds;
+    picture.area.Include(overlay.bounds);
+    picture.widthPx = width;
+    picture.drawing = d.drawing.get();
+    picture.build = d.build;
+    picture.lists = {&overlay};
+    picture.images = [&](std::string_view name) { return d.drawing->Images.CarriedFile(name); };
+    Progress shown("drawing");
+    picture.progress = [&](double share) { return shown(share); };
+    std::string error;
+    if (!render::WritePicture(picture, *format, ArgPath(*out), error))
+        throw CliError(kExitPartial, *out + ": cannot be written: " + error);
+    return d.whole ? kExitOk : kExitPartial;
 }
 
 }  // namespace

@@ -19,60 +19,60 @@ constexpr OptionDef kSaveOptions[] = {
 };
 
 // The version to write. Older versions cannot hold a drawing that reads back.
-int32_t ParseVersion(const std::string& Text) {
-    int32_t Version = 0;
-    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Version);
-    if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size() ||
-        Version < kMinReadableVersion)
-        throw CliError(kExitError, "--version: '" + Text + "' is not a whole number of at least " +
+int32_t ParseVersion(const std::string& text) {
+    int32_t version = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), version);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        version < kMinReadableVersion)
+        throw CliError(kExitError, "--version: '" + text + "' is not a whole number of at least " +
                                        std::to_string(kMinReadableVersion));
-    return Version;
+    return version;
 }
 
-bool SameFile(const std::filesystem::path& A, const std::filesystem::path& B) {
-    std::error_code Error;
-    return std::filesystem::equivalent(A, B, Error);
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error);
 }
 
-void Message(const std::string& Text) { std::fprintf(stderr, "mulsheet: %s\n", Text.c_str()); }
+void Message(const std::string& text) { std::fprintf(stderr, "mulsheet: %s\n", text.c_str()); }
 
-int RunSave(const std::vector<std::string>& Args) {
-    const ParsedArgs Parsed = ParseArgs(Args, kSaveOptions);
-    if (Parsed.Help) {
+int RunSave(const std::vector<std::string>& args) {
+    const ParsedArgs parsed = ParseArgs(args, kSaveOptions);
+    if (parsed.Help) {
         PrintCommandHelp(SaveCommand);
         return kExitOk;
     }
-    RequirePositional(Parsed, {"IN", "OUT"});
-    std::optional<int32_t> Version;
-    if (const std::string* Text = Parsed.Get("version")) Version = ParseVersion(*Text);
-    const std::string& InArg = Parsed.Positional[0];
-    const std::string& OutArg = Parsed.Positional[1];
-    const std::filesystem::path In = ArgPath(InArg);
-    const std::filesystem::path Out = ArgPath(OutArg);
+    RequirePositional(parsed, {"IN", "OUT"});
+    std::optional<int32_t> version;
+    if (const std::string* text = parsed.Get("version")) version = ParseVersion(*text);
+    const std::string& inArg = parsed.Positional[0];
+    const std::string& outArg = parsed.Positional[1];
+    const std::filesystem::path in = ArgPath(inArg);
+    const std::filesystem::path out = ArgPath(outArg);
 
-    TJwwData Drawing;
-    RequireDrawingFile(Drawing, InArg, In);
+    TJwwData drawing;
+    RequireDrawingFile(drawing, inArg, in);
     // The writer embeds the images again from the folder the reader extracted them to.
-    const ImageFolderScope Images(std::nullopt);
-    const bool Loaded = Drawing.LoadFromFile(In, Images.LoadOptions());
+    const ImageFolderScope images(std::nullopt);
+    const bool loaded = drawing.LoadFromFile(in, images.LoadOptions());
 
-    const int32_t Target = Version.value_or(Drawing.Header.Version);
-    if (Target < kMinReadableVersion) {
-        Message(InArg + ": a drawing of version " + std::to_string(Target) +
+    const int32_t target = version.value_or(drawing.Header.Version);
+    if (target < kMinReadableVersion) {
+        Message(inArg + ": a drawing of version " + std::to_string(target) +
                 " cannot be written; nothing written (give --version)");
         return kExitPartial;
     }
     // A drawing read in part would replace the only whole copy of itself.
-    if (!Loaded && SameFile(In, Out)) {
-        Message(InArg + ": read with errors; not overwritten");
+    if (!loaded && SameFile(in, out)) {
+        Message(inArg + ": read with errors; not overwritten");
         return kExitPartial;
     }
-    if (!Drawing.SaveToFile(Out, Target)) {
-        Message(OutArg + ": cannot write the drawing");
+    if (!drawing.SaveToFile(out, target)) {
+        Message(outArg + ": cannot write the drawing");
         return kExitPartial;
     }
-    if (!Loaded) {
-        Message(InArg + ": read with errors; " + OutArg + " holds what was read");
+    if (!loaded) {
+        Message(inArg + ": read with errors; " + outArg + " holds what was read");
         return kExitPartial;
     }
     return kExitOk;

@@ -23,56 +23,56 @@ const CliCommand* const kCommands[] = {
     &ExportCommand,
 };
 
-void PrintUsage(std::FILE* Out) {
-    std::fputs("usage: mulsheet COMMAND [ARGUMENTS]\n\ncommands:\n", Out);
-    for (const CliCommand* Command : kCommands)
-        std::fprintf(Out, "  %-7.*s %.*s\n", static_cast<int>(Command->Name.size()),
-                     Command->Name.data(), static_cast<int>(Command->Summary.size()),
-                     Command->Summary.data());
+void PrintUsage(std::FILE* out) {
+    std::fputs("usage: mulsheet COMMAND [ARGUMENTS]\n\ncommands:\n", out);
+    for (const CliCommand* command : kCommands)
+        std::fprintf(out, "  %-7.*s %.*s\n", static_cast<int>(command->Name.size()),
+                     command->Name.data(), static_cast<int>(command->Summary.size()),
+                     command->Summary.data());
     std::fputs("\n'mulsheet COMMAND --help' describes a command; 'mulsheet --version' tells\n"
-               "the version.\n", Out);
+               "the version.\n", out);
 }
 
-const CliCommand* FindCommand(const std::string& Name) {
-    for (const CliCommand* Command : kCommands)
-        if (Command->Name == Name) return Command;
+const CliCommand* FindCommand(const std::string& name) {
+    for (const CliCommand* command : kCommands)
+        if (command->Name == name) return command;
     return nullptr;
 }
 
 }  // namespace
 
-void PrintCommandHelp(const CliCommand& Command) {
-    std::printf("usage: mulsheet %.*s %.*s\n%.*s", static_cast<int>(Command.Name.size()),
-                Command.Name.data(), static_cast<int>(Command.Usage.size()), Command.Usage.data(),
-                static_cast<int>(Command.Details.size()), Command.Details.data());
+void PrintCommandHelp(const CliCommand& command) {
+    std::printf("usage: mulsheet %.*s %.*s\n%.*s", static_cast<int>(command.Name.size()),
+                command.Name.data(), static_cast<int>(command.Usage.size()), command.Usage.data(),
+                static_cast<int>(command.Details.size()), command.Details.data());
 }
 
-int RunCommandLine(const std::vector<std::string>& Args) {
-    if (Args.empty()) {
+int RunCommandLine(const std::vector<std::string>& args) {
+    if (args.empty()) {
         PrintUsage(stderr);
         return kExitError;
     }
-    if (Args[0] == "--version" || Args[0] == "-V") {
+    if (args[0] == "--version" || args[0] == "-V") {
         std::puts("mulsheet " MULSHEET_VERSION_STRING);
         return kExitOk;
     }
-    if (Args[0] == "--help" || Args[0] == "-h") {
+    if (args[0] == "--help" || args[0] == "-h") {
         PrintUsage(stdout);
         return kExitOk;
     }
-    const CliCommand* Command = FindCommand(Args[0]);
-    if (!Command) {
+    const CliCommand* command = FindCommand(args[0]);
+    if (!command) {
         std::fprintf(stderr, "mulsheet: unknown command '%s' (see mulsheet --help)\n",
-                     Args[0].c_str());
+                     args[0].c_str());
         return kExitError;
     }
     try {
-        return Command->Run(std::vector<std::string>(Args.begin() + 1, Args.end()));
-    } catch (const CliError& Error) {
-        std::fprintf(stderr, "mulsheet: %s\n", Error.what());
-        return Error.Status();
-    } catch (const std::exception& Error) {
-        std::fprintf(stderr, "mulsheet: %s\n", Error.what());
+        return command->Run(std::vector<std::string>(args.begin() + 1, args.end()));
+    } catch (const CliError& error) {
+        std::fprintf(stderr, "mulsheet: %s\n", error.what());
+        return error.Status();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "mulsheet: %s\n", error.what());
         return kExitError;
     }
 }

@@ -6,21 +6,21 @@
 #include "common/sjis.h"
 #include "drawing/jwwunit.h"
 
-void RequireDrawingFile(const TJwwData& Drawing, const std::string& Arg,
-                        const std::filesystem::path& File) {
-    std::error_code Error;
-    if (!std::filesystem::exists(File, Error))
-        throw CliError(kExitError, Arg + ": " + (Error ? Error.message() : "no such file"));
-    if (!Drawing.IsJwwFile(File))
-        throw CliError(kExitError, Arg + ": not a Jw_cad drawing file, or cannot be read");
+void RequireDrawingFile(const TJwwData& drawing, const std::string& arg,
+                        const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error))
+        throw CliError(kExitError, arg + ": " + (error ? error.message() : "no such file"));
+    if (!drawing.IsJwwFile(file))
+        throw CliError(kExitError, arg + ": not a Jw_cad drawing file, or cannot be read");
 }
 
-PrintFacts DrawingPrintFacts(const std::filesystem::path& File) {
-    std::error_code Error;
-    std::filesystem::path Full = std::filesystem::absolute(File, Error);
-    if (Error) Full = File;
+PrintFacts DrawingPrintFacts(const std::filesystem::path& file) {
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(file, error);
+    if (error) full = file;
     // A path Shift_JIS cannot write keeps at least its file name where it can.
-    auto Sjis = PathToSjis(Full.lexically_normal());
-    if (!Sjis) Sjis = PathToSjis(File.filename());
-    return PrintFactsOf(Sjis.value_or(std::string()), File);
+    auto sjis = PathToSjis(full.lexically_normal());
+    if (!sjis) sjis = PathToSjis(file.filename());
+    return PrintFactsOf(sjis.value_or(std::string()), file);
 }

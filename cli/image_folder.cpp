@@ -13,37 +13,37 @@ namespace {
 // A new folder with an unguessable name under the temporary folder, readable
 // only by its owner.
 fs::path MakePrivateFolder() {
-    std::error_code Error;
-    const fs::path Base = fs::temp_directory_path(Error);
-    if (Error) throw CliError(kExitError, "no temporary folder: " + Error.message());
-    std::random_device Seed;
-    std::mt19937_64 Random((static_cast<uint64_t>(Seed()) << 32) ^ Seed());
-    for (int Attempt = 0; Attempt < 100; ++Attempt) {
-        char Name[32];
-        std::snprintf(Name, sizeof Name, "mulsheet-%016llx",
-                      static_cast<unsigned long long>(Random()));
-        const fs::path Folder = Base / Name;
-        if (fs::create_directory(Folder, Error)) {
+    std::error_code error;
+    const fs::path base = fs::temp_directory_path(error);
+    if (error) throw CliError(kExitError, "no temporary folder: " + error.message());
+    std::random_device seed;
+    std::mt19937_64 random((static_cast<uint64_t>(seed()) << 32) ^ seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "mulsheet-%016llx",
+                      static_cast<unsigned long long>(random()));
+        const fs::path folder = base / name;
+        if (fs::create_directory(folder, error)) {
             // Restrict before anything is written into it; not every file system can.
-            fs::permissions(Folder, fs::perms::owner_all, fs::perm_options::replace, Error);
-            return Folder;
+            fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
+            return folder;
         }
-        if (Error) break;  // anything but "exists already" will not go away by retrying
+        if (error) break;  // anything but "exists already" will not go away by retrying
     }
-    throw CliError(kExitError, "cannot create a folder in " + Base.string() +
-                                   (Error ? ": " + Error.message() : std::string()));
+    throw CliError(kExitError, "cannot create a folder in " + base.string() +
+                                   (error ? ": " + error.message() : std::string()));
 }
 
 }  // namespace
 
-ImageFolderScope::ImageFolderScope(const std::optional<fs::path>& Dir) {
-    if (Dir) {
-        std::error_code Error;
-        fs::create_directories(*Dir, Error);
-        if (Error || !fs::is_directory(*Dir, Error))
-            throw CliError(kExitError, "cannot create the image folder " + Dir->string() +
-                                           (Error ? ": " + Error.message() : std::string()));
-        Folder_ = *Dir;
+ImageFolderScope::ImageFolderScope(const std::optional<fs::path>& dir) {
+    if (dir) {
+        std::error_code error;
+        fs::create_directories(*dir, error);
+        if (error || !fs::is_directory(*dir, error))
+            throw CliError(kExitError, "cannot create the image folder " + dir->string() +
+                                           (error ? ": " + error.message() : std::string()));
+        Folder_ = *dir;
         // The user's folder: files already there are theirs.
         Options_.KeepExistingImageFiles = true;
     } else {
@@ -56,7 +56,7 @@ ImageFolderScope::ImageFolderScope(const std::optional<fs::path>& Dir) {
 
 ImageFolderScope::~ImageFolderScope() {
     if (Private_) {
-        std::error_code Error;
-        fs::remove_all(Folder_, Error);
+        std::error_code error;
+        fs::remove_all(Folder_, error);
     }
 }
