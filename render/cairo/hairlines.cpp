@@ -61,6 +61,12 @@ private:
     int innerX1_, innerY1_, innerX2_, innerY2_;
 };
 
+// floor(v) for a v well inside the range of int, without a call.
+int Floor(double v) {
+    const int i = static_cast<int>(v);
+    return i - (v < i);
+}
+
 double Overlap(double a1, double a2, double b1, double b2) { return std::max(0.0, std::min(a2, b2) - std::max(a1, b1)); }
 
 // One segment, walked along its major axis: `along` the coordinate that
@@ -81,31 +87,38 @@ void PaintSegment(Pixels& pixels, Point p, Point q, double width, uint32_t rgb) 
     const double alongLo = Steep ? clip.y1 : clip.x1, alongHi = Steep ? clip.y2 : clip.x2;
     const double acrossLo = Steep ? clip.x1 : clip.y1, acrossHi = Steep ? clip.x2 : clip.y2;
     const double from = a0 - width / 2, to = a1 + width / 2;
-    const int first = static_cast<int>(std::floor(std::max(from, alongLo)));
+    const int first = Floor(std::max(from, alongLo));
     const int last = static_cast<int>(std::ceil(std::min(to, alongHi))) - 1;
     constexpr int kRows = 8;  // a band at most 1.5 px wide and a slope of at most 1 spans fewer
-    double cover[kRows];
+    double cover[kRows] = {};
     for (int step = first; step <= last; ++step) {
-        std::fill(std::begin(cover), std::end(cover), 0.0);
         const double mid = c0 + slope * (std::clamp(step + 0.5, a0, a1) - a0);
-        const int base = static_cast<int>(std::floor(mid - half - 0.5));
+        // Nothing of the band across this step lies in the clip (and the
+        // rows below stay small numbers).
+        if (mid + half + 1 < acrossLo || mid - half - 1 > acrossHi) continue;
+        const int base = Floor(mid - half - 0.5);
+        int used = 0;
         for (const double s : {step + 0.25, step + 0.75}) {
             const double weight = Overlap(s - 0.25, s + 0.25, from, to);
             if (weight <= 0) continue;
             const double centre = c0 + slope * (std::clamp(s, a0, a1) - a0);
             const double lo = centre - half, hi = centre + half;
-            for (int row = static_cast<int>(std::floor(lo)); row < hi; ++row) {
+            for (int row = Floor(lo); row < hi; ++row) {
                 const int k = row - base;
-                if (k >= 0 && k < kRows) cover[k] += weight * Overlap(row, row + 1.0, lo, hi);
+                if (k < 0 || k >= kRows) continue;
+                cover[k] += weight * Overlap(row, row + 1.0, lo, hi);
+                used = std::max(used, k + 1);
             }
         }
-        for (int k = 0; k < kRows; ++k) {
+        for (int k = 0; k < used; ++k) {
             const int row = base + k;
-            if (cover[k] <= 0 || row + 1 <= acrossLo || row >= acrossHi) continue;
-            if (Steep)
-                pixels.Lay(row, step, cover[k], rgb);
-            else
-                pixels.Lay(step, row, cover[k], rgb);
+            if (cover[k] > 0 && row + 1 > acrossLo && row < acrossHi) {
+                if (Steep)
+                    pixels.Lay(row, step, cover[k], rgb);
+                else
+                    pixels.Lay(step, row, cover[k], rgb);
+            }
+            cover[k] = 0;
         }
     }
 }
