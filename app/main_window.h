@@ -27,6 +27,8 @@ public:
     explicit MainWindow(TServices services);
     ~MainWindow() override;
 
+    // The widget table is laid out by hand, one widget to a declaration.
+    // clang-format off
     // Components, each declared once: parent, designed bounds (96 dpi),
     // alignment, tab order, hint, caption and handler. The order is the
     // creation order (see toolkit/widgets.h): the status bar takes the
@@ -79,6 +81,8 @@ public:
     // width (the preview's share is kept in the settings file).
     TSplitter PreviewSplitter{*this, "PreviewSplitter", {.Bounds = {0, 0, 5, 0}, .Align = TAlign::Right},
                               PreviewPanel, SheetList};
+
+    // clang-format on
 
     // State (texts are Shift_JIS)
     std::string ProgramFolder;
