@@ -39,7 +39,8 @@ bool ClipSegment(Point& a, Point& b) {
 
 }  // namespace
 
-GdiBackend::GdiBackend(HDC dc) : dc_(dc), savedDc_(SaveDC(dc)) {
+GdiBackend::GdiBackend(HDC dc, const sheets::Affine& toDevice, GdiPictures* pictures)
+    : dc_(dc), savedDc_(SaveDC(dc)), toDevice_(toDevice), scale_(toDevice.LengthScale()), pictures_(pictures) {
     SetGraphicsMode(dc_, GM_ADVANCED);
     SetBkMode(dc_, TRANSPARENT);
     SetPolyFillMode(dc_, WINDING);
@@ -52,6 +53,13 @@ GdiBackend::~GdiBackend() {
     if (brush_) DeleteObject(brush_);
     for (auto& [name, font] : fonts_)
         if (font) DeleteObject(font);
+}
+
+render::DeviceStyle GdiBackend::OnDevice(const render::DeviceStyle& style) const {
+    render::DeviceStyle device = style;
+    device.width *= scale_;
+    for (double& d : device.dash) d *= scale_;
+    return device;
 }
 
 void GdiBackend::UsePen(const render::DeviceStyle& style) {
@@ -88,6 +96,14 @@ void GdiBackend::UseBrush(uint32_t rgb) {
 
 void GdiBackend::StrokePolyline(std::span<const Point> points, bool closed, const render::DeviceStyle& style) {
     if (points.size() < 2) return;
+    std::vector<Point> device;
+    device.reserve(points.size());
+    for (const Point p : points) device.push_back(toDevice_.Map(p));
+    StrokeOnDevice(device, closed, OnDevice(style));
+}
+
+void GdiBackend::StrokeOnDevice(std::span<const Point> points, bool closed, const render::DeviceStyle& style) {
+    if (points.size() < 2) return;
     UsePen(style);
     const bool inRange = std::all_of(points.begin(), points.end(), Near);
     if (inRange) {
@@ -115,11 +131,15 @@ void GdiBackend::FillPolygon(std::span<const Point> points, const render::Device
     SelectObject(dc_, GetStockObject(NULL_PEN));
     std::vector<POINT> pixels;
     pixels.reserve(points.size());
-    for (const Point p : points) pixels.push_back(Pixel(p));
+    for (const Point p : points) pixels.push_back(Pixel(toDevice_.Map(p)));
     Polygon(dc_, pixels.data(), static_cast<int>(pixels.size()));
 }
 
-void GdiBackend::StrokeEllipseArc(const render::EllipseArc& arc, const render::DeviceStyle& style) {
+void GdiBackend::StrokeEllipseArc(const render::EllipseArc& given, const render::DeviceStyle& style) {
+    render::EllipseArc arc = given;
+    arc.centre = toDevice_.Map(given.centre);
+    arc.u = toDevice_.MapVector(given.u);
+    arc.v = toDevice_.MapVector(given.v);
     // Flattened: segments of about two pixels, at least 8 and at most 4096
     // for the whole sweep.
     const double reach = std::hypot(arc.u.x, arc.u.y) + std::hypot(arc.v.x, arc.v.y);
@@ -132,7 +152,7 @@ void GdiBackend::StrokeEllipseArc(const render::EllipseArc& arc, const render::D
         const double t = arc.start + arc.sweep * k / count;
         points.push_back(render::ArcPoint(arc, t));
     }
-    StrokePolyline(points, false, style);
+    StrokeOnDevice(points, false, OnDevice(style));
 }
 
 HFONT GdiBackend::Font(std::string_view sjisFont, bool bold) {
@@ -203,12 +223,14 @@ void GdiBackend::DrawText(const render::TextRun& run, std::string_view sjis, std
     TEXTMETRICW metrics{};
     if (!Measure(text, face, extent, metrics)) return;
     const double cell = metrics.tmAscent + metrics.tmDescent > 0 ? metrics.tmAscent + metrics.tmDescent : kNominalHeight;
-    const Point up = run.up * (1.0 / cell);
-    const Point baseline = run.base + up * metrics.tmDescent;
-    TransformedText(text, face, baseline, run.run * (1.0 / extent.cx), up, style.rgb);
+    const Point up = toDevice_.MapVector(run.up) * (1.0 / cell);
+    const Point baseline = toDevice_.Map(run.base) + up * metrics.tmDescent;
+    TransformedText(text, face, baseline, toDevice_.MapVector(run.run) * (1.0 / extent.cx), up, style.rgb);
 }
 
-void GdiBackend::FillDot(Point at, double radius, const render::DeviceStyle& style) {
+void GdiBackend::FillDot(Point given, double radius, const render::DeviceStyle& style) {
+    const Point at = toDevice_.Map(given);
+    radius *= scale_;
     if (!Near(at)) return;
     UseBrush(style.rgb);
     SelectObject(dc_, GetStockObject(NULL_PEN));
@@ -217,13 +239,48 @@ void GdiBackend::FillDot(Point at, double radius, const render::DeviceStyle& sty
             static_cast<int>(std::ceil(at.x + r)) + 1, static_cast<int>(std::ceil(at.y + r)) + 1);
 }
 
-void GdiBackend::DrawImageBox(const render::ImageBox& box, std::string_view name, const render::DeviceStyle& style) {
-    // The window shows where a picture goes and which it is, not the picture.
+void GdiBackend::DrawPicture(const GdiPicture& picture, const render::ImageBox& box) {
+    // Pixel rows run down from the box's top edge (origin + v); the world
+    // transform stretches the picture's pixel grid onto the box, so GDI (or
+    // the printer) scales it at the device's own resolution.
+    const double w = picture.width, h = picture.height;
+    const Point top = box.origin + box.v;
+    const double det = box.u.x * -box.v.y - -box.v.x * box.u.y;
+    if (!(std::abs(det) > kTiny) || !Near(top) || !Near(top + box.u - box.v)) return;
+    const XFORM m{static_cast<FLOAT>(box.u.x / w), static_cast<FLOAT>(box.u.y / w), static_cast<FLOAT>(-box.v.x / h),
+                  static_cast<FLOAT>(-box.v.y / h), static_cast<FLOAT>(top.x), static_cast<FLOAT>(top.y)};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = picture.width;
+    info.bmiHeader.biHeight = -picture.height;  // rows from the top
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    const int oldMode = SetStretchBltMode(dc_, HALFTONE);
+    SetBrushOrgEx(dc_, 0, 0, nullptr);
+    if (SetWorldTransform(dc_, &m)) {
+        StretchDIBits(dc_, 0, 0, picture.width, picture.height, 0, 0, picture.width, picture.height,
+                      picture.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+        ModifyWorldTransform(dc_, nullptr, MWT_IDENTITY);
+    }
+    SetStretchBltMode(dc_, oldMode);
+}
+
+void GdiBackend::DrawImageBox(const render::ImageBox& given, std::string_view name, const render::DeviceStyle& style) {
+    render::ImageBox box = given;
+    box.origin = toDevice_.Map(given.origin);
+    box.u = toDevice_.MapVector(given.u);
+    box.v = toDevice_.MapVector(given.v);
+    if (box.picture && pictures_) {
+        if (const GdiPicture* picture = pictures_->Find(name)) DrawPicture(*picture, box);
+    }
+    // Where a picture goes and which it is: over the picture, or alone
+    // when there is none to draw (the window's pane draws no pictures).
     const Point o = box.origin;
     const Point corners[4] = {o, o + box.u, o + box.u + box.v, o + box.v};
-    render::DeviceStyle solid = style;
+    render::DeviceStyle solid = OnDevice(style);
     solid.dash.clear();
-    StrokePolyline(corners, true, solid);
+    StrokeOnDevice(corners, true, solid);
     const double ul = std::hypot(box.u.x, box.u.y), vl = std::hypot(box.v.x, box.v.y);
     const std::wstring text = SjisToWideLossy(name);
     if (!(ul > 0 && vl > 0) || text.empty()) return;
@@ -237,7 +294,10 @@ void GdiBackend::DrawImageBox(const render::ImageBox& box, std::string_view name
                     style.rgb);
 }
 
-void GdiBackend::PushClip(const render::Box& box) {
+void GdiBackend::PushClip(const render::Box& given) {
+    // Upright boxes stay upright under the maps a page takes (scaled,
+    // moved, turned a quarter).
+    const render::Box box = toDevice_.MapBox(given);
     SaveDC(dc_);
     const POINT a = Pixel({box.x1, box.y1});
     const POINT b = Pixel({std::ceil(box.x2), std::ceil(box.y2)});

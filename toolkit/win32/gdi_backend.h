@@ -1,6 +1,9 @@
-// The display list drawn with GDI on a device context (the preview pane's
-// memory bitmap). Replay hands it device pixels, y down; pixel (i, j) covers
+// The display list drawn with GDI on a device context: the preview pane's
+// memory bitmap, a printer's page (gdi_page_sink.h). Replay hands it its own
+// units, y down, which `toDevice` maps onto the device's pixels (the
+// identity for the pane, which replays in pixels); pixel (i, j) covers
 // i..i+1, j..j+1 as in a Cairo image, so the two pictures of one view agree.
+// Line widths, dashes and dots are scaled with the map.
 #pragma once
 
 #include "toolkit/win32/wide_text.h"
@@ -9,10 +12,14 @@
 #include <string>
 
 #include "render/backend.h"
+#include "sheets/geometry.h"
+#include "toolkit/win32/gdi_pictures.h"
 
 class GdiBackend : public render::RenderBackend {
 public:
-    explicit GdiBackend(HDC dc);
+    // `pictures`, when given, must outlive the backend; without it (or for a
+    // picture it cannot read) an image is drawn as its outlined box and name.
+    explicit GdiBackend(HDC dc, const sheets::Affine& toDevice = {}, GdiPictures* pictures = nullptr);
     ~GdiBackend() override;
     GdiBackend(const GdiBackend&) = delete;
     GdiBackend& operator=(const GdiBackend&) = delete;
@@ -29,6 +36,10 @@ public:
     void PopClip() override;
 
 private:
+    // The style's widths and dashes on the device.
+    render::DeviceStyle OnDevice(const render::DeviceStyle& style) const;
+    void StrokeOnDevice(std::span<const render::Point> points, bool closed, const render::DeviceStyle& style);
+    void DrawPicture(const GdiPicture& picture, const render::ImageBox& box);
     void UsePen(const render::DeviceStyle& style);
     void UseBrush(uint32_t rgb);
     // The face for a font name as the drawing stores it, made at kNominalHeight.
@@ -43,6 +54,9 @@ private:
 
     HDC dc_;
     int savedDc_;
+    sheets::Affine toDevice_;
+    double scale_;  // how much toDevice_ stretches lengths
+    GdiPictures* pictures_;
     HPEN pen_ = nullptr;
     render::DeviceStyle penStyle_;
     HBRUSH brush_ = nullptr;
