@@ -120,9 +120,10 @@ void TJwCadSheetPrinter::Begin(const TPrintRequest& request) {
         texts_ = std::make_unique<TCopyTexts>(*request.Drawing, request.Loaded->Path);
 }
 
-void TJwCadSheetPrinter::End() {
+TRunEnded TJwCadSheetPrinter::End(bool) {
     texts_.reset();
     request_ = nullptr;
+    return {};  // what Jw_cad was started on is its own
 }
 
 std::optional<TSheetPrinted> TJwCadSheetPrinter::PrintSheet(const TRunSheet& sheet, IRunObserver& observer) {

@@ -50,7 +50,7 @@ public:
     void Abandon() override;
     void Begin(const TPrintRequest& request) override;
     std::optional<TSheetPrinted> PrintSheet(const TRunSheet& sheet, IRunObserver& observer) override;
-    void End() override;
+    TRunEnded End(bool stopped) override;
 
 private:
     class TCopyTexts;

@@ -179,8 +179,8 @@ private:
     bool IsLoadedDrawing(const std::string& fileName) const;
     void SetStatus(std::string_view text);
     void SetPrintControls(bool enabled);
-    // The sheet printer of a way of printing.
-    std::unique_ptr<ISheetPrinter> SheetPrinterFor(TPrintWay way);
+    // The sheet printer of the request's way of printing.
+    std::unique_ptr<ISheetPrinter> SheetPrinterFor(const TPrintRequest& request);
     // Selects exactly the request's lines, when it is of this list.
     void ShowChosen(const TPrintRequest& request);
     class TRunReporter;

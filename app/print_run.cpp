@@ -9,6 +9,9 @@ TWayTexts WayTexts(TPrintWay way) {
     switch (way) {
         case TPrintWay::JwCad:
             break;
+        case TPrintWay::Direct:
+            return {Texts::ConfirmPrintDirect, Texts::PrintDoneDirect, Texts::PrintStoppedDirect,
+                    Texts::PrinterTried};
     }
     return {Texts::ConfirmPrint, Texts::PrintDone, Texts::PrintStopped, Texts::JwCadTried};
 }
@@ -30,10 +33,13 @@ TRunReport RunPrint(const TPrintRequest& request, ISheetPrinter& printer, IRunOb
     TRunReport report;
     int started = 0;            // sheets that went out (or may still)
     std::optional<std::string> programTried;  // the program that could not be started
+    std::vector<TRunLogEntry> sent;  // sheets whose page went into the printer's job
     auto ended = [&](const TRunSheet& sheet, const TSheetPrinted& printed) {
         report.Sheets.push_back({sheet.Key, printed.Outcome});
-        observer.SheetEnded({runTime, drawing, sheet.Key, ExtractFileName(printed.Copy), printed.Outcome,
-                             printed.SecondsWaited, printed.Note});
+        const TRunLogEntry entry{runTime, drawing, sheet.Key, ExtractFileName(printed.Copy), printed.Outcome,
+                                 printed.SecondsWaited, printed.Note};
+        if (printed.Outcome == TSheetOutcome::Sent) sent.push_back(entry);
+        observer.SheetEnded(entry);
     };
 
     printer.Begin(request);
@@ -63,10 +69,12 @@ TRunReport RunPrint(const TPrintRequest& request, ISheetPrinter& printer, IRunOb
                 programTried = printed->Note;
                 [[fallthrough]];
             case TSheetOutcome::NotWritten:
+            case TSheetOutcome::Refused:
                 ++report.Failures;
                 break;
             case TSheetOutcome::Started:
             case TSheetOutcome::TimedOut:
+            case TSheetOutcome::Sent:
                 ++started;
                 break;
             case TSheetOutcome::Stopped:
@@ -76,9 +84,32 @@ TRunReport RunPrint(const TPrintRequest& request, ISheetPrinter& printer, IRunOb
         ended(sheet, *printed);
         observer.Serve();
     }
-    printer.End();
-
+    const TRunEnded end = printer.End(report.Stopped || stopAsked);
+    if (end.SentBecame && !sent.empty()) {
+        // The job did not go out: its sheets are logged again with what
+        // became of them, so that a retry prints them.
+        for (auto& result : report.Sheets)
+            if (result.Outcome == TSheetOutcome::Sent) result.Outcome = *end.SentBecame;
+        for (auto entry : sent) {
+            entry.Outcome = *end.SentBecame;
+            entry.Note = end.Reason;
+            observer.SheetEnded(entry);
+        }
+        if (*end.SentBecame != TSheetOutcome::Stopped) {
+            report.Failures += static_cast<int>(sent.size());
+            started -= static_cast<int>(sent.size());
+        }
+    }
+    if (end.SentBecame == TSheetOutcome::Stopped && !report.Stopped) {
+        // Stopped while its last sheet printed, and the job dropped.
+        report.Stopped = true;
+        observer.Status(texts.Stopped);
+    }
     if (report.Stopped) return report;
+    if (end.SentBecame == TSheetOutcome::Refused) {
+        observer.Status(std::string(Texts::JobRefused) + end.Reason);
+        return report;
+    }
     if (report.Failures == 0) {
         observer.Status(texts.Done);
     } else if (started == 0) {

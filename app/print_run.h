@@ -22,6 +22,9 @@ enum class TPrintWay {
     // Per sheet a copy of the drawing carrying the sheet's print settings,
     // and Jw_cad started on it with "/p".
     JwCad,
+    // The sheets drawn by the program as pages of one job, straight to the
+    // printer chosen (IPagePrinter), without Jw_cad.
+    Direct,
 };
 
 // What one print run prints, and how; fixed when it starts.
@@ -36,6 +39,7 @@ struct TPrintRequest {
     std::string Prefix, Suffix;       // around the key in the name of a sheet's copy
     bool InOrder = false;             // each sheet ends before the next starts
     int WaitLimitSeconds = 120;       // in order: how long to wait for one sheet to end
+    int Copies = 1;                   // directly: the copies asked for (the print dialog may change them)
 };
 
 // What the run tells while it goes on. Texts are Shift_JIS.

@@ -1,7 +1,5 @@
 #include "app/printer_facts.h"
 
-#include <cmath>
-
 #include "app/texts.h"
 #include "common/number_text.h"
 
@@ -23,12 +21,6 @@ int OffsetXDots(IPrinter& p) { return p.DeviceCaps(CapPhysicalOffsetX); }
 int OffsetYDots(IPrinter& p) { return p.DeviceCaps(CapPhysicalOffsetY); }
 int PageWidthDots(IPrinter& p) { return p.DeviceCaps(CapHorzRes); }
 int PageHeightDots(IPrinter& p) { return p.DeviceCaps(CapVertRes); }
-
-double DotsToMM(int dots, int dotsPerInch) {
-    // A printer reporting no resolution must not be divided by.
-    if (dotsPerInch == 0) return 0.0;
-    return std::trunc(static_cast<double>(dots) * 2540.0 / dotsPerInch + 0.5) / 100.0;
-}
 
 // The dots are asked first, then the resolution.
 double PaperWidthMM(IPrinter& p) {
@@ -54,17 +46,6 @@ double PageWidthMM(IPrinter& p) {
 double PageHeightMM(IPrinter& p) {
     const int d = PageHeightDots(p);
     return DotsToMM(d, PrinterDpiY(p));
-}
-
-sheets::PaperFacts PaperFactsOf(IPrinter& p) {
-    sheets::PaperFacts facts;
-    facts.paperWidthMM = RoundDigits(PaperWidthMM(p), 0);
-    facts.paperHeightMM = RoundDigits(PaperHeightMM(p), 0);
-    facts.offsetXMM = OffsetXMM(p);
-    facts.offsetYMM = OffsetYMM(p);
-    facts.pageWidthMM = PageWidthMM(p);
-    facts.pageHeightMM = PageHeightMM(p);
-    return facts;
 }
 
 sheets::PaperFacts FramingPaperOf(IPrinter& p) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sheets/sheet_frame.h"
+#include "toolkit/printer_paper.h"
 #include "toolkit/services.h"
 
 std::string GetPrinterName(IPrinter& printer);
@@ -25,12 +26,6 @@ double OffsetXMM(IPrinter& printer);
 double OffsetYMM(IPrinter& printer);
 double PageWidthMM(IPrinter& printer);
 double PageHeightMM(IPrinter& printer);
-// Millimetres of d dots at r dots per inch, to hundredths; 0 when r is 0.
-double DotsToMM(int dots, int dotsPerInch);
-// What the print run takes from the printer, once per run, asked in the
-// order PaperWidthMM, PaperHeightMM, OffsetXMM, OffsetYMM, PageWidthMM,
-// PageHeightMM; the paper rounded to whole millimetres.
-sheets::PaperFacts PaperFactsOf(IPrinter& printer);
 // The paper the window frames sheets on: the printer's, or A4 portrait
 // without margins (as the command-line tool assumes) when no printer can be
 // measured.

@@ -24,7 +24,8 @@ constexpr std::string_view kHeaderFirstColumn = "日時";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Outcome words, in the order of TSheetOutcome.
-constexpr std::string_view kOutcomeWords[] = {"起動", "書込不可", "起動不可", "中断", "終了待ち時間切れ"};
+constexpr std::string_view kOutcomeWords[] = {"起動", "書込不可", "起動不可", "中断", "終了待ち時間切れ",
+                                              "送信", "印刷不可"};
 
 // Tabs and line ends would break the columns; names never hold them, but a
 // drawing's text may.
@@ -79,7 +80,7 @@ std::string_view OutcomeWord(TSheetOutcome outcome) { return kOutcomeWords[stati
 
 bool OutcomeFailed(TSheetOutcome outcome) {
     return outcome == TSheetOutcome::NotWritten || outcome == TSheetOutcome::NotStarted ||
-           outcome == TSheetOutcome::Stopped;
+           outcome == TSheetOutcome::Stopped || outcome == TSheetOutcome::Refused;
 }
 
 std::string RunTimeNow() {

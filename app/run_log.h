@@ -18,6 +18,8 @@ enum class TSheetOutcome {
     NotStarted,  // the copy was written, Jw_cad could not be started
     Stopped,     // ESC stopped the run before this sheet
     TimedOut,    // printing in order: Jw_cad had not ended within the limit and was left running
+    Sent,        // printing directly: the sheet's page went to the printer in the run's job
+    Refused,     // printing directly: the printer refused the job, or the page could not be drawn
 };
 
 // One sheet of a run. Texts are Shift_JIS; the log holds them in UTF-8.
@@ -44,7 +46,7 @@ struct TSheetResult {
 std::string_view OutcomeWord(TSheetOutcome outcome);
 // Did the sheet fail to print (so that a retry should print it again)? A
 // Jw_cad left running after the wait limit was started and may still print:
-// not a failure.
+// not a failure; a page sent to the printer is printed, a refused one not.
 bool OutcomeFailed(TSheetOutcome outcome);
 
 // The local time now, as RunTime holds it.

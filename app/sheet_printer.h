@@ -27,6 +27,14 @@ struct TSheetPrinted {
     bool StopAsked = false;  // a stop was asked while it printed: no further sheet
 };
 
+// What became of the sheets reported sent once the run has ended.
+struct TRunEnded {
+    // Set when they did not reach paper after all: Refused (the printer
+    // refused the job; Reason says why) or Stopped (the job was dropped).
+    std::optional<TSheetOutcome> SentBecame{};
+    std::string Reason{};
+};
+
 class ISheetPrinter {
 public:
     virtual ~ISheetPrinter() = default;
@@ -39,6 +47,7 @@ public:
     virtual void Begin(const TPrintRequest& request) = 0;
     // One sheet; nullopt when its line reads as no sheet (passed over).
     virtual std::optional<TSheetPrinted> PrintSheet(const TRunSheet& sheet, IRunObserver& observer) = 0;
-    // The run has ended: what the run changed is put back.
-    virtual void End() = 0;
+    // The run has ended, `stopped` before its last sheet: what the run
+    // changed is put back, and what it printed goes out (or is dropped).
+    virtual TRunEnded End(bool stopped) = 0;
 };

@@ -67,6 +67,14 @@ extern const std::string_view NothingPrintedEnd;
 extern const std::string_view JwCadTried;
 extern const std::string_view CopiesKeptBegin;
 extern const std::string_view CopiesKeptEnd;
+// Printing directly to a printer, without Jw_cad
+extern const std::string_view ConfirmPrintDirect;
+extern const std::string_view PrintDoneDirect;
+extern const std::string_view PrintStoppedDirect;
+extern const std::string_view PrinterTried;
+extern const std::string_view JobRefused;
+extern const std::string_view PageNotDrawn;
+extern const std::string_view DirectNotAvailable;
 
 // What to do, said in the preview pane and the findings list
 extern const std::string_view NoDrawingNotice;

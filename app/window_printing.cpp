@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/direct_sheet_printer.h"
 #include "app/file_names.h"
 #include "app/jwcad_sheet_printer.h"
 #include "app/main_window.h"
@@ -69,10 +70,13 @@ TPrintRequest MainWindow::PrintRequest() const {
 
 void MainWindow::PrintSelectedSheets() { PrintSheets(PrintRequest()); }
 
-std::unique_ptr<ISheetPrinter> MainWindow::SheetPrinterFor(TPrintWay way) {
-    switch (way) {
+std::unique_ptr<ISheetPrinter> MainWindow::SheetPrinterFor(const TPrintRequest& request) {
+    switch (request.Way) {
         case TPrintWay::JwCad:
             break;
+        case TPrintWay::Direct:
+            return std::make_unique<TDirectSheetPrinter>(
+                TDirectSheetPrinter::TPlace{Services.PagePrinter, this, request.Copies});
     }
     return std::make_unique<TJwCadSheetPrinter>(TJwCadSheetPrinter::TPlace{
         Services.Shell, Services.Printer, copies_, this, ProgramFolder, [this] {
@@ -96,12 +100,14 @@ void MainWindow::PrintSheets(const TPrintRequest& request) {
     // The list shows what prints.
     ShowChosen(request);
     lastRunOutcome_ = TPrintOutcome::Refused;
-    if (HoldsAnyCharacterOf(request.Prefix, kForbiddenNameChars)) {
+    // The prefix and suffix name the Jw_cad way's copies.
+    const bool copies = request.Way == TPrintWay::JwCad;
+    if (copies && HoldsAnyCharacterOf(request.Prefix, kForbiddenNameChars)) {
         SetStatus(Texts::BadPrefix);
         PrefixEdit.SetFocus();
         return;
     }
-    if (HoldsAnyCharacterOf(request.Suffix, kForbiddenNameChars)) {
+    if (copies && HoldsAnyCharacterOf(request.Suffix, kForbiddenNameChars)) {
         SetStatus(Texts::BadSuffix);
         SuffixEdit.SetFocus();
         return;
@@ -114,7 +120,7 @@ void MainWindow::PrintSheets(const TPrintRequest& request) {
         SetStatus(Texts::NoSheetChosen);
         return;
     }
-    const auto printer = SheetPrinterFor(request.Way);
+    const auto printer = SheetPrinterFor(request);
     if (const auto refusal = printer->Prepare()) {
         SetStatus(*refusal);
         return;

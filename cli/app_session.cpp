@@ -96,11 +96,13 @@ AppSession::AppSession(const SessionOptions& options) {
     headless.Arguments = {options.DrawingArg};
     headless.Printer = options.Printer;
     headless.Dialogs = options.Dialogs;
+    headless.PageDestination = options.PageDestination;
+    headless.PageCopies = options.PageCopies;
     backend_ = std::make_unique<HeadlessBackend>(headless);
     registry_ = std::make_unique<OpenCommandOverride>(backend_->Registry, options.OpenCommand);
     auto& b = *backend_;
     form_ = std::make_unique<MainWindow>(
-        TServices{b.Application, b.Printer, *registry_, b.Shell, b.Keyboard, b.Dialogs, b.Locks});
+        TServices{b.Application, b.Printer, *registry_, b.Shell, b.Keyboard, b.Dialogs, b.Locks, b.PagePrinter});
     b.Attach(*form_, form_->StatusBar);
 }
 

@@ -16,6 +16,10 @@ struct SessionOptions {
     std::optional<std::string> WorkDirArg;  // --work-dir
     std::optional<HeadlessPrinterCaps> Printer;
     HeadlessDialogMode Dialogs = HeadlessDialogMode::Terminal;
+    // The printer of the direct way (print --direct): a CUPS destination
+    // (UTF-8; empty: the default one) and the copies.
+    std::string PageDestination;
+    int PageCopies = 1;
     // Jw_cad's open command for this run only (Shift_JIS), instead of the
     // registry's.
     std::optional<std::string> OpenCommand;

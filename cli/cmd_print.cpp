@@ -1,7 +1,8 @@
 // mulsheet print FILE [--sheets KEY,KEY,...] [--prefix TEXT] [--suffix TEXT] [--yes]
 //   [--keep-copies] [--jwcad PROGRAM] [--printer-name NAME]
 //   [--printer-caps DPI,PAPERW,PAPERH,OFFX,OFFY,PAGEW,PAGEH] [--work-dir DIR]
-// The print run as the window does it.
+// mulsheet print FILE --direct [--printer-name NAME] [--copies N] [--sheets ...] [--yes] [--wait]
+// The print run as the window does it, through Jw_cad or straight to a CUPS printer.
 
 #include <charconv>
 #include <cstdio>
@@ -22,7 +23,43 @@ constexpr OptionDef kPrintOptions[] = {
     {"yes", false},         {"keep-copies", false}, {"jwcad", true},
     {"printer-name", true}, {"printer-caps", true}, {"work-dir", true},
     {"in-order", false},    {"wait-limit", true},   {"failed-only", false},
+    {"direct", false},      {"copies", true},       {"wait", false},
 };
+
+// Options that only the Jw_cad way has a use for.
+constexpr const char* kJwCadOnly[] = {"prefix", "suffix", "in-order", "wait-limit", "keep-copies", "jwcad"};
+
+int WholeNumber(const std::string& option, const std::string& text, int least) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < least)
+        throw CliError(kExitError, "--" + option + ": a whole number of at least " + std::to_string(least));
+    return value;
+}
+
+// Waits for the jobs the run sent until CUPS says how each ended; true when
+// every one completed. Ctrl+C ends the wait.
+bool WaitForJobs(HeadlessBackend& backend) {
+    bool completed = true;
+    for (const int id : backend.PagePrinter.SentJobs()) {
+        const auto end = backend.PagePrinter.WaitForJob(
+            id, [&] { return backend.Keyboard.EscapeHeld(); },
+            [&](const std::string&) {
+                std::fprintf(stderr, "mulsheet: job %d waits: the printer is stopped\n", id);
+            });
+        const char* said = "";
+        switch (end) {
+            case CupsPagePrinter::JobEnd::Completed: continue;
+            case CupsPagePrinter::JobEnd::Cancelled: said = "was cancelled"; break;
+            case CupsPagePrinter::JobEnd::Aborted: said = "was aborted by the printer"; break;
+            case CupsPagePrinter::JobEnd::WaitStopped: said = "is not done; stopped waiting"; break;
+            case CupsPagePrinter::JobEnd::Unknown: said = "cannot be followed"; break;
+        }
+        std::fprintf(stderr, "mulsheet: job %d %s\n", id, said);
+        completed = false;
+    }
+    return completed;
+}
 
 std::string ToSjis(const std::string& option, const std::string& utf8) {
     const auto sjis = Utf8ToSjis(utf8);
@@ -36,6 +73,12 @@ int RunPrint(const std::vector<std::string>& Args) {
         PrintCommandHelp(PrintCommand);
         return kExitOk;
     }
+    const bool Direct = Parsed.Has("direct");
+    for (const char* Option : kJwCadOnly)
+        if (Direct && Parsed.Has(Option))
+            throw CliError(kExitError, std::string("--") + Option + " is for printing through Jw_cad, not with --direct");
+    for (const char* Option : {"copies", "wait"})
+        if (!Direct && Parsed.Has(Option)) throw CliError(kExitError, std::string("--") + Option + " needs --direct");
     SessionOptions Options = SessionOptionsFrom(Parsed);
     // The log names the drawing by its full path, so that --failed-only
     // finds its runs from any folder.
@@ -52,8 +95,22 @@ int RunPrint(const std::vector<std::string>& Args) {
         if (!Parsed.Has("in-order")) throw CliError(kExitError, "--wait-limit needs --in-order");
         WaitLimit = Seconds;
     }
-    Options.Dialogs = Parsed.Has("yes") ? HeadlessDialogMode::AlwaysYes : HeadlessDialogMode::Terminal;
+    const int Copies = Parsed.Get("copies") ? WholeNumber("copies", *Parsed.Get("copies"), 1) : 1;
     Options.Printer = PrinterFromOptions(Parsed);
+    if (Direct) {
+        // The sheets are framed on the paper of the printer that prints
+        // them: the CUPS destination's own, unless --printer-caps says.
+        const std::string Name = Parsed.Get("printer-name") ? *Parsed.Get("printer-name") : std::string();
+        const auto Destination = QueryCupsPrinter(Name);
+        if (!Destination)
+            throw CliError(kExitPartial, Name.empty() ? "no printer: CUPS has no default destination"
+                                                      : "no printer: CUPS knows no destination " + Name);
+        if (!Parsed.Get("printer-caps")) Options.Printer = *Destination;
+        Options.Printer->Name = Destination->Name;
+        Options.PageDestination = Destination->Name;
+        Options.PageCopies = Copies;
+    }
+    Options.Dialogs = Parsed.Has("yes") ? HeadlessDialogMode::AlwaysYes : HeadlessDialogMode::Terminal;
     if (const auto* Program = Parsed.Get("jwcad")) {
         // Quoted, as an open command with a blank in its path is registered.
         const auto absolute = std::filesystem::absolute(ArgPath(*Program)).string();
@@ -77,6 +134,10 @@ int RunPrint(const std::vector<std::string>& Args) {
     // The options of this run go into its request; the window's own (the
     // saved settings) are never changed by them.
     TPrintRequest Request = Form.PrintRequest();
+    if (Direct) {
+        Request.Way = TPrintWay::Direct;
+        Request.Copies = Copies;
+    }
     if (Prefix) Request.Prefix = *Prefix;
     if (Suffix) Request.Suffix = *Suffix;
     Request.InOrder = Parsed.Has("in-order") || Request.InOrder;
@@ -108,8 +169,9 @@ int RunPrint(const std::vector<std::string>& Args) {
 
     if (Parsed.Has("keep-copies")) Form.KeepPrintCopies();
     Form.PrintSheets(Request);
-    const bool Complete = Form.LastRunOutcome() == MainWindow::TPrintOutcome::Finished &&
-                          Form.LastRunFailures() == 0;
+    bool Complete = Form.LastRunOutcome() == MainWindow::TPrintOutcome::Finished &&
+                    Form.LastRunFailures() == 0;
+    if (Complete && Parsed.Has("wait")) Complete = WaitForJobs(Backend);
     // The command ends with its run: closing deletes the copies of the
     // Jw_cads that have ended and leaves those still running, saying so.
     Session.Close();
@@ -125,8 +187,9 @@ const CliCommand PrintCommand{
     "FILE [--sheets KEY,KEY,...] [--prefix TEXT] [--suffix TEXT] [--yes] [--keep-copies]\n"
     "       [--jwcad PROGRAM] [--printer-name NAME]\n"
     "       [--printer-caps DPI,PAPERW,PAPERH,OFFX,OFFY,PAGEW,PAGEH] [--work-dir DIR]\n"
-    "       [--in-order [--wait-limit SECONDS]] [--failed-only]",
-    "print sheets of a drawing through Jw_cad as the window does",
+    "       [--in-order [--wait-limit SECONDS]] [--failed-only]\n"
+    "       FILE --direct [--printer-name NAME] [--copies N] [--sheets KEY,...] [--yes] [--wait]",
+    "print sheets of a drawing through Jw_cad as the window does, or straight to a printer",
     "  --sheets KEYS    the sheets to print, by the key before the ':' of their line\n"
     "                   (default: all)\n"
     "  --prefix TEXT    prefix of the copies' names for this run (default: the saved\n"
@@ -146,6 +209,15 @@ const CliCommand PrintCommand{
     "                   left running and the run goes on (default: the saved one, 120)\n"
     "  --failed-only    print the sheets that did not print in the last run of this\n"
     "                   drawing logged in the work folder's Mulsheet.log\n"
+    "  --direct         print without Jw_cad: the sheets drawn as 'export' draws them,\n"
+    "                   one page each, sent as one job to the CUPS destination\n"
+    "                   --printer-name names (default: the default destination), framed\n"
+    "                   on its paper (or --printer-caps); not with --prefix, --suffix,\n"
+    "                   --in-order, --wait-limit, --keep-copies or --jwcad\n"
+    "  --copies N       with --direct: copies of the job (default 1)\n"
+    "  --wait           with --direct: wait until CUPS reports the job completed,\n"
+    "                   cancelled or aborted (Ctrl+C ends the wait); exit 0 only when\n"
+    "                   completed\n"
     "Every run is logged in Mulsheet.log in the work folder.\n"
     "Ctrl+C during the run stops it before the next sheet, as ESC does.\n"
     "Exit status: 0 every selected sheet written and started, 1 otherwise, 2 nothing\n"

@@ -1,14 +1,20 @@
 // The operating-system services the program uses, as interfaces that each
-// backend implements: application, printer, registry, shell, keyboard,
-// dialogs, dropped files and file locks. Texts are Shift_JIS bytes unless noted.
+// backend implements: application, printer, page printer, registry, shell,
+// keyboard, dialogs, dropped files and file locks. Texts are Shift_JIS bytes
+// unless noted.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "render/page_sink.h"
+#include "sheets/sheet_frame.h"
 
 class TForm;
 class TOpenDialog;
@@ -47,6 +53,52 @@ public:
     virtual std::string PrinterName() = 0;
     // The current printer's device capability; 0 without a printer.
     virtual int DeviceCaps(TDeviceCap cap) = 0;
+};
+
+// One print job of pages the program draws itself: each page begun on the
+// job is a page of the printout. Nothing reaches paper before Finish.
+class IPageJob : public render::PageSink {
+public:
+    // Sends the job to the printer; false with the reason (Shift_JIS) when
+    // the printer or its spooler refused it. Called once, after the last page.
+    virtual bool Finish(std::string& error) = 0;
+    // Drops the job before the next page: nothing of it is printed.
+    virtual void Abort() = 0;
+};
+
+struct TPageJobSettings {
+    std::string Title;  // the job's name in the printer's queue: the drawing's file name
+    int Copies = 1;
+    // A file the printer writes instead of paper (a PDF printer); empty for paper.
+    std::filesystem::path OutputFile{};
+    // The file of a picture the drawing names (Shift_JIS); empty when it has none.
+    std::function<std::filesystem::path(std::string_view)> Images{};
+};
+
+// How choosing the printer ended.
+enum class TPrinterChoice {
+    Chosen,        // a printer and copies are chosen
+    Cancelled,     // the user closed the print dialog
+    NoPrinter,     // no printer is installed or the named one is unknown
+    NotAvailable,  // this build cannot print pages itself
+};
+
+// The printer for pages the program draws itself (the direct way of printing).
+class IPagePrinter {
+public:
+    virtual ~IPagePrinter() = default;
+    // Chooses or confirms the printer and the number of copies: Windows shows
+    // its print dialog starting from `copies`; headless takes the printer and
+    // copies it was given. `copies` holds the copies chosen.
+    virtual TPrinterChoice Choose(const TForm* owner, int& copies) = 0;
+    // The chosen printer's name.
+    virtual std::string PrinterName() = 0;
+    // The chosen printer's paper and unprintable margins: each sheet is
+    // framed on the paper of the printer that prints it.
+    virtual sheets::PaperFacts Paper() = 0;
+    // Starts one job on the chosen printer; nullptr with the reason
+    // (Shift_JIS) when it cannot be started.
+    virtual std::unique_ptr<IPageJob> StartJob(const TPageJobSettings& settings, std::string& error) = 0;
 };
 
 // A registry value in the registry's own form, carried through unchanged.
@@ -173,4 +225,5 @@ struct TServices {
     IKeyboard& Keyboard;
     IDialogs& Dialogs;
     IFileLocks& Locks;
+    IPagePrinter& PagePrinter;
 };

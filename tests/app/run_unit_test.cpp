@@ -29,7 +29,10 @@ public:
         if (found != Results.end()) return found->second;
         return TSheetPrinted{.Copy = "/work/Z" + sheet.Key + ".JWW"};
     }
-    void End() override { Calls.push_back("end"); }
+    TRunEnded End(bool) override {
+        Calls.push_back("end");
+        return {};
+    }
 };
 
 class Recorder : public IRunObserver {

@@ -16,12 +16,13 @@ HeadlessBackend::HeadlessBackend(const HeadlessOptions& options)
       Registry(options.RegistryFile ? *options.RegistryFile
                                     : Application.WorkFolder() / kRegistryFileName),
       Dialogs(options.Dialogs),
+      PagePrinter({options.PageDestination, options.PageCopies, options.Printer}),
       Status(options.StatusOut) {
     Registry.Load();
 }
 
 TServices HeadlessBackend::Services() {
-    return TServices{Application, Printer, Registry, Shell, Keyboard, Dialogs, Locks};
+    return TServices{Application, Printer, Registry, Shell, Keyboard, Dialogs, Locks, PagePrinter};
 }
 
 void HeadlessBackend::Attach(TForm& form, TStatusBar& statusBar) {

@@ -19,6 +19,7 @@
 #include "toolkit/headless/file_locks.h"
 #include "toolkit/headless/form_peer.h"
 #include "toolkit/headless/keyboard.h"
+#include "toolkit/headless/page_printer.h"
 #include "toolkit/headless/printer.h"
 #include "toolkit/headless/registry.h"
 #include "toolkit/headless/shell.h"
@@ -33,6 +34,11 @@ struct HeadlessOptions {
     std::optional<HeadlessPrinterCaps> Printer{};
     bool AskCups = true;
     bool NoPrinter = false;
+    // The printer of pages drawn by the program (the direct way of printing):
+    // a CUPS destination (empty: the default one), asked only when that way
+    // prints, framing on Printer's paper when given, else on its own.
+    std::string PageDestination{};
+    int PageCopies = 1;
     // The registry file: nullopt means WorkFolder / "registry.reg"; an empty
     // path keeps the registry in memory only.
     std::optional<std::filesystem::path> RegistryFile{};
@@ -53,6 +59,7 @@ public:
     HeadlessKeyboard Keyboard;
     HeadlessDialogs Dialogs;
     HeadlessFileLocks Locks;
+    CupsPagePrinter PagePrinter;
     HeadlessFormPeer FormPeer;
     HeadlessStatusEcho Status;
 

@@ -71,7 +71,9 @@ HeadlessPrinterCaps DefaultPrinterCaps() {
     return CapsFromHundredthsMM(kDefaultPrinterName, 21000, 29700, 0, 0, 0, 0);
 }
 
-std::optional<HeadlessPrinterCaps> QueryCupsDefaultPrinter() {
+std::optional<HeadlessPrinterCaps> QueryCupsDefaultPrinter() { return QueryCupsPrinter({}); }
+
+std::optional<HeadlessPrinterCaps> QueryCupsPrinter(const std::string& name) {
 #ifdef MULSHEET_WITH_CUPS
     // An own connection, so that neither connecting nor a silent server can
     // hold the program: CUPS_HTTP_DEFAULT has no time bound of ours.
@@ -83,7 +85,7 @@ std::optional<HeadlessPrinterCaps> QueryCupsDefaultPrinter() {
     httpSetTimeout(http, RequestSeconds, nullptr, nullptr);
 
     std::optional<HeadlessPrinterCaps> caps;
-    if (cups_dest_t* dest = cupsGetNamedDest(http, nullptr, nullptr)) {
+    if (cups_dest_t* dest = cupsGetNamedDest(http, name.empty() ? nullptr : name.c_str(), nullptr)) {
         caps = DefaultPrinterCaps();
         if (cups_dinfo_t* info = cupsCopyDestInfo(http, dest)) {
             if (auto size = DefaultMedia(http, dest, info))
@@ -97,6 +99,7 @@ std::optional<HeadlessPrinterCaps> QueryCupsDefaultPrinter() {
     httpClose(http);
     return caps;
 #else
+    (void)name;
     return std::nullopt;
 #endif
 }

@@ -39,6 +39,8 @@ inline constexpr const char* kDefaultPrinterName = "Mulsheet default printer";
 // Bounded in time: connecting and each request give up after 3 seconds; no
 // server at all answers at once.
 std::optional<HeadlessPrinterCaps> QueryCupsDefaultPrinter();
+// The same for the destination of that name (UTF-8; empty: the default).
+std::optional<HeadlessPrinterCaps> QueryCupsPrinter(const std::string& name);
 
 class HeadlessPrinter : public IPrinter {
 public:

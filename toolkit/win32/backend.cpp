@@ -16,7 +16,7 @@ Win32Backend::Win32Backend(HINSTANCE instance) : Dialogs(Application), instance_
 Win32Backend::~Win32Backend() = default;
 
 TServices Win32Backend::Services() {
-    return TServices{Application, Printer, Registry, Shell, Keyboard, Dialogs, Locks};
+    return TServices{Application, Printer, Registry, Shell, Keyboard, Dialogs, Locks, PagePrinter};
 }
 
 HWND Win32Backend::CreateFormWindow(TForm& form, int showCommand) {

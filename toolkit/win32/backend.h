@@ -34,6 +34,20 @@
 
 class Win32FormWindow;
 
+// Printing pages the program draws itself (GDI on a printer's device
+// context) is not built yet: the direct way says it is not available and
+// prints nothing.
+class Win32PagePrinter : public IPagePrinter {
+public:
+    TPrinterChoice Choose(const TForm*, int&) override { return TPrinterChoice::NotAvailable; }
+    std::string PrinterName() override { return {}; }
+    sheets::PaperFacts Paper() override { return {}; }
+    std::unique_ptr<IPageJob> StartJob(const TPageJobSettings&, std::string& error) override {
+        error = "direct printing is not available yet";
+        return nullptr;
+    }
+};
+
 class Win32Backend {
 public:
     // Registers the window classes (once per process).
@@ -51,6 +65,7 @@ public:
     Win32Keyboard Keyboard;
     Win32Dialogs Dialogs;
     Win32FileLocks Locks;
+    Win32PagePrinter PagePrinter;
 
     TServices Services();
 

@@ -1,0 +1,95 @@
+#include "app/direct_sheet_printer.h"
+
+#include "app/file_names.h"
+#include "app/print_run.h"
+#include "app/texts.h"
+#include "common/print_time_codes.h"
+#include "drawing/jwwunit.h"
+#include "render/build.h"
+#include "render/page_pipeline.h"
+#include "sheets/sheet_line.h"
+
+TDirectSheetPrinter::TDirectSheetPrinter(TPlace place) : place_(place), copies_(place.Copies) {}
+
+TDirectSheetPrinter::~TDirectSheetPrinter() {
+    if (job_) job_->Abort();
+}
+
+std::optional<std::string> TDirectSheetPrinter::Prepare() {
+    copies_ = place_.Copies;
+    switch (place_.Printer.Choose(place_.Owner, copies_)) {
+        case TPrinterChoice::Chosen:
+            return std::nullopt;
+        case TPrinterChoice::Cancelled:
+            return std::string(Texts::PrintCancelled);
+        case TPrinterChoice::NoPrinter:
+            return std::string(Texts::NoPrinter);
+        case TPrinterChoice::NotAvailable:
+            break;
+    }
+    return std::string(Texts::DirectNotAvailable);
+}
+
+void TDirectSheetPrinter::Begin(const TPrintRequest& request) {
+    request_ = &request;
+    stopAsked_ = false;
+    paper_ = place_.Printer.Paper();
+    const TJwwData* drawing = request.Drawing;
+    // Texts drawn as they print: the codes of the drawing's name and date
+    // replaced, as in the preview and the export.
+    render::BuildOptions options;
+    std::string title;
+    if (request.Loaded) {
+        title = ExtractFileName(request.Loaded->Path);
+        if (const auto path = ToPath(request.Loaded->Path)) options.print = PrintFactsOf(request.Loaded->Path, *path);
+    }
+    list_ = drawing ? render::BuildDisplayList(*drawing, options) : render::DisplayList{};
+    TPageJobSettings settings{.Title = title, .Copies = copies_};
+    if (drawing)
+        settings.Images = [drawing](std::string_view name) { return drawing->Images.CarriedFile(name); };
+    jobError_.clear();
+    job_ = place_.Printer.StartJob(settings, jobError_);
+}
+
+std::optional<TSheetPrinted> TDirectSheetPrinter::PrintSheet(const TRunSheet& sheet, IRunObserver& observer) {
+    const auto parsed = sheets::ParseSheetLine(sheet.Line);
+    if (!parsed || !request_ || !request_->Drawing) return std::nullopt;
+    if (!job_) {
+        observer.Status(std::string(Texts::JobRefused) + jobError_);
+        return TSheetPrinted{.Outcome = TSheetOutcome::Refused, .Note = jobError_};
+    }
+    const auto& h = request_->Drawing->Header;
+    const std::vector<sheets::SheetFrame> frame{sheets::FrameSheet(*parsed, h.Version, h.PrintSettings, paper_)};
+    // The window is served while the page is drawn; ESC stops before the
+    // next page, and the job is then dropped.
+    render::PageRun run{*job_, [&](double) {
+                            observer.Serve();
+                            if (observer.StopAsked()) stopAsked_ = true;
+                            return !stopAsked_;
+                        },
+                        {}};
+    const render::PagesDone done = render::DrawSheetPages(list_, frame, {0}, run);
+    if (done.stopped || stopAsked_) {
+        stopAsked_ = true;
+        return TSheetPrinted{.Outcome = TSheetOutcome::Stopped, .StopAsked = true};
+    }
+    if (done.failed > 0) {
+        observer.Status(std::string(Texts::PageNotDrawn) + sheet.Key);
+        return TSheetPrinted{.Outcome = TSheetOutcome::Refused};
+    }
+    return TSheetPrinted{.Outcome = TSheetOutcome::Sent};
+}
+
+TRunEnded TDirectSheetPrinter::End(bool stopped) {
+    request_ = nullptr;
+    list_ = {};
+    if (!job_) return {};
+    const auto job = std::move(job_);
+    if (stopped || stopAsked_) {
+        job->Abort();
+        return {.SentBecame = TSheetOutcome::Stopped};
+    }
+    std::string error;
+    if (!job->Finish(error)) return {.SentBecame = TSheetOutcome::Refused, .Reason = error};
+    return {};
+}

@@ -1,0 +1,40 @@
+// Printing without Jw_cad: the chosen sheets drawn by the program, each as
+// one page of a single job on the printer the page printer chose, framed on
+// that printer's paper through the same page pipeline as the export.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/sheet_printer.h"
+#include "render/display_list.h"
+#include "sheets/sheet_frame.h"
+#include "toolkit/services.h"
+
+class TDirectSheetPrinter : public ISheetPrinter {
+public:
+    struct TPlace {
+        IPagePrinter& Printer;
+        const TForm* Owner;  // the window the print dialog belongs to
+        int Copies = 1;      // asked for; the printer's choice may change it
+    };
+    explicit TDirectSheetPrinter(TPlace place);
+    ~TDirectSheetPrinter() override;
+
+    std::optional<std::string> Prepare() override;
+    void Abandon() override {}
+    void Begin(const TPrintRequest& request) override;
+    std::optional<TSheetPrinted> PrintSheet(const TRunSheet& sheet, IRunObserver& observer) override;
+    TRunEnded End(bool stopped) override;
+
+private:
+    TPlace place_;
+    int copies_ = 1;
+    const TPrintRequest* request_ = nullptr;
+    sheets::PaperFacts paper_;
+    render::DisplayList list_;
+    std::unique_ptr<IPageJob> job_;
+    std::string jobError_;  // why the job could not be started
+    bool stopAsked_ = false;
+};
