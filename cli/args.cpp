@@ -2,59 +2,59 @@
 
 #include <algorithm>
 
-bool ParsedArgs::Has(std::string_view Name) const { return Get(Name) != nullptr; }
+bool ParsedArgs::Has(std::string_view name) const { return Get(name) != nullptr; }
 
-const std::string* ParsedArgs::Get(std::string_view Name) const {
-    for (auto It = Options.rbegin(); It != Options.rend(); ++It)
-        if (It->first == Name) return &It->second;
+const std::string* ParsedArgs::Get(std::string_view name) const {
+    for (auto it = Options.rbegin(); it != Options.rend(); ++it)
+        if (it->first == name) return &it->second;
     return nullptr;
 }
 
-ParsedArgs ParseArgs(const std::vector<std::string>& Args, std::span<const OptionDef> Defs) {
-    ParsedArgs Parsed;
-    bool OptionsEnded = false;
-    for (std::size_t I = 0; I < Args.size(); ++I) {
-        const std::string& Arg = Args[I];
-        if (OptionsEnded || Arg.size() < 2 || Arg[0] != '-') {
-            Parsed.Positional.push_back(Arg);
+ParsedArgs ParseArgs(const std::vector<std::string>& args, std::span<const OptionDef> defs) {
+    ParsedArgs parsed;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            parsed.Positional.push_back(arg);
             continue;
         }
-        if (Arg == "--") {
-            OptionsEnded = true;
+        if (arg == "--") {
+            optionsEnded = true;
             continue;
         }
-        if (Arg == "-h" || Arg == "--help") {
-            Parsed.Help = true;
+        if (arg == "-h" || arg == "--help") {
+            parsed.Help = true;
             continue;
         }
-        const std::size_t Equals = Arg.find('=');
-        const std::string_view Name =
-            std::string_view(Arg).substr(0, Equals).substr(Arg.starts_with("--") ? 2 : 1);
-        const auto Def = std::find_if(Defs.begin(), Defs.end(),
-                                       [&](const OptionDef& S) { return S.Name == Name; });
+        const std::size_t equals = arg.find('=');
+        const std::string_view name =
+            std::string_view(arg).substr(0, equals).substr(arg.starts_with("--") ? 2 : 1);
+        const auto def = std::find_if(defs.begin(), defs.end(),
+                                       [&](const OptionDef& s) { return s.Name == name; });
         // One-letter options take one dash ("-o"), all others two.
-        const bool Short = !Arg.starts_with("--");
-        if (Def == Defs.end() || Short != (Name.size() == 1))
-            throw CliError(kExitError, "unknown option '" + Arg.substr(0, Equals) + "'");
-        const std::string Option = (Short ? "-" : "--") + std::string(Name);
-        if (!Def->TakesValue) {
-            if (Equals != std::string::npos)
-                throw CliError(kExitError, "option " + Option + " takes no value");
-            Parsed.Options.emplace_back(Name, std::string());
-        } else if (Equals != std::string::npos) {
-            Parsed.Options.emplace_back(Name, Arg.substr(Equals + 1));
-        } else if (I + 1 < Args.size()) {
-            Parsed.Options.emplace_back(Name, Args[++I]);
+        const bool isShort = !arg.starts_with("--");
+        if (def == defs.end() || isShort != (name.size() == 1))
+            throw CliError(kExitError, "unknown option '" + arg.substr(0, equals) + "'");
+        const std::string option = (isShort ? "-" : "--") + std::string(name);
+        if (!def->TakesValue) {
+            if (equals != std::string::npos)
+                throw CliError(kExitError, "option " + option + " takes no value");
+            parsed.Options.emplace_back(name, std::string());
+        } else if (equals != std::string::npos) {
+            parsed.Options.emplace_back(name, arg.substr(equals + 1));
+        } else if (i + 1 < args.size()) {
+            parsed.Options.emplace_back(name, args[++i]);
         } else {
-            throw CliError(kExitError, "option " + Option + " needs a value");
+            throw CliError(kExitError, "option " + option + " needs a value");
         }
     }
-    return Parsed;
+    return parsed;
 }
 
-void RequirePositional(const ParsedArgs& Parsed, std::initializer_list<std::string_view> Names) {
-    if (Parsed.Positional.size() < Names.size())
-        throw CliError(kExitError, "missing " + std::string(Names.begin()[Parsed.Positional.size()]));
-    if (Parsed.Positional.size() > Names.size())
-        throw CliError(kExitError, "unexpected argument '" + Parsed.Positional[Names.size()] + "'");
+void RequirePositional(const ParsedArgs& parsed, std::initializer_list<std::string_view> names) {
+    if (parsed.Positional.size() < names.size())
+        throw CliError(kExitError, "missing " + std::string(names.begin()[parsed.Positional.size()]));
+    if (parsed.Positional.size() > names.size())
+        throw CliError(kExitError, "unexpected argument '" + parsed.Positional[names.size()] + "'");
 }

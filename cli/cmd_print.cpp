@@ -67,117 +67,117 @@ std::string ToSjis(const std::string& option, const std::string& utf8) {
     return *sjis;
 }
 
-int RunPrint(const std::vector<std::string>& Args) {
-    const ParsedArgs Parsed = ParseArgs(Args, kPrintOptions);
-    if (Parsed.Help) {
+int RunPrint(const std::vector<std::string>& args) {
+    const ParsedArgs parsed = ParseArgs(args, kPrintOptions);
+    if (parsed.Help) {
         PrintCommandHelp(PrintCommand);
         return kExitOk;
     }
-    const bool Direct = Parsed.Has("direct");
-    for (const char* Option : kJwCadOnly)
-        if (Direct && Parsed.Has(Option))
-            throw CliError(kExitError, std::string("--") + Option + " is for printing through Jw_cad, not with --direct");
-    for (const char* Option : {"copies", "wait"})
-        if (!Direct && Parsed.Has(Option)) throw CliError(kExitError, std::string("--") + Option + " needs --direct");
-    SessionOptions Options = SessionOptionsFrom(Parsed);
+    const bool direct = parsed.Has("direct");
+    for (const char* option : kJwCadOnly)
+        if (direct && parsed.Has(option))
+            throw CliError(kExitError, std::string("--") + option + " is for printing through Jw_cad, not with --direct");
+    for (const char* option : {"copies", "wait"})
+        if (!direct && parsed.Has(option)) throw CliError(kExitError, std::string("--") + option + " needs --direct");
+    SessionOptions options = SessionOptionsFrom(parsed);
     // The log names the drawing by its full path, so that --failed-only
     // finds its runs from any folder.
-    Options.DrawingArg = std::filesystem::absolute(ArgPath(Options.DrawingArg)).string();
-    const std::string& File = Options.DrawingArg;
-    if (Parsed.Has("failed-only") && Parsed.Has("sheets"))
+    options.DrawingArg = std::filesystem::absolute(ArgPath(options.DrawingArg)).string();
+    const std::string& file = options.DrawingArg;
+    if (parsed.Has("failed-only") && parsed.Has("sheets"))
         throw CliError(kExitError, "--failed-only and --sheets cannot be given together");
-    std::optional<int> WaitLimit;
-    if (const auto* Limit = Parsed.Get("wait-limit")) {
-        int Seconds = 0;
-        const auto [End, Error] = std::from_chars(Limit->data(), Limit->data() + Limit->size(), Seconds);
-        if (Limit->empty() || Error != std::errc() || End != Limit->data() + Limit->size() || Seconds <= 0)
+    std::optional<int> waitLimit;
+    if (const auto* limit = parsed.Get("wait-limit")) {
+        int seconds = 0;
+        const auto [end, error] = std::from_chars(limit->data(), limit->data() + limit->size(), seconds);
+        if (limit->empty() || error != std::errc() || end != limit->data() + limit->size() || seconds <= 0)
             throw CliError(kExitError, "--wait-limit: a whole number of seconds above 0");
-        if (!Parsed.Has("in-order")) throw CliError(kExitError, "--wait-limit needs --in-order");
-        WaitLimit = Seconds;
+        if (!parsed.Has("in-order")) throw CliError(kExitError, "--wait-limit needs --in-order");
+        waitLimit = seconds;
     }
-    const int Copies = Parsed.Get("copies") ? WholeNumber("copies", *Parsed.Get("copies"), 1) : 1;
-    Options.Printer = PrinterFromOptions(Parsed);
-    if (Direct) {
+    const int copies = parsed.Get("copies") ? WholeNumber("copies", *parsed.Get("copies"), 1) : 1;
+    options.Printer = PrinterFromOptions(parsed);
+    if (direct) {
         // The sheets are framed on the paper of the printer that prints
         // them: the CUPS destination's own, unless --printer-caps says.
-        const std::string Name = Parsed.Get("printer-name") ? *Parsed.Get("printer-name") : std::string();
-        const auto Destination = QueryCupsPrinter(Name);
-        if (!Destination)
-            throw CliError(kExitPartial, Name.empty() ? "no printer: CUPS has no default destination"
-                                                      : "no printer: CUPS knows no destination " + Name);
-        if (!Parsed.Get("printer-caps")) Options.Printer = *Destination;
-        Options.Printer->Name = Destination->Name;
-        Options.PageDestination = Destination->Name;
-        Options.PageCopies = Copies;
+        const std::string name = parsed.Get("printer-name") ? *parsed.Get("printer-name") : std::string();
+        const auto destination = QueryCupsPrinter(name);
+        if (!destination)
+            throw CliError(kExitPartial, name.empty() ? "no printer: CUPS has no default destination"
+                                                      : "no printer: CUPS knows no destination " + name);
+        if (!parsed.Get("printer-caps")) options.Printer = *destination;
+        options.Printer->Name = destination->Name;
+        options.PageDestination = destination->Name;
+        options.PageCopies = copies;
     }
-    Options.Dialogs = Parsed.Has("yes") ? HeadlessDialogMode::AlwaysYes : HeadlessDialogMode::Terminal;
-    if (const auto* Program = Parsed.Get("jwcad")) {
+    options.Dialogs = parsed.Has("yes") ? HeadlessDialogMode::AlwaysYes : HeadlessDialogMode::Terminal;
+    if (const auto* program = parsed.Get("jwcad")) {
         // Quoted, as an open command with a blank in its path is registered.
-        const auto absolute = std::filesystem::absolute(ArgPath(*Program)).string();
-        Options.OpenCommand = "\"" + ToSjis("jwcad", absolute) + "\" \"%1\"";
+        const auto absolute = std::filesystem::absolute(ArgPath(*program)).string();
+        options.OpenCommand = "\"" + ToSjis("jwcad", absolute) + "\" \"%1\"";
     }
-    std::optional<std::string> Prefix, Suffix;
-    if (const auto* Text = Parsed.Get("prefix")) Prefix = ToSjis("prefix", *Text);
-    if (const auto* Text = Parsed.Get("suffix")) Suffix = ToSjis("suffix", *Text);
+    std::optional<std::string> prefix, suffix;
+    if (const auto* text = parsed.Get("prefix")) prefix = ToSjis("prefix", *text);
+    if (const auto* text = parsed.Get("suffix")) suffix = ToSjis("suffix", *text);
 
-    AppSession Session(Options);
-    auto& Backend = Session.Backend();
+    AppSession session(options);
+    auto& backend = session.Backend();
     // Ctrl+C stands for ESC held, from the run to the end of closing: it
     // stops the run, or closing's short wait for Jw_cads still running.
-    Backend.Keyboard.Arm();
+    backend.Keyboard.Arm();
     struct DisarmAtEnd {
         HeadlessKeyboard& Keyboard;
         ~DisarmAtEnd() { Keyboard.Disarm(); }
-    } Disarm{Backend.Keyboard};
-    if (!Session.Start()) throw CliError(kExitError, File + ": not opened");
-    MainWindow& Form = Session.Form();
+    } Disarm{backend.Keyboard};
+    if (!session.Start()) throw CliError(kExitError, file + ": not opened");
+    MainWindow& form = session.Form();
     // The options of this run go into its request; the window's own (the
     // saved settings) are never changed by them.
-    TPrintRequest Request = Form.PrintRequest();
-    if (Direct) {
-        Request.Way = TPrintWay::Direct;
-        Request.Copies = Copies;
+    TPrintRequest request = form.PrintRequest();
+    if (direct) {
+        request.Way = TPrintWay::Direct;
+        request.Copies = copies;
     }
-    if (Prefix) Request.Prefix = *Prefix;
-    if (Suffix) Request.Suffix = *Suffix;
-    Request.InOrder = Parsed.Has("in-order") || Request.InOrder;
-    if (WaitLimit) Request.WaitLimitSeconds = *WaitLimit;
+    if (prefix) request.Prefix = *prefix;
+    if (suffix) request.Suffix = *suffix;
+    request.InOrder = parsed.Has("in-order") || request.InOrder;
+    if (waitLimit) request.WaitLimitSeconds = *waitLimit;
     // All sheets when neither --failed-only nor --sheets chooses.
-    Request.Chosen.clear();
-    for (int i = 0; i < static_cast<int>(Request.Sheets.size()); ++i) Request.Chosen.push_back(i);
-    if (Parsed.Has("failed-only")) {
-        const auto Log = SjisToPath(Form.RunLogName());
-        const auto& Drawing = Form.LoadedDrawing();
-        const auto LastRun = Log && Drawing ? LastRunOfDrawing(*Log, Drawing->Path) : std::vector<TSheetResult>{};
-        const auto Retry = RetryRequest(Request, LastRun);
-        if (!Retry) {
+    request.Chosen.clear();
+    for (int i = 0; i < static_cast<int>(request.Sheets.size()); ++i) request.Chosen.push_back(i);
+    if (parsed.Has("failed-only")) {
+        const auto log = SjisToPath(form.RunLogName());
+        const auto& drawing = form.LoadedDrawing();
+        const auto lastRun = log && drawing ? LastRunOfDrawing(*log, drawing->Path) : std::vector<TSheetResult>{};
+        const auto retry = RetryRequest(request, lastRun);
+        if (!retry) {
             std::fputs("mulsheet: the last logged run of this drawing left no sheet unprinted\n", stderr);
-            Session.Close();
+            session.Close();
             return kExitOk;
         }
-        Request = *Retry;
+        request = *retry;
     }
-    if (const auto* Sheets = Parsed.Get("sheets")) {
-        std::set<std::string> Wanted;
-        for (const auto& Key : SplitCommas(*Sheets)) Wanted.insert(ToSjis("sheets", Key));
-        for (const auto& Key : Wanted) {
-            if (LinesWithKeys(Request.Sheets, {Key}).empty())
-                throw CliError(kExitError, "--sheets: no sheet " + SjisToUtf8Lossy(Key));
+    if (const auto* sheets = parsed.Get("sheets")) {
+        std::set<std::string> wanted;
+        for (const auto& key : SplitCommas(*sheets)) wanted.insert(ToSjis("sheets", key));
+        for (const auto& key : wanted) {
+            if (LinesWithKeys(request.Sheets, {key}).empty())
+                throw CliError(kExitError, "--sheets: no sheet " + SjisToUtf8Lossy(key));
         }
-        Request.Chosen = LinesWithKeys(Request.Sheets, Wanted);
+        request.Chosen = LinesWithKeys(request.Sheets, wanted);
     }
 
-    if (Parsed.Has("keep-copies")) Form.KeepPrintCopies();
-    Form.PrintSheets(Request);
-    bool Complete = Form.LastRunOutcome() == MainWindow::TPrintOutcome::Finished &&
-                    Form.LastRunFailures() == 0;
-    if (Complete && Parsed.Has("wait")) Complete = WaitForJobs(Backend);
+    if (parsed.Has("keep-copies")) form.KeepPrintCopies();
+    form.PrintSheets(request);
+    bool complete = form.LastRunOutcome() == MainWindow::TPrintOutcome::Finished &&
+                    form.LastRunFailures() == 0;
+    if (complete && parsed.Has("wait")) complete = WaitForJobs(backend);
     // The command ends with its run: closing deletes the copies of the
     // Jw_cads that have ended and leaves those still running, saying so.
-    Session.Close();
-    const bool Ended = Backend.Shell.WaitAll();
-    if (!Ended) std::fputs("mulsheet: a started program ended with an error\n", stderr);
-    return Complete && Ended ? kExitOk : kExitPartial;
+    session.Close();
+    const bool ended = backend.Shell.WaitAll();
+    if (!ended) std::fputs("mulsheet: a started program ended with an error\n", stderr);
+    return complete && ended ? kExitOk : kExitPartial;
 }
 
 }  // namespace
