@@ -18,14 +18,10 @@ TDirectSheetPrinter::~TDirectSheetPrinter() {
 std::optional<std::string> TDirectSheetPrinter::Prepare() {
     copies_ = place_.Copies;
     switch (place_.Printer.Choose(place_.Owner, copies_)) {
-        case TPrinterChoice::Chosen:
-            return std::nullopt;
-        case TPrinterChoice::Cancelled:
-            return std::string(Texts::PrintCancelled);
-        case TPrinterChoice::NoPrinter:
-            return std::string(Texts::NoPrinter);
-        case TPrinterChoice::NotAvailable:
-            break;
+        case TPrinterChoice::Chosen: return std::nullopt;
+        case TPrinterChoice::Cancelled: return std::string(Texts::PrintCancelled);
+        case TPrinterChoice::NoPrinter: return std::string(Texts::NoPrinter);
+        case TPrinterChoice::NotAvailable: break;
     }
     return std::string(Texts::DirectNotAvailable);
 }
@@ -45,8 +41,7 @@ void TDirectSheetPrinter::Begin(const TPrintRequest& request) {
     }
     list_ = drawing ? render::BuildDisplayList(*drawing, options) : render::DisplayList{};
     TPageJobSettings settings{.Title = title, .Copies = copies_};
-    if (drawing)
-        settings.Images = [drawing](std::string_view name) { return drawing->Images.CarriedFile(name); };
+    if (drawing) settings.Images = [drawing](std::string_view name) { return drawing->Images.CarriedFile(name); };
     jobError_.clear();
     job_ = place_.Printer.StartJob(settings, jobError_);
 }
@@ -62,7 +57,8 @@ std::optional<TSheetPrinted> TDirectSheetPrinter::PrintSheet(const TRunSheet& sh
     const std::vector<sheets::SheetFrame> frame{sheets::FrameSheet(*parsed, h.Version, h.PrintSettings, paper_)};
     // The window is served while the page is drawn; ESC stops before the
     // next page, and the job is then dropped.
-    render::PageRun run{*job_, [&](double) {
+    render::PageRun run{*job_,
+                        [&](double) {
                             observer.Serve();
                             if (observer.StopAsked()) stopAsked_ = true;
                             return !stopAsked_;

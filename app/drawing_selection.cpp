@@ -116,8 +116,7 @@ void MainWindow::WMDropFiles(TDropFilesMessage& Message) {
                 unnamed = true;
                 continue;
             }
-            if (!name->empty() && LowerCaseSjis(ExtractFileExt(*name)) == ".jww" && FileExists(*name))
-                chosen = name;
+            if (!name->empty() && LowerCaseSjis(ExtractFileExt(*name)) == ".jww" && FileExists(*name)) chosen = name;
         }
     }
     drop.Finish();

@@ -37,8 +37,10 @@ std::string ExtractFileExt(const std::string& name) {
     size_t dot = std::string::npos;
     for (size_t i = 0; i < file.size(); ++i) {
         const auto c = static_cast<unsigned char>(file[i]);
-        if (LeadByte(c)) ++i;
-        else if (c == '.') dot = i;
+        if (LeadByte(c))
+            ++i;
+        else if (c == '.')
+            dot = i;
     }
     return dot == std::string::npos ? std::string() : file.substr(dot);
 }
@@ -46,8 +48,10 @@ std::string ExtractFileExt(const std::string& name) {
 bool HoldsAnyCharacterOf(std::string_view text, std::string_view characters) {
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (LeadByte(c)) ++i;
-        else if (characters.find(static_cast<char>(c)) != std::string_view::npos) return true;
+        if (LeadByte(c))
+            ++i;
+        else if (characters.find(static_cast<char>(c)) != std::string_view::npos)
+            return true;
     }
     return false;
 }

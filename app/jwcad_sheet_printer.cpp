@@ -110,9 +110,8 @@ void TJwCadSheetPrinter::Begin(const TPrintRequest& request) {
     request_ = &request;
     paper_ = PaperFactsOf(place_.Printer);
     const std::string command = place_.OpenCommand ? place_.OpenCommand() : std::string();
-    program_ = command.empty()
-                   ? std::string(Texts::DefaultJwCadPath)
-                   : ProgramOfCommand(command, [](const std::string& name) { return FileExists(name); });
+    program_ = command.empty() ? std::string(Texts::DefaultJwCadPath)
+                               : ProgramOfCommand(command, [](const std::string& name) { return FileExists(name); });
     exe_ = "\"" + program_ + "\"";
     folder_ = ExtractFilePath(program_);
     copies_ = PrintCopyNames(request.Sheets, place_.Folder, request.Prefix, request.Suffix);
@@ -162,11 +161,9 @@ std::optional<TSheetPrinted> TJwCadSheetPrinter::Print(const TRunSheet& sheet, I
     switch (copies.RoomFor(fileName)) {
         case TPrintCopies::TRoom::Taken:
             return fail(Texts::FileInTheWay, fileName, TSheetOutcome::NotWritten, fileName);
-        case TPrintCopies::TRoom::InUse:
-            return fail(Texts::CopyInUse, fileName, TSheetOutcome::NotWritten, fileName);
+        case TPrintCopies::TRoom::InUse: return fail(Texts::CopyInUse, fileName, TSheetOutcome::NotWritten, fileName);
         case TPrintCopies::TRoom::Free:
-        case TPrintCopies::TRoom::OwnCopy:
-            break;
+        case TPrintCopies::TRoom::OwnCopy: break;
     }
     const auto path = ToPath(fileName);
     if (!path || !drawing.SaveToFile(*path, h.Version)) {
@@ -181,8 +178,7 @@ std::optional<TSheetPrinted> TJwCadSheetPrinter::Print(const TRunSheet& sheet, I
     auto program = place_.Shell.Start(place_.Owner, "OPEN", exe_, parameters, folder_, TShowWindow::Shown);
     if (!program) {
         copies.Delete(fileName);  // nothing will read it
-        return fail(Texts::JwCadNotStarted, program_ + " (" + key + ")", TSheetOutcome::NotStarted, fileName,
-                    program_);
+        return fail(Texts::JwCadNotStarted, program_ + " (" + key + ")", TSheetOutcome::NotStarted, fileName, program_);
     }
     if (!request_->InOrder) {
         copies.Hold(fileName, std::move(program));

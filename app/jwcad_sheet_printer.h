@@ -55,15 +55,15 @@ public:
 private:
     class TCopyTexts;
     std::optional<TSheetPrinted> Print(const TRunSheet& sheet, IRunObserver& observer);
-    TSheetPrinted WaitForEnd(const TRunSheet& sheet, const std::string& copy,
-                             std::unique_ptr<IStartedProgram> program, IRunObserver& observer);
+    TSheetPrinted WaitForEnd(const TRunSheet& sheet, const std::string& copy, std::unique_ptr<IStartedProgram> program,
+                             IRunObserver& observer);
 
     TPlace place_;
     const TPrintRequest* request_ = nullptr;
     sheets::PaperFacts paper_;
-    std::string program_;  // Jw_cad's path as started
-    std::string exe_;      // quoted program path
-    std::string folder_;   // Jw_cad's folder
+    std::string program_;             // Jw_cad's path as started
+    std::string exe_;                 // quoted program path
+    std::string folder_;              // Jw_cad's folder
     std::vector<TPrintCopy> copies_;  // one per line of the list
     std::unique_ptr<TCopyTexts> texts_;
 };

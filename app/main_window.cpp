@@ -84,9 +84,8 @@ void MainWindow::StartUp() {
     }
     PrinterLabel.SetCaption(Text(Texts::PrinterLabel) + GetPrinterName(printer));
     if (usable) {
-        PaperLabel.SetCaption(Text(Texts::PaperSizeLabel) + WholeNumber(PaperWidth) +
-                          Text(Texts::PaperSizeMiddle) + WholeNumber(PaperHeight) +
-                          Text(Texts::PaperSizeEnd));
+        PaperLabel.SetCaption(Text(Texts::PaperSizeLabel) + WholeNumber(PaperWidth) + Text(Texts::PaperSizeMiddle) +
+                              WholeNumber(PaperHeight) + Text(Texts::PaperSizeEnd));
     }
 
     copies_.SetFolder(ProgramFolder);
@@ -112,7 +111,8 @@ void MainWindow::ShutDown() {
     // later start-up; closing waits only a moment.
     const auto kept = copies_.Close(kCloseGraceMs, [this] { return Services.Keyboard.EscapeHeld(); });
     if (!kept.empty())
-        SetStatus(std::string(Texts::CopiesKeptBegin) + std::to_string(kept.size()) + std::string(Texts::CopiesKeptEnd));
+        SetStatus(std::string(Texts::CopiesKeptBegin) + std::to_string(kept.size()) +
+                  std::string(Texts::CopiesKeptEnd));
     if (Drawing) Drawing->Images.DeleteFiles();
     if (!DrawingLoadOptions.ImageFolder.empty()) {
         std::error_code ignored;

@@ -1,7 +1,6 @@
 #include "app/open_command.h"
 
-std::string ProgramOfCommand(const std::string& command,
-                             const std::function<bool(const std::string&)>& isFile) {
+std::string ProgramOfCommand(const std::string& command, const std::function<bool(const std::string&)>& isFile) {
     const size_t start = command.find_first_not_of(' ');
     if (start == std::string::npos) return {};
     if (command[start] == '"') {

@@ -208,8 +208,7 @@ size_t TPrintCopies::Collect() {
         const std::string name = it->name;
         it = held_.erase(it);
         // The same name may have been written again for a later Jw_cad.
-        if (std::none_of(held_.begin(), held_.end(), [&](const HeldCopy& h) { return h.name == name; }))
-            Delete(name);
+        if (std::none_of(held_.begin(), held_.end(), [&](const HeldCopy& h) { return h.name == name; })) Delete(name);
     }
     LetGoOfFolderWhenDone();
     return held_.size();

@@ -7,11 +7,9 @@
 
 TWayTexts WayTexts(TPrintWay way) {
     switch (way) {
-        case TPrintWay::JwCad:
-            break;
+        case TPrintWay::JwCad: break;
         case TPrintWay::Direct:
-            return {Texts::ConfirmPrintDirect, Texts::PrintDoneDirect, Texts::PrintStoppedDirect,
-                    Texts::PrinterTried};
+            return {Texts::ConfirmPrintDirect, Texts::PrintDoneDirect, Texts::PrintStoppedDirect, Texts::PrinterTried};
     }
     return {Texts::ConfirmPrint, Texts::PrintDone, Texts::PrintStopped, Texts::JwCadTried};
 }
@@ -31,13 +29,14 @@ TRunReport RunPrint(const TPrintRequest& request, ISheetPrinter& printer, IRunOb
     const std::string runTime = RunTimeNow();
     const std::string drawing = request.Loaded ? request.Loaded->Path : std::string();
     TRunReport report;
-    int started = 0;            // sheets that went out (or may still)
+    int started = 0;                          // sheets that went out (or may still)
     std::optional<std::string> programTried;  // the program that could not be started
-    std::vector<TRunLogEntry> sent;  // sheets whose page went into the printer's job
+    std::vector<TRunLogEntry> sent;           // sheets whose page went into the printer's job
     auto ended = [&](const TRunSheet& sheet, const TSheetPrinted& printed) {
         report.Sheets.push_back({sheet.Key, printed.Outcome});
-        const TRunLogEntry entry{runTime, drawing, sheet.Key, ExtractFileName(printed.Copy), printed.Outcome,
-                                 printed.SecondsWaited, printed.Note};
+        const TRunLogEntry entry{
+            runTime,     drawing, sheet.Key, ExtractFileName(printed.Copy), printed.Outcome, printed.SecondsWaited,
+            printed.Note};
         if (printed.Outcome == TSheetOutcome::Sent) sent.push_back(entry);
         observer.SheetEnded(entry);
     };
@@ -65,20 +64,13 @@ TRunReport RunPrint(const TPrintRequest& request, ISheetPrinter& printer, IRunOb
         const auto printed = printer.PrintSheet(sheet, observer);
         if (!printed) continue;  // not a sheet line: passed over
         switch (printed->Outcome) {
-            case TSheetOutcome::NotStarted:
-                programTried = printed->Note;
-                [[fallthrough]];
+            case TSheetOutcome::NotStarted: programTried = printed->Note; [[fallthrough]];
             case TSheetOutcome::NotWritten:
-            case TSheetOutcome::Refused:
-                ++report.Failures;
-                break;
+            case TSheetOutcome::Refused: ++report.Failures; break;
             case TSheetOutcome::Started:
             case TSheetOutcome::TimedOut:
-            case TSheetOutcome::Sent:
-                ++started;
-                break;
-            case TSheetOutcome::Stopped:
-                break;
+            case TSheetOutcome::Sent: ++started; break;
+            case TSheetOutcome::Stopped: break;
         }
         stopAsked = printed->StopAsked;
         ended(sheet, *printed);

@@ -60,9 +60,9 @@ public:
 
 // How a run ended.
 struct TRunReport {
-    bool Stopped = false;               // stopped before its last sheet
-    std::vector<TSheetResult> Sheets;   // every sheet reached or stopped, in the run's order
-    int Failures = 0;                   // sheets not written or not started
+    bool Stopped = false;              // stopped before its last sheet
+    std::vector<TSheetResult> Sheets;  // every sheet reached or stopped, in the run's order
+    int Failures = 0;                  // sheets not written or not started
 };
 
 // The texts that depend on the way of printing.

@@ -16,8 +16,7 @@ namespace {
 // Written for Excel on a Japanese Windows, which takes a file as UTF-8 only
 // with a byte order mark: the mark opens a new log, and lines end in CR LF.
 // Older logs (no mark, LF) are read and appended to all the same.
-constexpr std::string_view kHeader =
-    "日時\t図面\t用紙\t印刷用図面\t結果\t待ち時間(秒)\t備考\r\n";
+constexpr std::string_view kHeader = "日時\t図面\t用紙\t印刷用図面\t結果\t待ち時間(秒)\t備考\r\n";
 constexpr std::string_view kLineEnd = "\r\n";
 // The header is told from a record by its first column: a record's is a time.
 constexpr std::string_view kHeaderFirstColumn = "日時";
@@ -86,14 +85,12 @@ bool OutcomeFailed(TSheetOutcome outcome) {
 std::string RunTimeNow() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm local{};
     if (const std::tm* t = std::localtime(&seconds)) local = *t;
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                  static_cast<int>(millis));
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(millis));
     return text;
 }
 

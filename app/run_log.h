@@ -55,8 +55,7 @@ std::string RunTimeNow();
 constexpr uintmax_t kRunLogCapBytes = 1024 * 1024;
 
 // Appends one line; false when the log could not be written.
-bool AppendRunLog(const std::filesystem::path& log, const TRunLogEntry& entry,
-                  uintmax_t capBytes = kRunLogCapBytes);
+bool AppendRunLog(const std::filesystem::path& log, const TRunLogEntry& entry, uintmax_t capBytes = kRunLogCapBytes);
 
 // The keys of the sheets that failed among these.
 std::set<std::string> FailedKeys(const std::vector<TSheetResult>& sheets);

@@ -81,10 +81,9 @@ void MainWindow::SaveSettings(const std::string& FileName) {
     const auto& b = Bounds();
     std::string text;
     for (const std::string& line :
-         {std::to_string(b.Left), std::to_string(b.Top), std::to_string(b.Width),
-          std::to_string(b.Height), DrawingFolder, PrefixEdit.Text(), SuffixEdit.Text(),
-          std::string(InOrderCheck.Checked() ? "1" : "0"), std::to_string(WaitLimitSeconds),
-          std::to_string(std::lround(PreviewSplitter.Share() * 1000))})
+         {std::to_string(b.Left), std::to_string(b.Top), std::to_string(b.Width), std::to_string(b.Height),
+          DrawingFolder, PrefixEdit.Text(), SuffixEdit.Text(), std::string(InOrderCheck.Checked() ? "1" : "0"),
+          std::to_string(WaitLimitSeconds), std::to_string(std::lround(PreviewSplitter.Share() * 1000))})
         text += line + "\r\n";
     // A failed write leaves the previous settings as they were and no partial file.
     WriteFileReplacing(*path, text);

@@ -17,12 +17,13 @@ void MainWindow::BuildSheetList() {
     BuildPreview(set);
     SelectAllSheets();
     // What the check found stays counted beside the messages.
-    StatusBar.SetSideText(FindingsList.Count() == 0 ? std::string(Texts::NoFindings)
-                                                    : std::string(Texts::FindingCount) +
-                                                          std::to_string(FindingsList.Count()) +
-                                                          std::string(Texts::FindingCountEnd));
+    StatusBar.SetSideText(FindingsList.Count() == 0
+                              ? std::string(Texts::NoFindings)
+                              : std::string(Texts::FindingCount) + std::to_string(FindingsList.Count()) +
+                                    std::string(Texts::FindingCountEnd));
     // A drawing read in part keeps saying so: its list may lack sheets.
-    const std::string readInPart = !loadedDrawing_ || loadedDrawing_->ReadWhole ? std::string() : std::string(Texts::LoadedInPart) + "  ";
+    const std::string readInPart =
+        !loadedDrawing_ || loadedDrawing_->ReadWhole ? std::string() : std::string(Texts::LoadedInPart) + "  ";
     SetStatus(readInPart + std::string(Texts::MarkCount) + std::to_string(scan.marks) +
               std::string(Texts::HiddenMarkCount) + std::to_string(scan.hiddenMarks) +
               std::string(Texts::HiddenMarkCountEnd));

@@ -23,7 +23,7 @@ struct TSheetPrinted {
     TSheetOutcome Outcome = TSheetOutcome::Started;
     std::string Copy{};  // the file the sheet was printed from (full path); empty when none
     double SecondsWaited = 0.0;
-    std::string Note{};  // for the log; for a sheet not started, the program tried
+    std::string Note{};      // for the log; for a sheet not started, the program tried
     bool StopAsked = false;  // a stop was asked while it printed: no further sheet
 };
 

@@ -35,8 +35,7 @@ const std::string_view BadSuffix = "後文字にファイル名使用不可文�
 const std::string_view NoSheets = "印刷原点情報がありませんので印刷は出来ません";
 const std::string_view NoSheetChosen = "印刷する用紙が選ばれていません。一覧で用紙を選んで下さい";
 const std::string_view PrintCancelled = "印刷をキャンセルしました";
-const std::string_view PrintStopped =
-    "[ESC]印刷を中断しました。中断するまでの Jw_cad起動＆印刷されるのをお待ち下さい";
+const std::string_view PrintStopped = "[ESC]印刷を中断しました。中断するまでの Jw_cad起動＆印刷されるのをお待ち下さい";
 const std::string_view PrintDone = "[完了] Jw_cadが起動され印刷されるのをお待ち下さい";
 const std::string_view ConfirmPrint = "連続で Jw_cadを起動し印刷を開始します。よろしいですか？";
 const std::string_view NoPrinter = "プリンタがありませんので印刷は出来ません";
@@ -80,7 +79,6 @@ const std::string_view NoDrawingNotice =
     "［図面ファイル選択(Z)］で図面ファイルを開くか、図面ファイルをこの画面にドラッグしてください";
 const std::string_view NoMarksNotice =
     "印刷原点の文字がありません。用紙の基準点に線色9で【印刷原点】と書いた文字を置いてください。";
-
 
 const std::string_view DefaultPrinterName = "<標準プリンタ>";
 const std::string_view PrinterLabel = "プリンタ：";

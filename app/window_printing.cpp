@@ -72,18 +72,17 @@ void MainWindow::PrintSelectedSheets() { PrintSheets(PrintRequest()); }
 
 std::unique_ptr<ISheetPrinter> MainWindow::SheetPrinterFor(const TPrintRequest& request) {
     switch (request.Way) {
-        case TPrintWay::JwCad:
-            break;
+        case TPrintWay::JwCad: break;
         case TPrintWay::Direct:
             return std::make_unique<TDirectSheetPrinter>(
                 TDirectSheetPrinter::TPlace{Services.PagePrinter, this, request.Copies});
     }
-    return std::make_unique<TJwCadSheetPrinter>(TJwCadSheetPrinter::TPlace{
-        Services.Shell, Services.Printer, copies_, this, ProgramFolder, [this] {
-            std::string command;
-            GetJwCadOpenCommand(command);
-            return command;
-        }});
+    return std::make_unique<TJwCadSheetPrinter>(
+        TJwCadSheetPrinter::TPlace{Services.Shell, Services.Printer, copies_, this, ProgramFolder, [this] {
+                                       std::string command;
+                                       GetJwCadOpenCommand(command);
+                                       return command;
+                                   }});
 }
 
 void MainWindow::ShowChosen(const TPrintRequest& request) {
@@ -155,7 +154,9 @@ void MainWindow::Timer() {
     if (copies_.Collect() == 0 && Peer) Peer->SetTimer(*this, 0);
 }
 
-std::string MainWindow::RunLogName() const { return ProgramFolder.empty() ? std::string() : ProgramFolder + "Mulsheet.log"; }
+std::string MainWindow::RunLogName() const {
+    return ProgramFolder.empty() ? std::string() : ProgramFolder + "Mulsheet.log";
+}
 
 void MainWindow::ReprintFailedSheets() {
     if (printing_) return;

@@ -59,11 +59,10 @@ void* Allocate(size_t size, size_t align) noexcept {
     char* p = raw + prefix;
     reinterpret_cast<size_t*>(p)[-1] = size;
     reinterpret_cast<size_t*>(p)[-2] = prefix;
-    const int64_t now = current.fetch_add(static_cast<int64_t>(size), std::memory_order_relaxed) +
-                        static_cast<int64_t>(size);
+    const int64_t now =
+        current.fetch_add(static_cast<int64_t>(size), std::memory_order_relaxed) + static_cast<int64_t>(size);
     int64_t high = peak.load(std::memory_order_relaxed);
-    while (now > high && !peak.compare_exchange_weak(high, now, std::memory_order_relaxed)) {
-    }
+    while (now > high && !peak.compare_exchange_weak(high, now, std::memory_order_relaxed)) {}
     return p;
 }
 
@@ -94,12 +93,8 @@ void* operator new(size_t n) { return heap::AllocateOrThrow(n, alignof(std::max_
 void* operator new[](size_t n) { return heap::AllocateOrThrow(n, alignof(std::max_align_t)); }
 void* operator new(size_t n, std::align_val_t a) { return heap::AllocateOrThrow(n, size_t(a)); }
 void* operator new[](size_t n, std::align_val_t a) { return heap::AllocateOrThrow(n, size_t(a)); }
-void* operator new(size_t n, const std::nothrow_t&) noexcept {
-    return heap::Allocate(n, alignof(std::max_align_t));
-}
-void* operator new[](size_t n, const std::nothrow_t&) noexcept {
-    return heap::Allocate(n, alignof(std::max_align_t));
-}
+void* operator new(size_t n, const std::nothrow_t&) noexcept { return heap::Allocate(n, alignof(std::max_align_t)); }
+void* operator new[](size_t n, const std::nothrow_t&) noexcept { return heap::Allocate(n, alignof(std::max_align_t)); }
 void* operator new(size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
     return heap::Allocate(n, size_t(a));
 }
@@ -124,8 +119,8 @@ namespace {
 // ---- the drawing -----------------------------------------------------------------
 
 // One cycle of the entity mix; the drawing holds kCycles of them.
-constexpr int kLinesPerCycle = 8, kArcsPerCycle = 3, kPointsPerCycle = 2, kTextsPerCycle = 4,
-              kDimensionsPerCycle = 1, kSolidsPerCycle = 1, kInsertsPerCycle = 1;
+constexpr int kLinesPerCycle = 8, kArcsPerCycle = 3, kPointsPerCycle = 2, kTextsPerCycle = 4, kDimensionsPerCycle = 1,
+              kSolidsPerCycle = 1, kInsertsPerCycle = 1;
 constexpr int kCycles = 25'000;  // 20 entities each: 500,000 entities
 constexpr int kBlockDefs = 5;    // numbers 1..5; 5 is placed nowhere
 constexpr size_t kImageSizes[] = {2 << 20, 1 << 20, 1 << 20, 512 << 10, 512 << 10, 256 << 10};
@@ -186,8 +181,7 @@ public:
             }
         }
         d_.Pens.assign(10, {});
-        for (int i = 0; i < 10; ++i)
-            d_.Pens[i] = {0x101010 * i, 1 + i % 4, 0x202020 * i, 1 + i, 0.5};
+        for (int i = 0; i < 10; ++i) d_.Pens[i] = {0x101010 * i, 1 + i % 4, 0x202020 * i, 1 + i, 0.5};
         d_.LineTypes.assign(8, {});
         for (int i = 0; i < 8; ++i) d_.LineTypes[i] = {0x0F0F0F0F << (i % 4), 8, 1 + i, 2 + i};
         d_.RandomLines.assign(5, {});
@@ -216,8 +210,7 @@ public:
             for (int k = 0; k < t.SegmentCount; ++k) t.SegmentPitch[k] = 1.0 + k;
         }
         d_.TextKinds.assign(10, {});
-        for (int i = 0; i < 10; ++i)
-            d_.TextKinds[i] = {2.0 + i, 2.0 + i, 0.5, 1 + i % 9};
+        for (int i = 0; i < 10; ++i) d_.TextKinds[i] = {2.0 + i, 2.0 + i, 0.5, 1 + i % 9};
     }
 
     // The drawing's own entities, interleaved kind by kind.
@@ -232,8 +225,7 @@ public:
             for (int i = 0; i < kInsertsPerCycle; ++i)
                 AddInsert(d_, 1 + static_cast<uint32_t>(cycle % (kBlockDefs - 1)));
         }
-        for (const auto& name : imageNames)
-            AddText(d_, "^@BM%temp%" + name + ",100,100,0,0,1,0");
+        for (const auto& name : imageNames) AddText(d_, "^@BM%temp%" + name + ",100,100,0,0,1,0");
         // Ten sheets at 1 %: A4 frames of 21 x 29.7 m in two rows.
         for (int k = 0; k < kSheets; ++k) {
             TEntJwwText mark = Text(kPrintOriginMark + "1% N:" + std::to_string(k + 1));
@@ -286,8 +278,7 @@ private:
     }
 
     template <class R>
-    static void Append(TEntJwwEntityList& list, std::vector<R>& array, int32_t& count, int kind,
-                       R record) {
+    static void Append(TEntJwwEntityList& list, std::vector<R>& array, int32_t& count, int kind, R record) {
         list.EntityOrder.push_back({kind, count});
         array.push_back(std::move(record));
         ++count;
@@ -342,9 +333,7 @@ private:
         Append(l, l.Arcs, l.ArcCount, KindArc, r);
     }
 
-    void AddPoint(TEntJwwEntityList& l) {
-        Append(l, l.Points, l.PointCount, KindPoint, Point(serial_ % 2 == 0));
-    }
+    void AddPoint(TEntJwwEntityList& l) { Append(l, l.Points, l.PointCount, KindPoint, Point(serial_ % 2 == 0)); }
 
     void AddText(TEntJwwEntityList& l, std::string text) {
         Append(l, l.Texts, l.TextCount, KindText, Text(std::move(text)));
@@ -476,7 +465,8 @@ void BuildFiles() {
         if (!d.SaveToFile(scratch->imagesOnly, 700)) throw std::runtime_error("cannot save the drawing");
     }
     // MULSHEET_BENCH_KEEP=FILE keeps a copy of the large drawing to look at.
-    if (const char* keep = std::getenv("MULSHEET_BENCH_KEEP")) fs::copy_file(scratch->drawing, keep, fs::copy_options::overwrite_existing);
+    if (const char* keep = std::getenv("MULSHEET_BENCH_KEEP"))
+        fs::copy_file(scratch->drawing, keep, fs::copy_options::overwrite_existing);
 }
 
 // A plain copy of the file in 64 KiB blocks.
@@ -780,8 +770,13 @@ MULSHEET_BENCHMARK(BM_DrawPng);
 MULSHEET_BENCHMARK(BM_OverviewPng);
 MULSHEET_BENCHMARK(BM_Check);
 MULSHEET_BENCHMARK(BM_Export);
-#define MULSHEET_SHAPE(kind, shape) \
-    BENCHMARK_CAPTURE(kind, shape, Shape::shape)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->DisplayAggregatesOnly()
+#define MULSHEET_SHAPE(kind, shape)              \
+    BENCHMARK_CAPTURE(kind, shape, Shape::shape) \
+        ->Unit(benchmark::kMillisecond)          \
+        ->UseRealTime()                          \
+        ->Iterations(1)                          \
+        ->Repetitions(3)                         \
+        ->DisplayAggregatesOnly()
 MULSHEET_SHAPE(BM_PreviewShape, MarksAtOnePoint);
 MULSHEET_SHAPE(BM_CheckShape, MarksAtOnePoint);
 MULSHEET_SHAPE(BM_CheckShape, MarksInAColumn);
@@ -804,8 +799,7 @@ public:
         for (const auto& run : runs) {
             if (run.error_occurred) continue;
             const std::string name = run.run_name.function_name;
-            const double seconds =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             if (run.run_type == Run::RT_Aggregate) {
                 if (run.aggregate_name == "median") Seconds[name] = seconds, medians_[name] = true;
             } else if (!medians_[name]) {
@@ -854,10 +848,11 @@ int main(int argc, char** argv) {
     {
         TJwwData d;
         d.LoadFromFile(scratch->drawing, Extracting());
-        std::printf("drawing: %.1f MiB in version 700, %lld entities, %d block definitions, "
-                    "%d images of %.1f MiB\n\n",
-                    MiB(fileSize), static_cast<long long>(d.TotalEntityCount()), d.BlockDefCount,
-                    static_cast<int>(d.Images.Entries.size()), MiB(static_cast<double>(imageBytes)));
+        std::printf(
+            "drawing: %.1f MiB in version 700, %lld entities, %d block definitions, "
+            "%d images of %.1f MiB\n\n",
+            MiB(fileSize), static_cast<long long>(d.TotalEntityCount()), d.BlockDefCount,
+            static_cast<int>(d.Images.Entries.size()), MiB(static_cast<double>(imageBytes)));
     }
 
     const Heap large = MeasureHeap(scratch->drawing);
@@ -873,14 +868,15 @@ int main(int argc, char** argv) {
     if (t.count("BM_Copy") && t.count("BM_Load") && t.count("BM_Save")) {
         const double load = t.at("BM_Load") / t.at("BM_Copy");
         const double save = t.at("BM_Save") / t.at("BM_Copy");
-        std::printf("time    copy %.1f ms, load %.1f ms, save %.1f ms\n", t.at("BM_Copy") * 1e3,
-                    t.at("BM_Load") * 1e3, t.at("BM_Save") * 1e3);
+        std::printf("time    copy %.1f ms, load %.1f ms, save %.1f ms\n", t.at("BM_Copy") * 1e3, t.at("BM_Load") * 1e3,
+                    t.at("BM_Save") * 1e3);
         std::printf("        load / copy  %5.2f  (target <= 3)  %s\n", load, Verdict(load <= 3.0));
         std::printf("        save / copy  %5.2f  (target <= 2)  %s\n", save, Verdict(save <= 2.0));
         if (t.count("BM_FreshHeap") && t.count("BM_LoadReusedHeap"))
-            std::printf("        reference: touching a fresh heap of the model's size takes %.2f x copy;\n"
-                        "        load with freed memory reused takes %.2f x copy\n",
-                        t.at("BM_FreshHeap") / t.at("BM_Copy"), t.at("BM_LoadReusedHeap") / t.at("BM_Copy"));
+            std::printf(
+                "        reference: touching a fresh heap of the model's size takes %.2f x copy;\n"
+                "        load with freed memory reused takes %.2f x copy\n",
+                t.at("BM_FreshHeap") / t.at("BM_Copy"), t.at("BM_LoadReusedHeap") / t.at("BM_Copy"));
     }
     if (t.count("BM_Load") && t.count("BM_OverviewPng") && t.count("BM_Check") && t.count("BM_Export")) {
         const double load = t.at("BM_Load");
@@ -896,15 +892,16 @@ int main(int argc, char** argv) {
     const double saveRatio = static_cast<double>(large.model + large.savePeak) / fileSize;
     std::printf("heap    load peak %.1f MiB = %.2f x file  (model kept: %.1f MiB)  (target <= 3)  %s\n",
                 MiB(large.loadPeak), loadRatio, MiB(large.model), Verdict(loadRatio <= 3.0));
-    std::printf("        save peak %.1f MiB = %.2f x file  (model + %.2f MiB while saving)  "
-                "(target <= 3)  %s\n",
-                MiB(large.model + large.savePeak), saveRatio, MiB(large.savePeak),
-                Verdict(saveRatio <= 3.0));
+    std::printf(
+        "        save peak %.1f MiB = %.2f x file  (model + %.2f MiB while saving)  "
+        "(target <= 3)  %s\n",
+        MiB(large.model + large.savePeak), saveRatio, MiB(large.savePeak), Verdict(saveRatio <= 3.0));
     const bool streamed = images.loadPeak < largestImage && images.savePeak < largestImage;
-    std::printf("images  drawing of images only: load peak %.0f KiB, save peak %.0f KiB, "
-                "largest image %.0f KiB: %s\n",
-                images.loadPeak / 1024.0, images.savePeak / 1024.0, largestImage / 1024.0,
-                streamed ? "never held whole" : "HELD WHOLE");
+    std::printf(
+        "images  drawing of images only: load peak %.0f KiB, save peak %.0f KiB, "
+        "largest image %.0f KiB: %s\n",
+        images.loadPeak / 1024.0, images.savePeak / 1024.0, largestImage / 1024.0,
+        streamed ? "never held whole" : "HELD WHOLE");
     benchmark::Shutdown();
     return 0;
 }

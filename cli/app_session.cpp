@@ -24,8 +24,7 @@ public:
     OpenCommandOverride(IRegistry& inner, std::optional<std::string> command)
         : inner_(inner), command_(std::move(command)) {}
 
-    std::unique_ptr<IRegistryKey> OpenKey(TRegistryRoot root, const std::string& path,
-                                          bool create) override {
+    std::unique_ptr<IRegistryKey> OpenKey(TRegistryRoot root, const std::string& path, bool create) override {
         if (command_ && root == TRegistryRoot::ClassesRoot && Lower(path) == kOpenCommandKey)
             return std::make_unique<FixedKey>(*command_);
         return inner_.OpenKey(root, path, create);
@@ -39,9 +38,7 @@ private:
             if (!subKey.empty() || !name.empty()) return std::nullopt;
             return TRegistryValue::FromSjis(command_);
         }
-        bool Write(const std::string&, const std::string&, const TRegistryValue&) override {
-            return false;
-        }
+        bool Write(const std::string&, const std::string&, const TRegistryValue&) override { return false; }
 
     private:
         std::string command_;
@@ -72,13 +69,10 @@ std::filesystem::path WorkFolder(const std::optional<std::string>& arg) {
 void RequireOpenableDrawing(const std::string& arg) {
     const auto path = ArgPath(arg);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        throw CliError(kExitError, arg + ": no such file");
-    if (Lower(path.extension().string()) != ".jww")
-        throw CliError(kExitError, arg + ": not a .jww file");
+    if (!std::filesystem::is_regular_file(path, error)) throw CliError(kExitError, arg + ": no such file");
+    if (Lower(path.extension().string()) != ".jww") throw CliError(kExitError, arg + ": not a .jww file");
     if (!TJwwData().IsJwwFile(path)) throw CliError(kExitError, arg + ": not a drawing file");
-    if (!Utf8ToSjis(arg))
-        throw CliError(kExitError, arg + ": the name cannot be written in Shift_JIS");
+    if (!Utf8ToSjis(arg)) throw CliError(kExitError, arg + ": the name cannot be written in Shift_JIS");
 }
 
 SessionOptions SessionOptionsFrom(const ParsedArgs& parsed) {

@@ -12,7 +12,7 @@
 #include "toolkit/headless/backend.h"
 
 struct SessionOptions {
-    std::string DrawingArg;                // as given (UTF-8)
+    std::string DrawingArg;                 // as given (UTF-8)
     std::optional<std::string> WorkDirArg;  // --work-dir
     std::optional<HeadlessPrinterCaps> Printer;
     HeadlessDialogMode Dialogs = HeadlessDialogMode::Terminal;

@@ -28,18 +28,15 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, std::span<const Optio
             continue;
         }
         const std::size_t equals = arg.find('=');
-        const std::string_view name =
-            std::string_view(arg).substr(0, equals).substr(arg.starts_with("--") ? 2 : 1);
-        const auto def = std::find_if(defs.begin(), defs.end(),
-                                       [&](const OptionDef& s) { return s.Name == name; });
+        const std::string_view name = std::string_view(arg).substr(0, equals).substr(arg.starts_with("--") ? 2 : 1);
+        const auto def = std::find_if(defs.begin(), defs.end(), [&](const OptionDef& s) { return s.Name == name; });
         // One-letter options take one dash ("-o"), all others two.
         const bool isShort = !arg.starts_with("--");
         if (def == defs.end() || isShort != (name.size() == 1))
             throw CliError(kExitError, "unknown option '" + arg.substr(0, equals) + "'");
         const std::string option = (isShort ? "-" : "--") + std::string(name);
         if (!def->TakesValue) {
-            if (equals != std::string::npos)
-                throw CliError(kExitError, "option " + option + " takes no value");
+            if (equals != std::string::npos) throw CliError(kExitError, "option " + option + " takes no value");
             parsed.Options.emplace_back(name, std::string());
         } else if (equals != std::string::npos) {
             parsed.Options.emplace_back(name, arg.substr(equals + 1));

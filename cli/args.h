@@ -18,8 +18,7 @@ constexpr int kExitError = 2;    // bad arguments, no usable input; nothing prin
 // A failure that ends the command with a one-line message on standard error.
 class CliError : public std::runtime_error {
 public:
-    CliError(int Status, const std::string& Message)
-        : std::runtime_error(Message), Status_(Status) {}
+    CliError(int Status, const std::string& Message) : std::runtime_error(Message), Status_(Status) {}
     int Status() const { return Status_; }
 
 private:
@@ -34,7 +33,7 @@ struct OptionDef {
 struct ParsedArgs {
     std::vector<std::string> Positional;
     std::vector<std::pair<std::string, std::string>> Options;  // in the order given
-    bool Help = false;  // "-h" or "--help" was given
+    bool Help = false;                                         // "-h" or "--help" was given
 
     bool Has(std::string_view Name) const;
     // Value of the last occurrence of the option, or nullptr.

@@ -19,11 +19,9 @@
 namespace {
 
 constexpr OptionDef kPrintOptions[] = {
-    {"sheets", true},       {"prefix", true},       {"suffix", true},
-    {"yes", false},         {"keep-copies", false}, {"jwcad", true},
-    {"printer-name", true}, {"printer-caps", true}, {"work-dir", true},
-    {"in-order", false},    {"wait-limit", true},   {"failed-only", false},
-    {"direct", false},      {"copies", true},       {"wait", false},
+    {"sheets", true},     {"prefix", true},       {"suffix", true},       {"yes", false},     {"keep-copies", false},
+    {"jwcad", true},      {"printer-name", true}, {"printer-caps", true}, {"work-dir", true}, {"in-order", false},
+    {"wait-limit", true}, {"failed-only", false}, {"direct", false},      {"copies", true},   {"wait", false},
 };
 
 // Options that only the Jw_cad way has a use for.
@@ -44,9 +42,7 @@ bool WaitForJobs(HeadlessBackend& backend) {
     for (const int id : backend.PagePrinter.SentJobs()) {
         const auto end = backend.PagePrinter.WaitForJob(
             id, [&] { return backend.Keyboard.EscapeHeld(); },
-            [&](const std::string&) {
-                std::fprintf(stderr, "mulsheet: job %d waits: the printer is stopped\n", id);
-            });
+            [&](const std::string&) { std::fprintf(stderr, "mulsheet: job %d waits: the printer is stopped\n", id); });
         const char* said = "";
         switch (end) {
             case CupsPagePrinter::JobEnd::Completed: continue;
@@ -76,7 +72,8 @@ int RunPrint(const std::vector<std::string>& args) {
     const bool direct = parsed.Has("direct");
     for (const char* option : kJwCadOnly)
         if (direct && parsed.Has(option))
-            throw CliError(kExitError, std::string("--") + option + " is for printing through Jw_cad, not with --direct");
+            throw CliError(kExitError,
+                           std::string("--") + option + " is for printing through Jw_cad, not with --direct");
     for (const char* option : {"copies", "wait"})
         if (!direct && parsed.Has(option)) throw CliError(kExitError, std::string("--") + option + " needs --direct");
     SessionOptions options = SessionOptionsFrom(parsed);
@@ -169,8 +166,7 @@ int RunPrint(const std::vector<std::string>& args) {
 
     if (parsed.Has("keep-copies")) form.KeepPrintCopies();
     form.PrintSheets(request);
-    bool complete = form.LastRunOutcome() == MainWindow::TPrintOutcome::Finished &&
-                    form.LastRunFailures() == 0;
+    bool complete = form.LastRunOutcome() == MainWindow::TPrintOutcome::Finished && form.LastRunFailures() == 0;
     if (complete && parsed.Has("wait")) complete = WaitForJobs(backend);
     // The command ends with its run: closing deletes the copies of the
     // Jw_cads that have ended and leaves those still running, saying so.

@@ -22,8 +22,7 @@ constexpr OptionDef kSaveOptions[] = {
 int32_t ParseVersion(const std::string& text) {
     int32_t version = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), version);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-        version < kMinReadableVersion)
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || version < kMinReadableVersion)
         throw CliError(kExitError, "--version: '" + text + "' is not a whole number of at least " +
                                        std::to_string(kMinReadableVersion));
     return version;

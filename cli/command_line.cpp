@@ -14,23 +14,18 @@
 namespace {
 
 const CliCommand* const kCommands[] = {
-    &InfoCommand,
-    &SaveCommand,
-    &ListCommand,
-    &PrintCommand,
-    &PreviewCommand,
-    &CheckCommand,
-    &ExportCommand,
+    &InfoCommand, &SaveCommand, &ListCommand, &PrintCommand, &PreviewCommand, &CheckCommand, &ExportCommand,
 };
 
 void PrintUsage(std::FILE* out) {
     std::fputs("usage: mulsheet COMMAND [ARGUMENTS]\n\ncommands:\n", out);
     for (const CliCommand* command : kCommands)
-        std::fprintf(out, "  %-7.*s %.*s\n", static_cast<int>(command->Name.size()),
-                     command->Name.data(), static_cast<int>(command->Summary.size()),
-                     command->Summary.data());
-    std::fputs("\n'mulsheet COMMAND --help' describes a command; 'mulsheet --version' tells\n"
-               "the version.\n", out);
+        std::fprintf(out, "  %-7.*s %.*s\n", static_cast<int>(command->Name.size()), command->Name.data(),
+                     static_cast<int>(command->Summary.size()), command->Summary.data());
+    std::fputs(
+        "\n'mulsheet COMMAND --help' describes a command; 'mulsheet --version' tells\n"
+        "the version.\n",
+        out);
 }
 
 const CliCommand* FindCommand(const std::string& name) {
@@ -42,9 +37,9 @@ const CliCommand* FindCommand(const std::string& name) {
 }  // namespace
 
 void PrintCommandHelp(const CliCommand& command) {
-    std::printf("usage: mulsheet %.*s %.*s\n%.*s", static_cast<int>(command.Name.size()),
-                command.Name.data(), static_cast<int>(command.Usage.size()), command.Usage.data(),
-                static_cast<int>(command.Details.size()), command.Details.data());
+    std::printf("usage: mulsheet %.*s %.*s\n%.*s", static_cast<int>(command.Name.size()), command.Name.data(),
+                static_cast<int>(command.Usage.size()), command.Usage.data(), static_cast<int>(command.Details.size()),
+                command.Details.data());
 }
 
 int RunCommandLine(const std::vector<std::string>& args) {
@@ -62,8 +57,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
     }
     const CliCommand* command = FindCommand(args[0]);
     if (!command) {
-        std::fprintf(stderr, "mulsheet: unknown command '%s' (see mulsheet --help)\n",
-                     args[0].c_str());
+        std::fprintf(stderr, "mulsheet: unknown command '%s' (see mulsheet --help)\n", args[0].c_str());
         return kExitError;
     }
     try {

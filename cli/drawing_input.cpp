@@ -6,13 +6,11 @@
 #include "common/sjis.h"
 #include "drawing/jwwunit.h"
 
-void RequireDrawingFile(const TJwwData& drawing, const std::string& arg,
-                        const std::filesystem::path& file) {
+void RequireDrawingFile(const TJwwData& drawing, const std::string& arg, const std::filesystem::path& file) {
     std::error_code error;
     if (!std::filesystem::exists(file, error))
         throw CliError(kExitError, arg + ": " + (error ? error.message() : "no such file"));
-    if (!drawing.IsJwwFile(file))
-        throw CliError(kExitError, arg + ": not a Jw_cad drawing file, or cannot be read");
+    if (!drawing.IsJwwFile(file)) throw CliError(kExitError, arg + ": not a Jw_cad drawing file, or cannot be read");
 }
 
 PrintFacts DrawingPrintFacts(const std::filesystem::path& file) {

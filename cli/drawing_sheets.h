@@ -16,10 +16,10 @@
 
 struct DrawingSheets {
     std::unique_ptr<TJwwData> drawing = std::make_unique<TJwwData>();
-    bool whole = false;  // read without error
+    bool whole = false;          // read without error
     render::BuildOptions build;  // with the drawing's path and dates: texts as they print
-    render::DisplayList list;  // empty unless asked for
-    sheets::SheetSet sheets;  // of *drawing on the printer
+    render::DisplayList list;    // empty unless asked for
+    sheets::SheetSet sheets;     // of *drawing on the printer
 };
 
 // Loads FILE (ends the command with status 2 when it is no drawing), builds

@@ -20,8 +20,7 @@ fs::path MakePrivateFolder() {
     std::mt19937_64 random((static_cast<uint64_t>(seed()) << 32) ^ seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
         char name[32];
-        std::snprintf(name, sizeof name, "mulsheet-%016llx",
-                      static_cast<unsigned long long>(random()));
+        std::snprintf(name, sizeof name, "mulsheet-%016llx", static_cast<unsigned long long>(random()));
         const fs::path folder = base / name;
         if (fs::create_directory(folder, error)) {
             // Restrict before anything is written into it; not every file system can.
@@ -30,8 +29,8 @@ fs::path MakePrivateFolder() {
         }
         if (error) break;  // anything but "exists already" will not go away by retrying
     }
-    throw CliError(kExitError, "cannot create a folder in " + base.string() +
-                                   (error ? ": " + error.message() : std::string()));
+    throw CliError(kExitError,
+                   "cannot create a folder in " + base.string() + (error ? ": " + error.message() : std::string()));
 }
 
 }  // namespace

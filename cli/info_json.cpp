@@ -13,17 +13,17 @@
 // Every member is written under its own name; the macros keep name and member
 // from drifting apart. R is the record being written.
 #define FIELD(name) W.Field(#name, R.name)
-#define TEXT(name)              \
-    do {                        \
-        W.Key(#name);           \
+#define TEXT(name)                  \
+    do {                            \
+        W.Key(#name);               \
         WriteSjisString(W, R.name); \
     } while (0)
 
 void WriteSjisString(JsonWriter& W, std::string_view Sjis) {
     // Plain ASCII reads the same in code page 932 and UTF-8: skip the converter
     // for the common case of names and numbers.
-    const bool Ascii = std::all_of(Sjis.begin(), Sjis.end(),
-                                   [](char C) { return static_cast<unsigned char>(C) < 0x80; });
+    const bool Ascii =
+        std::all_of(Sjis.begin(), Sjis.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; });
     if (Ascii)
         W.String(Sjis);
     else
@@ -47,8 +47,8 @@ std::string LoadFailureText(const std::optional<TJwwLoadFailure>& Failure) {
     if (!Failure) return "read with errors";
     char hex[32];
     std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(Failure->Offset));
-    return "read stopped at offset " + std::to_string(Failure->Offset) + " (" + hex +
-           "): " + Failure->What + " (" + Failure->Reason + ")";
+    return "read stopped at offset " + std::to_string(Failure->Offset) + " (" + hex + "): " + Failure->What + " (" +
+           Failure->Reason + ")";
 }
 
 namespace {
@@ -70,9 +70,13 @@ public:
     int32_t Version() const { return INT32_MAX; }
     bool Readable() const { return true; }
     template <class Body>
-    void Block(const char*, Body B) { B(*this); }
+    void Block(const char*, Body B) {
+        B(*this);
+    }
     template <class Body>
-    void Values(const char*, Body B) { B(*this); }
+    void Values(const char*, Body B) {
+        B(*this);
+    }
 
     template <class T>
     const T& Row(const std::vector<T>& Table, std::size_t I) {

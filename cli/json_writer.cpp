@@ -31,8 +31,7 @@ void JsonWriter::BeforeValue(bool IsContainer) {
 
 void JsonWriter::Open(bool IsObject, char Bracket) {
     // Expanded: the top-level object, and objects that are members of it.
-    const bool Expanded =
-        IsObject && (Stack_.empty() || (Stack_.size() == 1 && Stack_.back().IsObject));
+    const bool Expanded = IsObject && (Stack_.empty() || (Stack_.size() == 1 && Stack_.back().IsObject));
     BeforeValue(true);
     Buffer_ += Bracket;
     Stack_.push_back(Level{IsObject, Expanded});
@@ -166,8 +165,7 @@ void JsonWriter::WriteString(std::string_view S) {
 }
 
 void JsonWriter::FlushBuffer() {
-    if (!Failed_ && !Buffer_.empty() &&
-        std::fwrite(Buffer_.data(), 1, Buffer_.size(), Out_) != Buffer_.size())
+    if (!Failed_ && !Buffer_.empty() && std::fwrite(Buffer_.data(), 1, Buffer_.size(), Out_) != Buffer_.size())
         Failed_ = true;
     Buffer_.clear();
 }

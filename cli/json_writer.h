@@ -42,8 +42,7 @@ public:
     void Value(bool V);
     void Value(double V);
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    void Value(T V) {
+    requires(!std::same_as<T, bool>) void Value(T V) {
         if constexpr (std::is_signed_v<T>)
             WriteInt(static_cast<int64_t>(V));
         else

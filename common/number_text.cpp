@@ -32,10 +32,14 @@ int32_t TextToInt(std::string_view Text) {
     for (; i < n; ++i) {
         const char c = Text[i];
         int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return 0;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return 0;
         magnitude = magnitude * base + digit;
         if (magnitude > limit) return 0;
     }
@@ -71,8 +75,7 @@ double TextToFloat(std::string_view Text) {
 
     // The text is checked above; from_chars only converts (no locale, no "+").
     double value = 0;
-    const auto [ptr, ec] = std::from_chars(Text.data() + start, Text.data() + n, value,
-                                           std::chars_format::general);
+    const auto [ptr, ec] = std::from_chars(Text.data() + start, Text.data() + n, value, std::chars_format::general);
     if (ec != std::errc() || ptr != Text.data() + n) return 0;  // out of range
     return negative ? -value : value;
 }
@@ -100,16 +103,13 @@ std::string FormatFixed(int Decimals, double Value) {
     if (!std::isfinite(Value)) return NonFinite(Value);
     const int d = std::max(Decimals, 0);
     // An exact tie rounds away from zero (to_chars would round it to even).
-    if (ExactDecimals(Value) == d + 1)
-        Value = std::nextafter(Value, Value < 0 ? -HUGE_VAL : HUGE_VAL);
+    if (ExactDecimals(Value) == d + 1) Value = std::nextafter(Value, Value < 0 ? -HUGE_VAL : HUGE_VAL);
 
     std::string s(static_cast<size_t>(d) + 330, '\0');  // sign, 309 digits, point
-    const auto r = std::to_chars(s.data(), s.data() + s.size(), Value,
-                                 std::chars_format::fixed, d);
+    const auto r = std::to_chars(s.data(), s.data() + s.size(), Value, std::chars_format::fixed, d);
     s.resize(static_cast<size_t>(r.ptr - s.data()));
     // A value that rounds to zero carries no sign.
-    if (!s.empty() && s[0] == '-' && s.find_first_not_of("0.", 1) == std::string::npos)
-        s.erase(0, 1);
+    if (!s.empty() && s[0] == '-' && s.find_first_not_of("0.", 1) == std::string::npos) s.erase(0, 1);
     return s;
 }
 
@@ -159,4 +159,3 @@ std::string FormatGeneral(double Value) {
     }
     return s;
 }
-

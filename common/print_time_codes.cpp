@@ -13,8 +13,8 @@ enum class CodeKind { FullPath, Folder, Stem, Name, NamePrefix, StemPart, Date }
 
 struct Code {
     CodeKind kind;
-    size_t length = 0;  // bytes of the code in the text
-    int n = 0;          // the digit of the numbered codes
+    size_t length = 0;         // bytes of the code in the text
+    int n = 0;                 // the digit of the numbered codes
     char pad = 0, letter = 0;  // of a date code: its first two characters
 };
 
@@ -97,8 +97,8 @@ std::string Replaced(std::string_view text, const Found& found, std::string_view
 }
 
 constexpr std::string_view kReiwa = "\x97\xDF\x98\x61", kHeisei = "\x95\xBD\x90\xAC";  // 令和, 平成
-constexpr std::string_view kShowa = "\x8F\xBA\x98\x61";                                      // 昭和
-constexpr std::string_view kFirstYear = "\x8C\xB3";                                         // 元
+constexpr std::string_view kShowa = "\x8F\xBA\x98\x61";                                // 昭和
+constexpr std::string_view kFirstYear = "\x8C\xB3";                                    // 元
 // 日 月 火 水 木 金 土, Sunday first.
 constexpr std::string_view kWeekdays[] = {"\x93\xFA", "\x8C\x8E", "\x89\xCE", "\x90\x85",
                                           "\x96\xD8", "\x8B\xE0", "\x93\x79"};

@@ -52,8 +52,7 @@ std::optional<std::wstring> ToWide(UINT codePage, std::string_view s) {
     const int len = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, s.data(), n, nullptr, 0);
     if (len <= 0) return std::nullopt;
     std::wstring w(static_cast<size_t>(len), L'\0');
-    if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, s.data(), n, w.data(), len) != len)
-        return std::nullopt;
+    if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, s.data(), n, w.data(), len) != len) return std::nullopt;
     return w;
 }
 
@@ -61,12 +60,10 @@ std::optional<std::string> WideToUtf8(std::wstring_view w) {
     if (w.empty()) return std::string();
     if (w.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
     const int n = static_cast<int>(w.size());
-    const int len = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, w.data(), n, nullptr, 0,
-                                        nullptr, nullptr);
+    const int len = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, w.data(), n, nullptr, 0, nullptr, nullptr);
     if (len <= 0) return std::nullopt;
     std::string s(static_cast<size_t>(len), '\0');
-    if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, w.data(), n, s.data(), len, nullptr,
-                            nullptr) != len)
+    if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, w.data(), n, s.data(), len, nullptr, nullptr) != len)
         return std::nullopt;
     return s;
 }
@@ -78,12 +75,12 @@ std::optional<std::string> WideToSjis(std::wstring_view w) {
     if (w.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
     const int n = static_cast<int>(w.size());
     BOOL usedDefault = FALSE;
-    const int len = WideCharToMultiByte(CodePage932, WC_NO_BEST_FIT_CHARS, w.data(), n, nullptr,
-                                        0, nullptr, &usedDefault);
+    const int len =
+        WideCharToMultiByte(CodePage932, WC_NO_BEST_FIT_CHARS, w.data(), n, nullptr, 0, nullptr, &usedDefault);
     if (len <= 0 || usedDefault) return std::nullopt;
     std::string s(static_cast<size_t>(len), '\0');
-    if (WideCharToMultiByte(CodePage932, WC_NO_BEST_FIT_CHARS, w.data(), n, s.data(), len,
-                            nullptr, &usedDefault) != len ||
+    if (WideCharToMultiByte(CodePage932, WC_NO_BEST_FIT_CHARS, w.data(), n, s.data(), len, nullptr, &usedDefault) !=
+            len ||
         usedDefault)
         return std::nullopt;
     return s;

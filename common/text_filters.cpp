@@ -42,8 +42,7 @@ bool IsCleanName(std::string_view S) {
     // In the plain prefix every byte is a character: a "^m" there is one,
     // also when its "m" is the first byte after the prefix.
     const size_t plain = PlainAsciiPrefix(S);
-    if (std::string_view(S.data(), std::min(plain + 1, n)).find("^m") != std::string_view::npos)
-        return false;
+    if (std::string_view(S.data(), std::min(plain + 1, n)).find("^m") != std::string_view::npos) return false;
     for (size_t i = plain; i < n;) {
         const auto c = static_cast<unsigned char>(S[i]);
         if (LeadByte(c)) {
@@ -167,7 +166,6 @@ std::string RepeatText(std::string_view Text, int Count) {
     for (int k = 0; k < Count; ++k) r += Text;
     return r;
 }
-
 
 namespace {
 

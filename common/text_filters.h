@@ -7,9 +7,7 @@
 #include <vector>
 
 // First byte of a Shift_JIS double-byte character (0x80..0x9F, 0xE0..0xFD).
-constexpr bool LeadByte(unsigned char c) {
-    return (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFD);
-}
+constexpr bool LeadByte(unsigned char c) { return (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFD); }
 
 // Reading filter: drops control characters and a lead byte torn off at the end.
 std::string CleanText(std::string_view S);

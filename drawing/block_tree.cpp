@@ -22,8 +22,7 @@ Matrix LocalMatrix(const TEntJwwBlockInsert& b) {
 std::unordered_map<uint32_t, int32_t> FirstDefinitions(const TJwwData& d) {
     std::unordered_map<uint32_t, int32_t> first;
     first.reserve(d.BlockDefs.size());
-    for (size_t i = 0; i < d.BlockDefs.size(); ++i)
-        first.try_emplace(d.BlockDefs[i].Number, static_cast<int32_t>(i));
+    for (size_t i = 0; i < d.BlockDefs.size(); ++i) first.try_emplace(d.BlockDefs[i].Number, static_cast<int32_t>(i));
     return first;
 }
 
@@ -36,8 +35,8 @@ struct Placement {
 };
 
 struct Placements {
-    std::vector<Placement> all;    // the definitions' placements, definition after definition
-    std::vector<size_t> begin;     // where definition i's placements begin in all; one past the last
+    std::vector<Placement> all;  // the definitions' placements, definition after definition
+    std::vector<size_t> begin;   // where definition i's placements begin in all; one past the last
 };
 
 Placements ResolvePlacements(const TJwwData& d, const std::unordered_map<uint32_t, int32_t>& first) {

@@ -84,9 +84,7 @@ void MarkReferencedImage(const std::string& text, const std::vector<std::string>
 void MarkTexts(const TEntJwwEntityList& list, const std::vector<std::string>& upperNames,
                std::vector<TBindImageType>& images) {
     for (const auto& item : list.EntityOrder) {
-        if (item.Kind != KindText || item.Index < 0 ||
-            static_cast<size_t>(item.Index) >= list.Texts.size())
-            continue;
+        if (item.Kind != KindText || item.Index < 0 || static_cast<size_t>(item.Index) >= list.Texts.size()) continue;
         MarkReferencedImage(list.Texts[item.Index].Text, upperNames, images);
     }
 }

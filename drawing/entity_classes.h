@@ -10,8 +10,7 @@
 
 // Index = kind number; 0 is unused. The block definition class comes last.
 inline constexpr std::array<std::string_view, 9> kClassNames = {
-    "", "CDataSen", "CDataEnko", "CDataTen", "CDataMoji", "CDataSunpou", "CDataSolid",
-    "CDataBlock", "CDataList"};
+    "", "CDataSen", "CDataEnko", "CDataTen", "CDataMoji", "CDataSunpou", "CDataSolid", "CDataBlock", "CDataList"};
 inline constexpr int kBlockDefClass = 8;
 
 // Class tags: a new class, a long class reference, or a short reference

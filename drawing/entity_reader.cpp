@@ -15,9 +15,8 @@
 namespace {
 
 // What a failure inside a record of each kind is reported as.
-constexpr const char* kRecordNames[] = {
-    "record", "line record", "arc record", "point record", "text record",
-    "dimension record", "solid record", "placed block record"};
+constexpr const char* kRecordNames[] = {"record",      "line record",      "arc record",   "point record",
+                                        "text record", "dimension record", "solid record", "placed block record"};
 
 constexpr int32_t kPenWidthVersion = 351;
 constexpr int32_t kDimensionExtVersion = 420;
@@ -109,9 +108,7 @@ private:
 
     void ReadAttrRecord(TEntJwwLine& r) { ReadFixed(f_, version_, r, kLineFileSize); }
     void ReadAttrRecord(TEntJwwArc& r) { ReadFixed(f_, version_, r, kArcFileSize); }
-    void ReadAttrRecord(TEntJwwBlockInsert& r) {
-        ReadFixed(f_, version_, r, kBlockInsertFileSize);
-    }
+    void ReadAttrRecord(TEntJwwBlockInsert& r) { ReadFixed(f_, version_, r, kBlockInsertFileSize); }
     void ReadAttrRecord(TEntJwwPoint& r) {
         ReadFixed(f_, version_, r, kPointFileSize);
         if (r.Attr.PenStyle == 100) {
@@ -185,13 +182,9 @@ private:
             case KindArc: ReadElement(list.Arcs, list.ArcCount, list, kind); break;
             case KindPoint: ReadElement(list.Points, list.PointCount, list, kind); break;
             case KindText: ReadElement(list.Texts, list.TextCount, list, kind); break;
-            case KindDimension:
-                ReadElement(list.Dimensions, list.DimensionCount, list, kind);
-                break;
+            case KindDimension: ReadElement(list.Dimensions, list.DimensionCount, list, kind); break;
             case KindSolid: ReadElement(list.Solids, list.SolidCount, list, kind); break;
-            case KindBlockInsert:
-                ReadElement(list.BlockInserts, list.BlockInsertCount, list, kind);
-                break;
+            case KindBlockInsert: ReadElement(list.BlockInserts, list.BlockInsertCount, list, kind); break;
             default: break;
         }
     }
@@ -307,8 +300,7 @@ void SectionReader::ReadImages() {
         count = f_.ReadValue<int32_t>();
     }
     if (count <= 0) return;
-    images.reserve(std::min<uint64_t>(static_cast<uint64_t>(count),
-                                           f_.Remaining() / kMinImageBytes));
+    images.reserve(std::min<uint64_t>(static_cast<uint64_t>(count), f_.Remaining() / kMinImageBytes));
     for (int32_t i = 0; i < count; ++i) {
         TBindImageType image;
         image.Name = d_.ReadString(f_);
@@ -340,8 +332,7 @@ void SectionReader::CopyImage(TBindImageType& image) {
         } else {
             try {
                 out = std::make_unique<TJwwStream>(path, TJwwStream::Mode::Write);
-            } catch (const EJwwIOError&) {
-            }
+            } catch (const EJwwIOError&) {}
         }
     }
     auto dropOutput = [&] {
@@ -380,8 +371,7 @@ void SectionReader::CopyImage(TBindImageType& image) {
             dropOutput();
         }
     }
-    if (existing)
-        image.NameTaken = !(same && existing->peek() == std::char_traits<char>::eof());
+    if (existing) image.NameTaken = !(same && existing->peek() == std::char_traits<char>::eof());
     if (cut) {
         f_.Fail(std::to_string(image.Size) + " bytes stated, " +
                 std::to_string(static_cast<uint32_t>(image.Size) - left) + " present");
@@ -395,9 +385,7 @@ void TJwwData::ReadEntityAttr(TJwwStream& File, TEntJwwAttr& Attr) {
     ReadFixed(File, Header.Version, Attr, kAttrFileSize);
 }
 
-void TJwwData::CopyEntityAttr(const TEntJwwAttr& Source, TEntJwwAttr& Target) {
-    Target = Source;
-}
+void TJwwData::CopyEntityAttr(const TEntJwwAttr& Source, TEntJwwAttr& Target) { Target = Source; }
 
 void TJwwData::ReadEntitySection(TJwwStream& File, bool KeepExistingImageFiles) {
     SectionReader(*this, File, KeepExistingImageFiles).Read();

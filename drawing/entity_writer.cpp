@@ -36,17 +36,20 @@ TEntJwwAttr CheckedAttr(TEntJwwAttr a, int rule, int32_t version) {
     const bool lineLike = rule == RuleLine || rule == RuleArc;
     if (version < kExtendedVersion) {
         if (lineLike) {
-            if (In(a.PenStyle, 31, 45)) a.PenStyle = kBasicLineType[a.PenStyle - 31];
-            else if (In(a.PenStyle, 46, 62)) a.PenStyle = 0;
+            if (In(a.PenStyle, 31, 45))
+                a.PenStyle = kBasicLineType[a.PenStyle - 31];
+            else if (In(a.PenStyle, 46, 62))
+                a.PenStyle = 0;
         }
         if (rule >= RuleLine && rule <= RuleSolid) {
-            if (In(a.PenColor, 101, 116)) a.PenColor = kBasicColor[a.PenColor - 101];
-            else if (In(a.PenColor, 117, 356)) a.PenColor = 0;
+            if (In(a.PenColor, 101, 116))
+                a.PenColor = kBasicColor[a.PenColor - 101];
+            else if (In(a.PenColor, 117, 356))
+                a.PenColor = 0;
         }
     }
     if (lineLike) {
-        if (!In(a.PenStyle, 1, 9) && !In(a.PenStyle, 11, 19) && !In(a.PenStyle, 31, 62))
-            a.PenStyle = 0;
+        if (!In(a.PenStyle, 1, 9) && !In(a.PenStyle, 11, 19) && !In(a.PenStyle, 31, 62)) a.PenStyle = 0;
     } else if (rule == RulePoint) {
         if (a.PenStyle != 1 && a.PenStyle != 100) a.PenStyle = 1;
     } else if (rule == RuleText) {
@@ -65,8 +68,7 @@ TEntJwwAttr CheckedAttr(TEntJwwAttr a, int rule, int32_t version) {
 
 class SectionWriter {
 public:
-    SectionWriter(TJwwData& drawing, TJwwStream& file, int32_t version)
-        : d_(drawing), f_(file), version_(version) {
+    SectionWriter(TJwwData& drawing, TJwwStream& file, int32_t version) : d_(drawing), f_(file), version_(version) {
         for (size_t i = 0; i < d_.BlockDefs.size(); ++i)
             firstDef_.try_emplace(d_.BlockDefs[i].Number, static_cast<int32_t>(i));
     }
@@ -84,7 +86,9 @@ public:
 private:
     // By value: record fields are packed, and a reference to one would be misaligned.
     template <class T>
-    void Put(T v) { f_.WriteValue(v); }
+    void Put(T v) {
+        f_.WriteValue(v);
+    }
 
     void WriteCount(uint32_t count) {
         if (count < kLongCount) {
@@ -134,8 +138,7 @@ private:
     template <class R>
     TEntJwwAttr WriteFixed(int rule, const R& r, size_t fileSize) {
         const auto a = WriteEntityBase(rule, r.Attr);
-        f_.Write(reinterpret_cast<const char*>(&r) + sizeof(TEntJwwAttr),
-                 fileSize - sizeof(TEntJwwAttr));
+        f_.Write(reinterpret_cast<const char*>(&r) + sizeof(TEntJwwAttr), fileSize - sizeof(TEntJwwAttr));
         return a;
     }
 
@@ -254,6 +257,4 @@ private:
 
 }  // namespace
 
-void TJwwData::WriteEntitySection(TJwwStream& File, int32_t Version) {
-    SectionWriter(*this, File, Version).Write();
-}
+void TJwwData::WriteEntitySection(TJwwStream& File, int32_t Version) { SectionWriter(*this, File, Version).Write(); }

@@ -22,13 +22,21 @@ public:
     size_t Size() const { return size_; }
 
     template <class T>
-    T& Row(std::vector<T>& table, size_t i) { return table[i]; }
+    T& Row(std::vector<T>& table, size_t i) {
+        return table[i];
+    }
     template <class T, class... Written>
-    void Field(T&, const char*, Written&&...) { size_ += sizeof(T); }
+    void Field(T&, const char*, Written&&...) {
+        size_ += sizeof(T);
+    }
     template <class A>
-    void Element(A& array, size_t, const char*) { size_ += sizeof(array[0]); }
+    void Element(A& array, size_t, const char*) {
+        size_ += sizeof(array[0]);
+    }
     template <class W>
-    void Split(int32_t&, int32_t&, const char*, const char*, W&&) { size_ += sizeof(int32_t); }
+    void Split(int32_t&, int32_t&, const char*, const char*, W&&) {
+        size_ += sizeof(int32_t);
+    }
     void Chars(std::string&, size_t n, const char*) { size_ += n; }
     void Reserved(size_t n) { size_ += n; }
 
@@ -68,11 +76,17 @@ public:
     }
 
     template <class T>
-    T& Row(std::vector<T>& table, size_t i) { return table[i]; }
+    T& Row(std::vector<T>& table, size_t i) {
+        return table[i];
+    }
     template <class T, class... Written>
-    void Field(T& value, const char*, Written&&...) { value = Take<T>(); }
+    void Field(T& value, const char*, Written&&...) {
+        value = Take<T>();
+    }
     template <class A>
-    void Element(A& array, size_t i, const char*) { array[i] = Take<std::remove_reference_t<decltype(array[i])>>(); }
+    void Element(A& array, size_t i, const char*) {
+        array[i] = Take<std::remove_reference_t<decltype(array[i])>>();
+    }
     template <class W>
     void Split(int32_t& low, int32_t& high, const char*, const char*, W&&) {
         const auto both = Take<int32_t>();
@@ -132,18 +146,30 @@ public:
     int32_t Version() const { return version_; }
     bool Readable() const { return true; }
     template <class Body>
-    void Block(const char*, Body body) { body(*this); }
+    void Block(const char*, Body body) {
+        body(*this);
+    }
     template <class Body>
-    void Values(const char*, Body body) { body(*this); }
+    void Values(const char*, Body body) {
+        body(*this);
+    }
 
     template <class T>
-    const T& Row(const std::vector<T>& table, size_t i) { return ZeroRowBeyond(table, i); }
+    const T& Row(const std::vector<T>& table, size_t i) {
+        return ZeroRowBeyond(table, i);
+    }
     template <class T>
-    void Field(const T& value, const char*) { f_.WriteValue(value); }
+    void Field(const T& value, const char*) {
+        f_.WriteValue(value);
+    }
     template <class T, class W>
-    void Field(const T&, const char*, W&& written) { f_.WriteValue(static_cast<T>(written())); }
+    void Field(const T&, const char*, W&& written) {
+        f_.WriteValue(static_cast<T>(written()));
+    }
     template <class A>
-    void Element(const A& array, size_t i, const char*) { f_.WriteValue(array[i]); }
+    void Element(const A& array, size_t i, const char*) {
+        f_.WriteValue(array[i]);
+    }
     template <class W>
     void Split(const int32_t&, const int32_t&, const char*, const char*, W&& written) {
         f_.WriteValue(static_cast<int32_t>(written()));

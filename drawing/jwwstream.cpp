@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-TJwwStream::TJwwStream(const std::filesystem::path& path, Mode mode)
-    : buffer_(new char[kBufferSize]), mode_(mode) {
+TJwwStream::TJwwStream(const std::filesystem::path& path, Mode mode) : buffer_(new char[kBufferSize]), mode_(mode) {
     in_ = out_ = buffer_.get();
     capacity_ = kBufferSize;
     // Unbuffered filebuf: this class does its own buffering.
     file_.pubsetbuf(nullptr, 0);
-    const auto how = mode == Mode::Read ? std::ios::in | std::ios::binary
-                                        : std::ios::out | std::ios::trunc | std::ios::binary;
+    const auto how =
+        mode == Mode::Read ? std::ios::in | std::ios::binary : std::ios::out | std::ios::trunc | std::ios::binary;
     if (!file_.open(path, how)) Fail("cannot open file");
     open_ = file_open_ = true;
     if (mode == Mode::Read) {
@@ -24,7 +23,7 @@ TJwwStream::TJwwStream(const std::filesystem::path& path, Mode mode)
 
 namespace {
 const char kNoBytes[1] = {};
-}
+}  // namespace
 
 TJwwStream::TJwwStream(const void* data, size_t size)
     : in_(data ? static_cast<const char*>(data) : kNoBytes),
@@ -35,8 +34,7 @@ TJwwStream::TJwwStream(const void* data, size_t size)
 
 // The sink's own bytes are the buffer: written values go straight into it,
 // and it grows by doubling.
-TJwwStream::TJwwStream(std::string& sink)
-    : sink_(&sink), sinkBase_(sink.size()), mode_(Mode::Write), open_(true) {
+TJwwStream::TJwwStream(std::string& sink) : sink_(&sink), sinkBase_(sink.size()), mode_(Mode::Write), open_(true) {
     GrowSink(kFirstSinkSize);
 }
 

@@ -177,8 +177,8 @@ private:
     const char* in_ = nullptr;        // read: the buffer, or the bytes in memory
     char* out_ = nullptr;             // write: the buffer, or the sink's bytes
     size_t capacity_ = 0;             // write: room at out_
-    size_t begin_ = 0;  // read: next unread byte in in_
-    size_t end_ = 0;    // read: bytes in in_; write: bytes at out_ (pending for a file)
+    size_t begin_ = 0;                // read: next unread byte in in_
+    size_t end_ = 0;                  // read: bytes in in_; write: bytes at out_ (pending for a file)
     uint64_t position_ = 0;
     uint64_t size_ = 0;
     uint64_t valueStart_ = 0;          // where the value being read began

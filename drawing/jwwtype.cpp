@@ -9,11 +9,9 @@ void TEntJwwEntityList::ClearEntities() {
     Dimensions.clear();
     Solids.clear();
     BlockInserts.clear();
-    LineCount = ArcCount = PointCount = TextCount = DimensionCount = SolidCount =
-        BlockInsertCount = 0;
+    LineCount = ArcCount = PointCount = TextCount = DimensionCount = SolidCount = BlockInsertCount = 0;
 }
 
 int64_t TEntJwwEntityList::TotalEntityCount() const {
-    return int64_t{LineCount} + ArcCount + PointCount + TextCount + DimensionCount + SolidCount +
-           BlockInsertCount;
+    return int64_t{LineCount} + ArcCount + PointCount + TextCount + DimensionCount + SolidCount + BlockInsertCount;
 }

@@ -142,7 +142,7 @@ struct TEntJwwBlockInsert {
 };
 #pragma pack(pop)
 
-constexpr size_t kAttrFileSize = 15;   // 13 before version 351
+constexpr size_t kAttrFileSize = 15;  // 13 before version 351
 constexpr size_t kLineFileSize = 47;
 constexpr size_t kArcFileSize = 75;
 constexpr size_t kPointFileSize = 35;  // + 20 when PenStyle is 100

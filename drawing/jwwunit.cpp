@@ -82,10 +82,9 @@ bool TJwwData::Load(TJwwStream& File, const TJwwLoadOptions& Options) {
     try {
         ReadHeader(File);
         if (Header.Version < kMinReadableVersion) {
-            LoadFailure = TJwwLoadFailure{kSignatureSize, "version",
-                                          "version " + std::to_string(Header.Version) +
-                                              " is older than " +
-                                              std::to_string(kMinReadableVersion)};
+            LoadFailure = TJwwLoadFailure{
+                kSignatureSize, "version",
+                "version " + std::to_string(Header.Version) + " is older than " + std::to_string(kMinReadableVersion)};
             return false;
         }
         ReadEntitySection(File, Options.KeepExistingImageFiles);
@@ -117,8 +116,7 @@ bool TJwwData::SaveToFile(const std::filesystem::path& FileName, int32_t Version
         Save(file, Version);
         return out.Commit();
     } catch (const EJwwIOError&) {
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) {}
     return false;
 }
 
@@ -131,7 +129,6 @@ bool TJwwData::SaveToMemory(std::string& Bytes, int32_t Version) {
         Bytes = std::move(written);
         return true;
     } catch (const EJwwIOError&) {
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) {}
     return false;
 }

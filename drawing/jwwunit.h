@@ -21,8 +21,8 @@ struct TEntJwwHeader {
     std::string Memo;
     int32_t PaperSize = 0;
     int32_t WriteLayerGroup = 0;
-    int32_t DimensionSetting1 = 0, DimensionSetting2 = 0, DimensionSetting3 = 0,
-            DimensionSetting4 = 0, DimensionSetting5 = 0;
+    int32_t DimensionSetting1 = 0, DimensionSetting2 = 0, DimensionSetting3 = 0, DimensionSetting4 = 0,
+            DimensionSetting5 = 0;
     int32_t MaxLineWidth = 0;
     double PrintOriginX = 0.0, PrintOriginY = 0.0;
     double PrintScale = 1.0;
@@ -52,14 +52,12 @@ struct TEntJwwHeader {
     int32_t TextDrawState8 = 0;
     std::array<double, 10> MultiLineSpacing{};
     double BothSidesLineEnd = 0.0;
-    int32_t PointRadiusOnScreen = 0, PointRadiusOnPrinter = 0, ImagesFirst = 0, ReverseDraw = 0,
-            ReverseSearch = 0, ColorPrint = 0, PrintByLayer = 0, PrintByColor = 0,
-            PrintContinuous = 0, PrintSharedGray = 0;
+    int32_t PointRadiusOnScreen = 0, PointRadiusOnPrinter = 0, ImagesFirst = 0, ReverseDraw = 0, ReverseSearch = 0,
+            ColorPrint = 0, PrintByLayer = 0, PrintByColor = 0, PrintContinuous = 0, PrintSharedGray = 0;
     int32_t PrintHiddenLow = 0, PrintHiddenHigh = 0;
     int32_t DrawingTime = 0;
     int32_t EyeInitialized = 0, EyeAngleH1 = 0, EyeAngleH2 = 0, EyeAngleH3 = 0;
-    double EyeHeight1 = 0.0, EyeDistance1 = 0.0, EyeHeight2 = 0.0, EyeDistance2 = 0.0,
-           EyeAngleV3 = 0.0;
+    double EyeHeight1 = 0.0, EyeDistance1 = 0.0, EyeHeight2 = 0.0, EyeDistance2 = 0.0, EyeAngleV3 = 0.0;
     double LastLineLength = 0.0, LastBoxWidth = 0.0, LastBoxHeight = 0.0, LastCircleRadius = 0.0;
     int32_t SolidAnyColor = 0, SolidColor = 0;
     double TextWidth = 0.0, TextHeight = 0.0, TextSpacing = 0.0;
@@ -68,8 +66,8 @@ struct TEntJwwHeader {
     int32_t TextBaseShiftOn = 0;
     std::array<double, 3> TextBaseShiftX{};  // left, centre, right
     std::array<double, 3> TextBaseShiftY{};  // bottom, middle, top
-    int32_t EntityCount = 0;        // entity count as stored in the file
-    int32_t BlockDefFileCount = 0;  // block-definition count as stored in the file
+    int32_t EntityCount = 0;                 // entity count as stored in the file
+    int32_t BlockDefFileCount = 0;           // block-definition count as stored in the file
 };
 
 // Drawings older than this carry only the signature and the version.
@@ -99,15 +97,15 @@ struct TJwwLoadFailure {
 class TJwwData : public TEntJwwEntityList {
 public:
     TEntJwwHeader Header;
-    std::vector<TEntJwwLayerGroup> LayerGroups;   // 16
-    std::vector<TEntJwwLayer> Layers;             // 256: group * 16 + layer
-    std::vector<TEntJwwPen> Pens;                 // 10
-    std::vector<TEntJwwLineType> LineTypes;       // 8: types 2..9
-    std::vector<TEntJwwRandomLine> RandomLines;   // 5: 11..15
-    std::vector<TEntJwwLineType> DoubleLineTypes; // 4: 16..19
-    std::vector<TEntJwwColorExNo> ColorsEx;       // 257
-    std::vector<TEntJwwLineTypeExNo> LineTypesEx; // 33
-    std::vector<TEntJwwTextKind> TextKinds;       // 10: kinds 1..10
+    std::vector<TEntJwwLayerGroup> LayerGroups;    // 16
+    std::vector<TEntJwwLayer> Layers;              // 256: group * 16 + layer
+    std::vector<TEntJwwPen> Pens;                  // 10
+    std::vector<TEntJwwLineType> LineTypes;        // 8: types 2..9
+    std::vector<TEntJwwRandomLine> RandomLines;    // 5: 11..15
+    std::vector<TEntJwwLineType> DoubleLineTypes;  // 4: 16..19
+    std::vector<TEntJwwColorExNo> ColorsEx;        // 257
+    std::vector<TEntJwwLineTypeExNo> LineTypesEx;  // 33
+    std::vector<TEntJwwTextKind> TextKinds;        // 10: kinds 1..10
     // EntityOrder and the seven entity arrays come from TEntJwwEntityList.
     std::vector<TEntJwwBlockDef> BlockDefs;
     int32_t BlockDefCount = 0;

@@ -35,8 +35,7 @@ void TJwwData::WriteString(TJwwStream& File, std::string_view S) {
     if (length < 0xFF) {
         File.WriteValue(static_cast<uint8_t>(length));
     } else {
-        const uint8_t prefix[3] = {0xFF, static_cast<uint8_t>(length & 0xFF),
-                                   static_cast<uint8_t>(length >> 8)};
+        const uint8_t prefix[3] = {0xFF, static_cast<uint8_t>(length & 0xFF), static_cast<uint8_t>(length >> 8)};
         File.Write(prefix, sizeof prefix);
     }
     File.Write(S.data(), length);

@@ -15,10 +15,10 @@
 namespace render {
 
 struct DeviceStyle {
-    uint32_t rgb = 0;           // 0xRRGGBB
-    double width = 1.0;         // line width, device units (never below the view's minimum)
-    std::vector<double> dash;   // on, off, ... in device units; empty: solid
-    bool bold = false;          // texts: in the bold weight
+    uint32_t rgb = 0;          // 0xRRGGBB
+    double width = 1.0;        // line width, device units (never below the view's minimum)
+    std::vector<double> dash;  // on, off, ... in device units; empty: solid
+    bool bold = false;         // texts: in the bold weight
 };
 
 class RenderBackend {

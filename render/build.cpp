@@ -59,8 +59,8 @@ public:
     // With a piece consumer the list is handed over and emptied whenever
     // it holds pieceItems items, between two entities or, inside a placed
     // block, between two entities of its definitions.
-    void Run(size_t pieceItems = 0, const std::function<void(const DisplayList&)>* piece = nullptr,
-             size_t first = 0, size_t last = SIZE_MAX) {
+    void Run(size_t pieceItems = 0, const std::function<void(const DisplayList&)>* piece = nullptr, size_t first = 0,
+             size_t last = SIZE_MAX) {
         const auto& order = d_.EntityOrder;
         GroupTreeByRoot();
         if (!piece) Reserve();
@@ -215,8 +215,7 @@ private:
                 // of their own; only the drawing's own are expanded here.
                 if (topLevel && at < l.BlockInserts.size() && Shown(l.BlockInserts[at].Attr)) Block(at);
                 break;
-            default:
-                break;
+            default: break;
         }
     }
 
@@ -370,8 +369,7 @@ private:
 
     void Solid(const TEntJwwSolid& s) {
         if (s.Attr.PenStyle == kArcSolidStyle) return ArcSolid(s);
-        Path(ItemKind::FilledPolygon, styles_.Fill(s),
-             {{s.X1, s.Y1}, {s.X2, s.Y2}, {s.X3, s.Y3}, {s.X4, s.Y4}}, true);
+        Path(ItemKind::FilledPolygon, styles_.Fill(s), {{s.X1, s.Y1}, {s.X2, s.Y2}, {s.X3, s.Y3}, {s.X4, s.Y4}}, true);
     }
 
     // A solid of line type 101 is a filled circle or arc: centre (X1, Y1),

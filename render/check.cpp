@@ -42,7 +42,10 @@ void ReadInPart(const TJwwData& d, std::vector<Finding>& out) {
     if (!d.LoadFailure) return;
     const auto& failure = *d.LoadFailure;
     const double nowhere = std::numeric_limits<double>::quiet_NaN();
-    out.push_back({FindingKind::ReadInPart, {}, 1, {nowhere, nowhere},
+    out.push_back({FindingKind::ReadInPart,
+                   {},
+                   1,
+                   {nowhere, nowhere},
                    CheckTexts::FillIn(CheckTexts::ReadInPart, std::to_string(failure.Offset),
                                       failure.What + ": " + failure.Reason)});
 }
@@ -52,7 +55,10 @@ void ReadInPart(const TJwwData& d, std::vector<Finding>& out) {
 void KeysNotFileNames(const sheets::SheetScan& scan, std::vector<Finding>& out) {
     for (const auto& sheet : scan.sheets) {
         if (FitsInWindowsFileName(sheet.key)) continue;
-        out.push_back({FindingKind::KeyNotAFileName, {sheet.key}, 1, sheet.at,
+        out.push_back({FindingKind::KeyNotAFileName,
+                       {sheet.key},
+                       1,
+                       sheet.at,
                        CheckTexts::FillIn(CheckTexts::KeyNotAFileName, sheet.key)});
     }
 }
@@ -67,7 +73,10 @@ void CopyNameCollisions(const sheets::SheetScan& scan, std::vector<Finding>& out
         if (added) continue;
         const auto& a = sheets[at->second];
         const auto& b = sheets[i];
-        out.push_back({FindingKind::CopyNameCollision, {a.key, b.key}, 1, b.at,
+        out.push_back({FindingKind::CopyNameCollision,
+                       {a.key, b.key},
+                       1,
+                       b.at,
                        CheckTexts::FillIn(CheckTexts::CopyNameCollision, a.key, b.key)});
         ++found;
     }
@@ -78,7 +87,10 @@ void FrameOverlaps(const sheets::SheetScan& scan, const std::vector<sheets::Shee
     const auto& sheets = scan.sheets;
     for (const auto& [a, b] : sheets::OverlappingFrames(frames, kMaxPairFindings)) {
         const Point at = frames[a].paper.Intersection(frames[b].paper).Centre();
-        out.push_back({FindingKind::FramesOverlap, {sheets[a].key, sheets[b].key}, 1, at,
+        out.push_back({FindingKind::FramesOverlap,
+                       {sheets[a].key, sheets[b].key},
+                       1,
+                       at,
                        CheckTexts::FillIn(CheckTexts::FramesOverlap, sheets[a].key, sheets[b].key)});
     }
 }
@@ -89,8 +101,12 @@ void FrameOverlaps(const sheets::SheetScan& scan, const std::vector<sheets::Shee
 class CoverageTally {
 public:
     explicit CoverageTally(const std::vector<sheets::SheetFrame>& frames)
-        : frames_(frames), cut_(frames.size(), 0), cutAt_(frames.size()), printsSomething_(frames.size(), false),
-          state_(frames.size()), across_(frames.size()) {
+        : frames_(frames),
+          cut_(frames.size(), 0),
+          cutAt_(frames.size()),
+          printsSomething_(frames.size(), false),
+          state_(frames.size()),
+          across_(frames.size()) {
         for (const auto& frame : frames) areas_.push_back(frame.printable);
     }
 
@@ -160,16 +176,25 @@ public:
         const auto& sheets = scan.sheets;
         for (size_t s = 0; s < frames_.size(); ++s) {
             if (cut_[s] == 0) continue;
-            out.push_back({FindingKind::CutByFrame, {sheets[s].key}, cut_[s], cutAt_[s],
+            out.push_back({FindingKind::CutByFrame,
+                           {sheets[s].key},
+                           cut_[s],
+                           cutAt_[s],
                            CheckTexts::FillIn(CheckTexts::CutByFrame, sheets[s].key, std::to_string(cut_[s]))});
         }
         for (size_t s = 0; s < frames_.size(); ++s) {
             if (printsSomething_[s]) continue;
-            out.push_back({FindingKind::EmptySheet, {sheets[s].key}, 0, frames_[s].paper.Centre(),
+            out.push_back({FindingKind::EmptySheet,
+                           {sheets[s].key},
+                           0,
+                           frames_[s].paper.Centre(),
                            CheckTexts::FillIn(CheckTexts::EmptySheet, sheets[s].key)});
         }
         if (outside_ > 0) {
-            out.push_back({FindingKind::OutsideEveryFrame, {}, outside_, outsideAt_,
+            out.push_back({FindingKind::OutsideEveryFrame,
+                           {},
+                           outside_,
+                           outsideAt_,
                            CheckTexts::FillIn(CheckTexts::OutsideEveryFrame, std::to_string(outside_))});
         }
     }
@@ -213,7 +238,10 @@ void Findings(const TJwwData& drawing, const sheets::SheetScan& scan, const std:
     ReadInPart(drawing, out);
     for (const auto& sheet : scan.sheets) {
         if (!sheet.renumbered) continue;
-        out.push_back({FindingKind::DuplicateKey, {sheet.key}, 1, sheet.at,
+        out.push_back({FindingKind::DuplicateKey,
+                       {sheet.key},
+                       1,
+                       sheet.at,
                        CheckTexts::FillIn(CheckTexts::DuplicateKey, sheet.writtenKey, sheet.key)});
     }
     for (const auto& mark : scan.ignored)
@@ -262,11 +290,11 @@ std::vector<Finding> CheckDrawing(const TJwwData& drawing, const sheets::SheetSc
         CoverageTally later(frames);
         const size_t middle = entities / 2;
         std::thread second([&] {
-            BuildDisplayListInPieces(drawing, options, kPieceItems, [&](const DisplayList& p) { later.Feed(p); },
-                                     middle, entities);
+            BuildDisplayListInPieces(
+                drawing, options, kPieceItems, [&](const DisplayList& p) { later.Feed(p); }, middle, entities);
         });
-        BuildDisplayListInPieces(drawing, options, kPieceItems, [&](const DisplayList& p) { tally.Feed(p); }, 0,
-                                 middle);
+        BuildDisplayListInPieces(
+            drawing, options, kPieceItems, [&](const DisplayList& p) { tally.Feed(p); }, 0, middle);
         second.join();
         tally.Close();
         later.Close();

@@ -46,9 +46,9 @@ enum class ItemKind : uint8_t { Polyline, FilledPolygon, EllipseArc, TextRun, Po
 
 // A resolved pen: every item of the list draws with one of these.
 struct StrokeStyle {
-    uint32_t rgb = 0x000000;         // 0xRRGGBB
-    double widthMM = 0.25;           // printed line width
-    std::vector<double> dashMM;      // on, off, on, off ...; empty: a solid line
+    uint32_t rgb = 0x000000;     // 0xRRGGBB
+    double widthMM = 0.25;       // printed line width
+    std::vector<double> dashMM;  // on, off, on, off ...; empty: a solid line
     bool operator==(const StrokeStyle&) const = default;
 };
 
@@ -102,10 +102,10 @@ struct Path {
 };
 
 struct TextRun {
-    Point base;  // start of the baseline's lower edge: the text's base point
-    Point run;   // from the start point to the end point the record stores
-    Point up;    // one character height, at right angles to `run` unless a
-                 // block's transform shears it
+    Point base;                             // start of the baseline's lower edge: the text's base point
+    Point run;                              // from the start point to the end point the record stores
+    Point up;                               // one character height, at right angles to `run` unless a
+                                            // block's transform shears it
     double charWidth = 0.0, spacing = 0.0;  // as stored (drawing units)
     uint32_t text = 0, textSize = 0;        // Shift_JIS bytes in the pool
     uint32_t font = 0, fontSize = 0;        // the font name as stored
@@ -136,9 +136,7 @@ struct DisplayList {
     // True when block expansion stopped at BuildOptions::maxBlockItems.
     bool truncated = false;
 
-    std::string_view Bytes(uint32_t offset, uint32_t size) const {
-        return std::string_view(pool).substr(offset, size);
-    }
+    std::string_view Bytes(uint32_t offset, uint32_t size) const { return std::string_view(pool).substr(offset, size); }
     std::string_view Text(const TextRun& t) const { return Bytes(t.text, t.textSize); }
     std::string_view Font(const TextRun& t) const { return Bytes(t.font, t.fontSize); }
     std::string_view Name(const ImageBox& b) const { return Bytes(b.name, b.nameSize); }

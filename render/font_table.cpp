@@ -15,10 +15,10 @@ struct Substitute {
 
 // Proportional ("Ｐ") names first: they hold the fixed-pitch name's letters too.
 constexpr Substitute kSubstitutes[] = {
-    {"\x82\x6C\x82\x72\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E", "IPAPGothic"},  // ＭＳＰゴシック
-    {"\x82\x6C\x82\x72\x83\x53\x83\x56\x83\x62\x83\x4E", "IPAGothic"},            // ＭＳゴシック
-    {"\x82\x6C\x82\x72\x82\x6F\x96\xBE\x92\xA9", "IPAPMincho"},                    // ＭＳＰ明朝
-    {"\x82\x6C\x82\x72\x96\xBE\x92\xA9", "IPAMincho"},                              // ＭＳ明朝
+    {"\x82\x6C\x82\x72\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E", "IPAPGothic"},          // ＭＳＰゴシック
+    {"\x82\x6C\x82\x72\x83\x53\x83\x56\x83\x62\x83\x4E", "IPAGothic"},                   // ＭＳゴシック
+    {"\x82\x6C\x82\x72\x82\x6F\x96\xBE\x92\xA9", "IPAPMincho"},                          // ＭＳＰ明朝
+    {"\x82\x6C\x82\x72\x96\xBE\x92\xA9", "IPAMincho"},                                   // ＭＳ明朝
     {"\x82\x6C\x82\x72\x82\x74\x82\x68\x83\x53\x83\x56\x83\x62\x83\x4E", "IPAPGothic"},  // ＭＳＵＩゴシック
     {"MSPGOTHIC", "IPAPGothic"},
     {"MSGOTHIC", "IPAGothic"},

@@ -23,7 +23,8 @@ void AddRectangle(DisplayList& list, const Box& b, uint16_t style, uint32_t sour
     const auto first = static_cast<uint32_t>(list.points.size());
     for (const Point p : {Point{b.x1, b.y1}, Point{b.x2, b.y1}, Point{b.x2, b.y2}, Point{b.x1, b.y2}})
         list.points.push_back(p);
-    list.items.push_back({ItemKind::Polyline, 0, style, source, static_cast<uint32_t>(list.paths.size()), ItemBounds::Around(b)});
+    list.items.push_back(
+        {ItemKind::Polyline, 0, style, source, static_cast<uint32_t>(list.paths.size()), ItemBounds::Around(b)});
     list.paths.push_back({first, 4, true});
     list.bounds.Include(b);
 }

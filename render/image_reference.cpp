@@ -38,7 +38,8 @@ ImageReference ReadImageReference(std::string_view text) {
         at = next;
     }
     const auto& n = ref.numbers;
-    const bool neutralTail = n.size() == 2 || (n.size() == 6 && n[2] == 0.0 && n[3] == 0.0 && n[4] == 1.0 && n[5] == 0.0);
+    const bool neutralTail =
+        n.size() == 2 || (n.size() == 6 && n[2] == 0.0 && n[3] == 0.0 && n[4] == 1.0 && n[5] == 0.0);
     if (n.size() >= 2 && n[0] > 0.0 && n[1] > 0.0) {
         ref.proportioned = true;
         ref.width = n[0];

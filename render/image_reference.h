@@ -9,9 +9,9 @@
 namespace render {
 
 struct ImageReference {
-    std::string name;            // the file name after "%temp%", or the path as written
-    bool carried = false;        // "%temp%": the drawing carries the image itself
-    std::vector<double> numbers; // the placement numbers that read as numbers, in order
+    std::string name;             // the file name after "%temp%", or the path as written
+    bool carried = false;         // "%temp%": the drawing carries the image itself
+    std::vector<double> numbers;  // the placement numbers that read as numbers, in order
     // Width and height: the first two numbers, when both are above 0.
     bool proportioned = false;
     double width = 0.0, height = 0.0;

@@ -78,7 +78,9 @@ public:
             shown.resize(items.size());
             std::iota(shown.begin(), shown.end(), 0);
         } else {
-            VisibleItems(view_, cull).WalkBack(list_, [&](uint32_t i) { shown.push_back(i); }, options.only);
+            VisibleItems(view_, cull)
+                .WalkBack(
+                    list_, [&](uint32_t i) { shown.push_back(i); }, options.only);
             std::reverse(shown.begin(), shown.end());
         }
         const size_t n = shown.size();
@@ -130,7 +132,8 @@ private:
                     backend_.StrokeEllipseArc(d, style);
                     break;
                 }
-                const int n = std::max(2, static_cast<int>(std::abs(a.sweep) / (2 * std::numbers::pi) * kLargeArcSegmentsPerTurn));
+                const int n = std::max(
+                    2, static_cast<int>(std::abs(a.sweep) / (2 * std::numbers::pi) * kLargeArcSegmentsPerTurn));
                 points_.clear();
                 for (int k = 0; k <= n; ++k) points_.push_back(ArcPoint(d, a.start + a.sweep * k / n));
                 StrokeClipped(false, style);
@@ -170,8 +173,8 @@ private:
 
     // A text as one run, or piece by piece where it holds caret codes.
     void DrawText(const TextRun& run, std::string_view sjis, std::string_view font, const DeviceStyle& style) {
-        const auto layout = LayOutTextCodes(
-            run, sjis, [&](std::string_view piece) { return backend_.TextAdvance(piece, font); });
+        const auto layout =
+            LayOutTextCodes(run, sjis, [&](std::string_view piece) { return backend_.TextAdvance(piece, font); });
         if (!layout) {
             backend_.DrawText(run, sjis, font, style);
             return;

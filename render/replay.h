@@ -11,11 +11,11 @@
 namespace render {
 
 struct View {
-    Affine map;                    // drawing coordinates to device units
-    Box viewport;                  // the device area drawn on
+    Affine map;                              // drawing coordinates to device units
+    Box viewport;                            // the device area drawn on
     double devicePerPaperMM = kPointsPerMM;  // device units per millimetre of paper
-    double minLineWidth = 0.0;     // device units; thinner lines are drawn this wide
-    double minDotRadius = 0.0;     // device units
+    double minLineWidth = 0.0;               // device units; thinner lines are drawn this wide
+    double minDotRadius = 0.0;               // device units
     // Texts whose characters would be lower than this (device units) are
     // drawn as a line along their run: nothing of them could be read.
     double greekBelow = 0.0;
@@ -28,7 +28,6 @@ struct View {
 View RasterView(const Box& area, double width, double height);
 // The same for a vector picture (SVG, PDF) in points: widths as printed.
 View VectorView(const Box& area, double widthPt, double heightPt);
-
 
 // A style's line width on the device: never thinner than the view allows.
 double DeviceLineWidth(const StrokeStyle& style, const View& view);
@@ -61,7 +60,6 @@ struct ReplayOptions {
 // Draws the items that meet the viewport, in list order, less those that
 // later items hide (VisibleItems). Returns false when the progress callback
 // stopped it.
-bool Replay(const DisplayList& list, RenderBackend& backend, const View& view,
-            const ReplayOptions& options = {});
+bool Replay(const DisplayList& list, RenderBackend& backend, const View& view, const ReplayOptions& options = {});
 
 }  // namespace render

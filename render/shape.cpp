@@ -141,8 +141,7 @@ Placement PlaceItem(const DisplayList& list, const Item& item, const Box& box, P
             }
             break;
         }
-        case ItemKind::EllipseArc:
-            return PlaceArc(list.arcs[item.data], box, across);
+        case ItemKind::EllipseArc: return PlaceArc(list.arcs[item.data], box, across);
         case ItemKind::TextRun: {
             const TextRun& t = list.texts[item.data];
             const Point corners[] = {t.base, t.base + t.run, t.base + t.run + t.up, t.base + t.up};

@@ -23,8 +23,7 @@ constexpr uint8_t kExtendedLineTypeBase = 30;
 // Style keys: what a style depends on, packed.
 enum class Use : uint64_t { Stroke = 1, Text = 2, Fill = 3 };
 uint64_t Key(Use use, uint64_t colour, uint64_t style = 0, uint64_t width = 0) {
-    return static_cast<uint64_t>(use) << 60 | (colour & 0xFFFFFFFF) << 24 | (style & 0xFF) << 16 |
-           (width & 0xFFFF);
+    return static_cast<uint64_t>(use) << 60 | (colour & 0xFFFFFFFF) << 24 | (style & 0xFF) << 16 | (width & 0xFFFF);
 }
 
 // Runs of the pattern's bits, highest first, starting at an "on" run.

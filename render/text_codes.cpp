@@ -115,8 +115,7 @@ private:
 };
 
 double Scale(TextPlace place) {
-    return place == TextPlace::Raised || place == TextPlace::Lowered || place == TextPlace::Centred ? kSmallScale
-                                                                                                      : 1.0;
+    return place == TextPlace::Raised || place == TextPlace::Lowered || place == TextPlace::Centred ? kSmallScale : 1.0;
 }
 
 // How far the piece's cell sits above the text's base, in text heights.
@@ -140,8 +139,7 @@ double NominalAdvance(std::string_view sjis) {
     return advance;
 }
 
-std::optional<TextCodeLayout> LayOutTextCodes(const TextRun& run, std::string_view sjis,
-                                                   const TextAdvance& advance) {
+std::optional<TextCodeLayout> LayOutTextCodes(const TextRun& run, std::string_view sjis, const TextAdvance& advance) {
     if (sjis.find('^') == std::string_view::npos) return std::nullopt;
     const std::vector<TextPiece> pieces = SplitTextCodes(sjis);
     if (pieces.size() == 1 && pieces[0].place == TextPlace::Inline && pieces[0].style == 0 &&
@@ -199,7 +197,8 @@ std::optional<TextCodeLayout> LayOutTextCodes(const TextRun& run, std::string_vi
         layout.pieces.push_back(placed);
         if (Overlay(pieces[k].place)) continue;
         const Point end = start + placed.run.run;
-        if (style & kTextUnderline) layout.lines.push_back({start + run.up * kUnderlineAt, end + run.up * kUnderlineAt});
+        if (style & kTextUnderline)
+            layout.lines.push_back({start + run.up * kUnderlineAt, end + run.up * kUnderlineAt});
         if (style & kTextStrike) layout.lines.push_back({start + run.up * kStrikeAt, end + run.up * kStrikeAt});
     }
     return layout;

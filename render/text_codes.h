@@ -31,12 +31,12 @@
 namespace render {
 
 enum class TextPlace : uint8_t {
-    Inline,       // on the baseline, full size
-    Raised,       // ^u
-    Lowered,      // ^d
-    Centred,      // ^c
-    OverCentre,   // ^o, ^w: centred over the previous piece, no width
-    OverStart,    // ^b, ^B: from the previous piece's start, no width
+    Inline,      // on the baseline, full size
+    Raised,      // ^u
+    Lowered,     // ^d
+    Centred,     // ^c
+    OverCentre,  // ^o, ^w: centred over the previous piece, no width
+    OverStart,   // ^b, ^B: from the previous piece's start, no width
 };
 
 // Style bits for the rest of a text.
@@ -71,8 +71,7 @@ using TextAdvance = std::function<double(std::string_view sjis)>;
 
 // The text laid out in the run's parallelogram (device units); nullopt when
 // it holds no code and is drawn as one piece.
-std::optional<TextCodeLayout> LayOutTextCodes(const TextRun& run, std::string_view sjis,
-                                                   const TextAdvance& advance);
+std::optional<TextCodeLayout> LayOutTextCodes(const TextRun& run, std::string_view sjis, const TextAdvance& advance);
 
 // Half a cell for each single-byte character, a whole one for each
 // double-byte character: the advance of a font whose characters are as

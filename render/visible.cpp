@@ -209,11 +209,12 @@ Box DrawingBounds(const TJwwData& drawing, const BuildOptions& options, bool* tr
     if (entities >= kHalvesFrom && MostBlockItems(drawing) <= options.maxBlockItems / 2) {
         const size_t middle = entities / 2;
         std::thread second([&] {
-            BuildDisplayListInPieces(drawing, options, kPieceItems, [&](const DisplayList& p) { later.Include(p.bounds); },
-                                     middle, entities);
+            BuildDisplayListInPieces(
+                drawing, options, kPieceItems, [&](const DisplayList& p) { later.Include(p.bounds); }, middle,
+                entities);
         });
-        BuildDisplayListInPieces(drawing, options, kPieceItems, [&](const DisplayList& p) { bounds.Include(p.bounds); },
-                                 0, middle);
+        BuildDisplayListInPieces(
+            drawing, options, kPieceItems, [&](const DisplayList& p) { bounds.Include(p.bounds); }, 0, middle);
         second.join();
         bounds.Include(later);
     } else {

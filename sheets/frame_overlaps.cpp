@@ -29,9 +29,8 @@ public:
             return p.x1 != q.x1 ? p.x1 < q.x1 : p.x2 != q.x2 ? p.x2 < q.x2 : a < b;
         });
         byBottom_ = order_;
-        std::sort(byBottom_.begin(), byBottom_.end(), [&](size_t a, size_t b) {
-            return Paper(a).y1 != Paper(b).y1 ? Paper(a).y1 < Paper(b).y1 : a < b;
-        });
+        std::sort(byBottom_.begin(), byBottom_.end(),
+                  [&](size_t a, size_t b) { return Paper(a).y1 != Paper(b).y1 ? Paper(a).y1 < Paper(b).y1 : a < b; });
         rank_.assign(frames.size(), 0);
         for (size_t r = 0; r < byBottom_.size(); ++r) rank_[byBottom_[r]] = r;
         while (leaves_ < byBottom_.size()) leaves_ *= 2;

@@ -88,9 +88,8 @@ struct Affine {
     }
     // This map after `first`: p -> this(first(p)).
     Affine After(const Affine& first) const {
-        return {xx * first.xx + xy * first.yx, yx * first.xx + yy * first.yx,
-                xx * first.xy + xy * first.yy, yx * first.xy + yy * first.yy,
-                xx * first.x0 + xy * first.y0 + x0, yx * first.x0 + yy * first.y0 + y0};
+        return {xx * first.xx + xy * first.yx, yx * first.xx + yy * first.yx,      xx * first.xy + xy * first.yy,
+                yx * first.xy + yy * first.yy, xx * first.x0 + xy * first.y0 + x0, yx * first.x0 + yy * first.y0 + y0};
     }
     double Determinant() const { return xx * yy - xy * yx; }
     // The inverse; the identity when the map cannot be inverted.

@@ -33,14 +33,26 @@ SheetFrame FrameSheet(const Sheet& sheet, int32_t version, int32_t printSettings
     double x = sheet.origin.x, y = sheet.origin.y;
     if (centred) {
         switch (ref) {
-            case 0: x += hw; y += hh; break;
+            case 0:
+                x += hw;
+                y += hh;
+                break;
             case 1: y += hh; break;
-            case 2: x -= hw; y += hh; break;
+            case 2:
+                x -= hw;
+                y += hh;
+                break;
             case 3: x += hw; break;
             case 5: x -= hw; break;
-            case 6: x += hw; y -= hh; break;
+            case 6:
+                x += hw;
+                y -= hh;
+                break;
             case 7: y -= hh; break;
-            case 8: x -= hw; y -= hh; break;
+            case 8:
+                x -= hw;
+                y -= hh;
+                break;
             default: break;
         }
     }

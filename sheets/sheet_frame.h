@@ -22,16 +22,16 @@ namespace sheets {
 // The printer as the print run sees it, in millimetres.
 struct PaperFacts {
     double paperWidthMM = 0.0, paperHeightMM = 0.0;  // the paper, rounded to whole millimetres
-    double offsetXMM = 0.0, offsetYMM = 0.0;          // unprintable left and top margins
-    double pageWidthMM = 0.0, pageHeightMM = 0.0;     // the printable size
+    double offsetXMM = 0.0, offsetYMM = 0.0;         // unprintable left and top margins
+    double pageWidthMM = 0.0, pageHeightMM = 0.0;    // the printable size
 };
 
 struct SheetFrame {
     // The header values of the sheet's copy.
     double printOriginX = 0.0, printOriginY = 0.0;
-    double printScale = 1.0;     // a factor: 1.0 is 100 %
-    int32_t printSettings = 0;   // hundreds and above kept, tens the reference point, units the rotation
-    double scalePercent = 100.0; // the sheet's scale
+    double printScale = 1.0;      // a factor: 1.0 is 100 %
+    int32_t printSettings = 0;    // hundreds and above kept, tens the reference point, units the rotation
+    double scalePercent = 100.0;  // the sheet's scale
     Rotation rotation = Rotation::None;
     // In drawing coordinates: the paper outline (paper size divided by the
     // scale, width and height exchanged for a turned sheet) and the printable

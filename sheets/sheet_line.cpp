@@ -6,13 +6,13 @@ namespace sheets {
 
 namespace {
 // Shift_JIS bytes of the words the list writes.
-constexpr std::string_view kFullWidthBlank = "\x81\x40";                       // "　"
-constexpr std::string_view kScaleWord = "\x94\x7B\x97\xA6";                    // "倍率"
-constexpr std::string_view kKeyAndScaleWord = ":\x94\x7B\x97\xA6";             // ":倍率"
-constexpr std::string_view kRotate90 = "[90\x81\x8B\x89\xF1\x93\x5D] ";        // "[90°回転] "
+constexpr std::string_view kFullWidthBlank = "\x81\x40";                            // "　"
+constexpr std::string_view kScaleWord = "\x94\x7B\x97\xA6";                         // "倍率"
+constexpr std::string_view kKeyAndScaleWord = ":\x94\x7B\x97\xA6";                  // ":倍率"
+constexpr std::string_view kRotate90 = "[90\x81\x8B\x89\xF1\x93\x5D] ";             // "[90°回転] "
 constexpr std::string_view kRotateMinus90Field = "[-90\x81\x8B\x89\xF1\x93\x5D] ";  // "[-90°回転] "
-constexpr std::string_view kRotateMinus90 = "-90\x81\x8B\x89\xF1\x93\x5D";     // "-90°回転"
-constexpr std::string_view kRotateWord = "\x89\xF1\x93\x5D";                   // "回転"
+constexpr std::string_view kRotateMinus90 = "-90\x81\x8B\x89\xF1\x93\x5D";          // "-90°回転"
+constexpr std::string_view kRotateWord = "\x89\xF1\x93\x5D";                        // "回転"
 
 std::string_view WithoutLeadingBlank(std::string_view line) {
     if (line.substr(0, kFullWidthBlank.size()) == kFullWidthBlank) line.remove_prefix(kFullWidthBlank.size());
@@ -68,8 +68,8 @@ std::optional<Sheet> ParseSheetLine(std::string_view line) {
     const size_t percent = fields.find('%');
     if (percent == std::string_view::npos) return std::nullopt;
     double scale = 0.0;
-    if (const size_t word = fields.find(kScaleWord); word != std::string_view::npos &&
-                                                     word + kScaleWord.size() <= percent) {
+    if (const size_t word = fields.find(kScaleWord);
+        word != std::string_view::npos && word + kScaleWord.size() <= percent) {
         const size_t from = word + kScaleWord.size();
         scale = TextToFloat(fields.substr(from, percent - from));
     }

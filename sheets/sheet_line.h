@@ -29,10 +29,10 @@ enum class Rotation : int {
 constexpr bool IsTurned(Rotation r) { return r != Rotation::None; }
 
 struct Sheet {
-    std::string key;             // Shift_JIS; never holds ":"
-    double scalePercent = 100.0; // 100 where the text gives none that reads as a number (or gives 0)
+    std::string key;              // Shift_JIS; never holds ":"
+    double scalePercent = 100.0;  // 100 where the text gives none that reads as a number (or gives 0)
     Rotation rotation = Rotation::None;
-    Point origin;                // the mark's point as the line writes it (10 decimals)
+    Point origin;  // the mark's point as the line writes it (10 decimals)
 };
 
 // The list line of a sheet: the one place its form is made.

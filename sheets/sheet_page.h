@@ -12,7 +12,6 @@
 
 namespace sheets {
 
-
 // The paper of a page as it lies: width across, height down.
 struct PageSize {
     double widthMM = 0.0, heightMM = 0.0;

@@ -20,8 +20,8 @@ constexpr uint16_t kMarkColor = 9;
 constexpr std::string_view kPrintOriginMark = "\x81\x79\x88\xF3\x8D\xFC\x8C\xB4\x93\x5F\x81\x7A";  // 【印刷原点】
 constexpr std::string_view kPrintOriginWord = "\x88\xF3\x8D\xFC\x8C\xB4\x93\x5F";                  // 印刷原点
 constexpr std::string_view kPercent = "%";
-constexpr std::string_view kFullWidthPercent = "\x81\x93";                                         // ％
-constexpr std::string_view kRotateWord = "\x89\xF1\x93\x5D";                                       // 回転
+constexpr std::string_view kFullWidthPercent = "\x81\x93";    // ％
+constexpr std::string_view kRotateWord = "\x89\xF1\x93\x5D";  // 回転
 constexpr std::string_view kReverseRotateWords[] = {
     "\x8B\x74\x89\xF1\x93\x5D",  // 逆回転
     "\x94\xBD\x89\xF1\x93\x5D",  // 反回転
@@ -118,7 +118,8 @@ bool PlaceLess(const ListPlace& a, const ListPlace& b) {
 Point PlacedAt(const TJwwData& d, int32_t def, Point p) {
     for (const auto& entry : d.BlockTree)
         if (entry.DefIndex == def)
-            return {entry.OriginX + entry.M11 * p.x + entry.M12 * p.y, entry.OriginY + entry.M21 * p.x + entry.M22 * p.y};
+            return {entry.OriginX + entry.M11 * p.x + entry.M12 * p.y,
+                    entry.OriginY + entry.M21 * p.x + entry.M22 * p.y};
     return p;
 }
 

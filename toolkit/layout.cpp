@@ -50,8 +50,7 @@ TBounds Take(Area& area, TAlign align, const TBounds& designed, int dpi, int wid
             area.Right = r.Left;
             return r;
         }
-        case TAlign::Client:
-            return {area.Left, area.Top, area.Width(), area.Height()};
+        case TAlign::Client: return {area.Left, area.Top, area.Width(), area.Height()};
         case TAlign::None:
             return {ScaleToDpi(designed.Left, dpi), ScaleToDpi(designed.Top, dpi),
                     std::max(ScaleToDpi(designed.Width, dpi), 0), std::max(ScaleToDpi(designed.Height, dpi), 0)};
@@ -115,8 +114,8 @@ std::vector<TPlacement> ArrangeWidgets(const std::vector<TWidget*>& widgets, TSi
         // Panes sized by a splitter: their share of what the top and bottom
         // edges leave, known when the side passes begin.
         std::vector<int> paneWidths(widgets.size(), -1);
-        for (const TAlign pass : {TAlign::Top, TAlign::Bottom, TAlign::Left, TAlign::Right, TAlign::Client,
-                                  TAlign::None}) {
+        for (const TAlign pass :
+             {TAlign::Top, TAlign::Bottom, TAlign::Left, TAlign::Right, TAlign::Client, TAlign::None}) {
             if (pass == TAlign::Left) {
                 for (size_t i = 0; i < widgets.size(); ++i)
                     if (widgets[i]->Parent == parent)

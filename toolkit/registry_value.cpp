@@ -8,8 +8,8 @@ namespace {
 std::optional<std::string> TextOf(const std::string& Data) {
     std::u16string text;
     for (size_t i = 0; i + 1 < Data.size(); i += 2) {
-        const auto unit = static_cast<char16_t>(static_cast<unsigned char>(Data[i]) |
-                                                static_cast<unsigned char>(Data[i + 1]) << 8);
+        const auto unit =
+            static_cast<char16_t>(static_cast<unsigned char>(Data[i]) | static_cast<unsigned char>(Data[i + 1]) << 8);
         if (unit == 0) break;
         text += unit;
     }

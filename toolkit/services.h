@@ -134,8 +134,7 @@ class IRegistry {
 public:
     virtual ~IRegistry() = default;
     // Opens a key, creating it when asked; nullptr when that fails.
-    virtual std::unique_ptr<IRegistryKey> OpenKey(TRegistryRoot root, const std::string& path,
-                                                  bool create) = 0;
+    virtual std::unique_ptr<IRegistryKey> OpenKey(TRegistryRoot root, const std::string& path, bool create) = 0;
 };
 
 // A program started through the shell, held until it ends.
@@ -159,13 +158,12 @@ public:
     virtual ~IShell() = default;
     // Starts a program as Execute does and keeps hold of it; nullptr when it
     // was not started. Releasing the object leaves the program running.
-    virtual std::unique_ptr<IStartedProgram> Start(const TForm* owner, const std::string& verb,
-                                                   const std::string& file, const std::string& parameters,
-                                                   const std::string& folder, TShowWindow show) = 0;
+    virtual std::unique_ptr<IStartedProgram> Start(const TForm* owner, const std::string& verb, const std::string& file,
+                                                   const std::string& parameters, const std::string& folder,
+                                                   TShowWindow show) = 0;
     // Starts a program (file may be quoted); true when it was started.
     virtual bool Execute(const TForm* owner, const std::string& verb, const std::string& file,
-                         const std::string& parameters, const std::string& folder,
-                         TShowWindow show) = 0;
+                         const std::string& parameters, const std::string& folder, TShowWindow show) = 0;
     // The text with every %NAME% of a set environment variable replaced by
     // its value; others stay as they are.
     virtual std::string ExpandEnvironment(const std::string& text) = 0;

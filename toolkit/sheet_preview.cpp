@@ -3,9 +3,9 @@
 #include <algorithm>
 
 namespace {
-constexpr double kMargin = 0.03;          // of the extent, on each side
-constexpr double kMinViewSize = 1e-6;     // drawing units: zooming in stops here
-constexpr double kMaxViewSize = 1e12;     // and zooming out here
+constexpr double kMargin = 0.03;       // of the extent, on each side
+constexpr double kMinViewSize = 1e-6;  // drawing units: zooming in stops here
+constexpr double kMaxViewSize = 1e12;  // and zooming out here
 }  // namespace
 
 void TSheetPreview::SetScene(std::shared_ptr<const render::DisplayList> drawing, std::vector<Frame> frames) {
@@ -68,8 +68,10 @@ void TSheetPreview::Show(const render::Box& area) {
         const double aspect = static_cast<double>(width_) / height_;
         const render::Point c = v.Centre();
         double w = std::max(v.Width(), kMinViewSize), h = std::max(v.Height(), kMinViewSize);
-        if (w / h < aspect) w = h * aspect;
-        else h = w / aspect;
+        if (w / h < aspect)
+            w = h * aspect;
+        else
+            h = w / aspect;
         v = render::Box::Of(c.x - w / 2, c.y - h / 2, c.x + w / 2, c.y + h / 2);
     }
     view_ = v;

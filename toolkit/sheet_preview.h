@@ -23,12 +23,12 @@ public:
     TWidgetKind Kind() const override { return TWidgetKind::SheetPreview; }
 
     struct Frame {
-        std::string Key;         // the sheet's key (Shift_JIS)
-        std::string Label;       // what is written at the frame (Shift_JIS)
-        render::Box Paper;       // the paper's outline
-        render::Box Printable;   // the printable area inside it
-        bool Selected = false;   // its line is selected in the list
-        bool Flagged = false;    // the check found something about it
+        std::string Key;        // the sheet's key (Shift_JIS)
+        std::string Label;      // what is written at the frame (Shift_JIS)
+        render::Box Paper;      // the paper's outline
+        render::Box Printable;  // the printable area inside it
+        bool Selected = false;  // its line is selected in the list
+        bool Flagged = false;   // the check found something about it
     };
 
     // A new drawing: its display list (nullptr: none) and its frames; the

@@ -109,8 +109,7 @@ void TListBox::SetItem(int index, std::string text) {
 void TListBox::Add(std::string text) {
     size_t at = items_.size();
     if (sorted_) {
-        at = static_cast<size_t>(std::upper_bound(items_.begin(), items_.end(), text, SortLess) -
-                                 items_.begin());
+        at = static_cast<size_t>(std::upper_bound(items_.begin(), items_.end(), text, SortLess) - items_.begin());
     }
     items_.insert(items_.begin() + static_cast<long>(at), std::move(text));
     selected_.insert(selected_.begin() + static_cast<long>(at), 0);
@@ -148,17 +147,14 @@ void TListBox::SelectAll(bool selected) {
     if (OnSelectionChanged) OnSelectionChanged();
 }
 
-int TListBox::SelectedCount() const {
-    return static_cast<int>(std::count(selected_.begin(), selected_.end(), 1));
-}
+int TListBox::SelectedCount() const { return static_cast<int>(std::count(selected_.begin(), selected_.end(), 1)); }
 
 void TListBox::SetSorted(bool sorted) {
     sorted_ = sorted;
     if (!sorted) return;
     std::vector<size_t> order(items_.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t x, size_t y) { return SortLess(items_[x], items_[y]); });
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return SortLess(items_[x], items_[y]); });
     std::vector<std::string> items;
     std::vector<char> selected;
     for (const size_t i : order) {

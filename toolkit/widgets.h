@@ -58,8 +58,8 @@ struct TPlace {
     TWidget* Parent = nullptr;  // nullptr: the form itself
     TBounds Bounds{};           // relative to the parent; an aligned widget uses only its height or width
     TAlign Align = TAlign::None;
-    int TabOrder = -1;          // among the parent's children; -1: after those with one
-    std::string_view Hint{};    // shown as a tooltip when not empty (Shift_JIS)
+    int TabOrder = -1;        // among the parent's children; -1: after those with one
+    std::string_view Hint{};  // shown as a tooltip when not empty (Shift_JIS)
 };
 
 class TWidget {

@@ -90,8 +90,10 @@ CairoBackend::CairoBackend(cairo_t* cr, ImageFileFinder images) : cr_(cr), image
     const cairo_surface_type_t type = cairo_surface_get_type(cairo_get_target(cr_));
     raster_ = type != CAIRO_SURFACE_TYPE_PDF && type != CAIRO_SURFACE_TYPE_SVG && type != CAIRO_SURFACE_TYPE_PS &&
               type != CAIRO_SURFACE_TYPE_RECORDING && type != CAIRO_SURFACE_TYPE_SCRIPT;
-    if (raster_) clips_.push_back(PixelClip(cr_));
-    else clips_.emplace_back();
+    if (raster_)
+        clips_.push_back(PixelClip(cr_));
+    else
+        clips_.emplace_back();
     cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
     // Texts are stretched to the length the drawing gives: glyph metrics
@@ -116,10 +118,10 @@ void CairoBackend::Finish() { Flush(); }
 void CairoBackend::SetColour(uint32_t rgb) { SetRgb(cr_, rgb); }
 
 void CairoBackend::Begin(Pending kind, const DeviceStyle& style, double length, bool straight) {
-    const bool byHand = kind == Pending::Stroke && straight && raster_ && style.dash.empty() &&
-                        style.width <= kWidestHairline;
-    const bool same = pending_ == kind && hairlines_ == byHand && pendingCopy_.rgb == style.rgb && pendingCopy_.width == style.width &&
-                      pendingCopy_.dash == style.dash;
+    const bool byHand =
+        kind == Pending::Stroke && straight && raster_ && style.dash.empty() && style.width <= kWidestHairline;
+    const bool same = pending_ == kind && hairlines_ == byHand && pendingCopy_.rgb == style.rgb &&
+                      pendingCopy_.width == style.width && pendingCopy_.dash == style.dash;
     const bool room = hairlines_ ? pendingSegments_ < kHairlinesPerPaint
                                  : pendingSegments_ < kSegmentsPerStroke &&
                                        (!raster_ || pendingLength_ + length <= kLengthPerRasterStroke);
@@ -252,7 +254,8 @@ double CairoBackend::TextAdvance(std::string_view sjis, std::string_view font) {
     return m.advance / m.cell;
 }
 
-void CairoBackend::DrawText(const TextRun& run, std::string_view sjis, std::string_view font, const DeviceStyle& style) {
+void CairoBackend::DrawText(const TextRun& run, std::string_view sjis, std::string_view font,
+                            const DeviceStyle& style) {
     const std::string utf8 = SjisToUtf8Lossy(sjis);
     if (utf8.empty()) return;
     cairo_font_face_t* face = Face(font, style.bold);
@@ -323,8 +326,8 @@ void CairoBackend::DrawImageBox(const ImageBox& box, std::string_view name, cons
         if (cairo_surface_t* picture = Picture(name)) {
             const double w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
             // Pixel rows run down from the box's top edge (origin + v).
-            const cairo_matrix_t m{box.u.x / w, box.u.y / w, -box.v.x / h, -box.v.y / h,
-                                   box.origin.x + box.v.x, box.origin.y + box.v.y};
+            const cairo_matrix_t m{
+                box.u.x / w, box.u.y / w, -box.v.x / h, -box.v.y / h, box.origin.x + box.v.x, box.origin.y + box.v.y};
             if (Usable(m)) {
                 cairo_save(cr_);
                 cairo_transform(cr_, &m);

@@ -39,8 +39,7 @@ public:
     void StrokePolyline(std::span<const Point> points, bool closed, const DeviceStyle& style) override;
     void FillPolygon(std::span<const Point> points, const DeviceStyle& style) override;
     void StrokeEllipseArc(const EllipseArc& arc, const DeviceStyle& style) override;
-    void DrawText(const TextRun& run, std::string_view sjis, std::string_view font,
-                  const DeviceStyle& style) override;
+    void DrawText(const TextRun& run, std::string_view sjis, std::string_view font, const DeviceStyle& style) override;
     double TextAdvance(std::string_view sjis, std::string_view font) override;
     void FillDot(Point at, double radius, const DeviceStyle& style) override;
     void DrawImageBox(const ImageBox& box, std::string_view name, const DeviceStyle& style) override;

@@ -54,8 +54,7 @@ bool DrawLists(cairo_t* cr, const Picture& picture, const View& view) {
     for (size_t i = 0; i < n; ++i) {
         ReplayOptions options;
         options.shown = i < picture.shownLists;
-        if (picture.progress)
-            options.progress = [&](double share) { return picture.progress((i + share) / n); };
+        if (picture.progress) options.progress = [&](double share) { return picture.progress((i + share) / n); };
         if (!Replay(*picture.lists[i], backend, view, options)) return false;
     }
     backend.Finish();
@@ -199,8 +198,7 @@ bool DrawListToPng(const DisplayList& list, int width, int height, const std::fi
     return ok;
 }
 
-bool WritePicture(const Picture& picture, OutputFormat format, const std::filesystem::path& file,
-                  std::string& error) {
+bool WritePicture(const Picture& picture, OutputFormat format, const std::filesystem::path& file, std::string& error) {
     Box area = picture.area;
     if (area.Empty()) area = Box{0, 0, 1, 1};
     area = area.Grown(std::max(area.Width(), area.Height()) * kPictureMargin);
@@ -253,8 +251,7 @@ bool WritePicture(const Picture& picture, OutputFormat format, const std::filesy
     // What shows of a large drawing is few items, but large ones.
     const size_t size = ItemCount(picture) + (picture.drawing ? picture.drawing->EntityOrder.size() : 0);
     const bool bands = format == OutputFormat::Png && size >= kBandsFrom && heightPx >= 2;
-    bool ok = bands ? DrawInBands(surface, lists, view, widthPx, heightPx, error)
-                    : DrawOn(surface, lists, view, error);
+    bool ok = bands ? DrawInBands(surface, lists, view, widthPx, heightPx, error) : DrawOn(surface, lists, view, error);
     if (format == OutputFormat::Png) {
         cairo_surface_flush(surface);
         ok = ok ? WritePng(surface, out, error) : Commit(out, false, error);

@@ -48,8 +48,7 @@ struct Picture {
     // How many of the first lists hold only what shows (ReplayOptions::shown).
     size_t shownLists = 0;
 };
-bool WritePicture(const Picture& picture, OutputFormat format, const std::filesystem::path& file,
-                  std::string& error);
+bool WritePicture(const Picture& picture, OutputFormat format, const std::filesystem::path& file, std::string& error);
 
 // A PDF written page by page, the page pipeline's sink for files; every
 // page has a size of its own (at most 14,400 points a side, the most PDF

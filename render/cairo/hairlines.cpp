@@ -15,8 +15,10 @@ public:
           stride_(cairo_image_surface_get_stride(image)),
           alpha_(cairo_image_surface_get_format(image) == CAIRO_FORMAT_ARGB32),
           clip_(clip),
-          innerX1_(std::ceil(clip.x1)), innerY1_(std::ceil(clip.y1)),
-          innerX2_(std::floor(clip.x2)), innerY2_(std::floor(clip.y2)) {}
+          innerX1_(std::ceil(clip.x1)),
+          innerY1_(std::ceil(clip.y1)),
+          innerX2_(std::floor(clip.x2)),
+          innerY2_(std::floor(clip.y2)) {}
 
     const Box& Clip() const { return clip_; }
 
@@ -67,7 +69,9 @@ int Floor(double v) {
     return i - (v < i);
 }
 
-double Overlap(double a1, double a2, double b1, double b2) { return std::max(0.0, std::min(a2, b2) - std::max(a1, b1)); }
+double Overlap(double a1, double a2, double b1, double b2) {
+    return std::max(0.0, std::min(a2, b2) - std::max(a1, b1));
+}
 
 // One segment, walked along its major axis: `along` the coordinate that
 // changes most. Each step across it (a column for a flat line) is sampled at

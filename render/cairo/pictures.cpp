@@ -69,9 +69,9 @@ cairo_surface_t* ReadPicture(const std::filesystem::path& file, std::string& pro
     }
     bool tooLarge = false;
     g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(CheckSize), &tooLarge);
-    const bool written = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(bytes.data()),
-                                                 bytes.size(), &error) &&
-                         gdk_pixbuf_loader_close(loader.get(), &error);
+    const bool written =
+        gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error) &&
+        gdk_pixbuf_loader_close(loader.get(), &error);
     if (!written || tooLarge) {
         problem = tooLarge ? "the picture is too large" : (error ? error->message : "cannot be decoded");
         g_clear_error(&error);

@@ -22,8 +22,8 @@ void WriteDrawing(const std::filesystem::path& file, const DrawingSpec& plan) {
     for (const int g : plan.hiddenGroups) d.LayerGroups[g].State = 0;
     for (const int l : plan.hiddenLayers) d.Layers[l].State = 0;
     d.Header.PrintSettings = plan.printSettings;
-    auto addText = [&](const std::string& sjis, double x, double y, uint16_t color, uint16_t layer,
-                       uint16_t group, double size) {
+    auto addText = [&](const std::string& sjis, double x, double y, uint16_t color, uint16_t layer, uint16_t group,
+                       double size) {
         TEntJwwText t{};
         t.Attr.PenStyle = 1;
         t.Attr.PenColor = color;
@@ -72,9 +72,7 @@ App::App(std::vector<std::string> arguments, std::optional<HeadlessPrinterCaps> 
 }
 
 App::App(const std::filesystem::path& workFolder, std::vector<std::string> arguments)
-    : backend(Options(workFolder, std::move(arguments), A4Printer())),
-      form(backend.Services()),
-      folder(workFolder) {
+    : backend(Options(workFolder, std::move(arguments), A4Printer())), form(backend.Services()), folder(workFolder) {
     backend.Attach(form, form.StatusBar);
     RecordLaunchesOnly();
 }

@@ -49,8 +49,7 @@ HeadlessPrinterCaps A4Printer();
 
 class App {
 public:
-    explicit App(std::vector<std::string> arguments = {},
-                 std::optional<HeadlessPrinterCaps> printer = A4Printer());
+    explicit App(std::vector<std::string> arguments = {}, std::optional<HeadlessPrinterCaps> printer = A4Printer());
     explicit App(const std::filesystem::path& workFolder, std::vector<std::string> arguments = {});
 
     TempDir dir;  // the work folder stands for the program's folder
@@ -74,7 +73,6 @@ public:
 
 private:
     void RecordLaunchesOnly();
-    static HeadlessOptions Options(const std::filesystem::path& folder,
-                                   std::vector<std::string> arguments,
+    static HeadlessOptions Options(const std::filesystem::path& folder, std::vector<std::string> arguments,
                                    std::optional<HeadlessPrinterCaps> printer);
 };

@@ -30,8 +30,8 @@ public:
     std::vector<sheets::PageSize> Pages;
     TPageJobSettings Job;
     TPrinterChoice Choice = TPrinterChoice::Chosen;
-    int ChosenCopies = 0;                  // 0: keeps the copies asked for
-    std::optional<std::string> StartError;  // StartJob fails with it
+    int ChosenCopies = 0;                    // 0: keeps the copies asked for
+    std::optional<std::string> StartError;   // StartJob fails with it
     std::optional<std::string> FinishError;  // Finish fails with it
     // A3 landscape, 5 mm all round: not the window's A4 printer.
     sheets::PaperFacts PaperGiven{420, 297, 5, 5, 410, 287};
@@ -128,8 +128,7 @@ TEST(DirectPrinter, OneJobOnePagePerSheetOnTheChosenPrintersPaper) {
     const auto report = drawing.Run(printer, seen, 2);
     ASSERT_TRUE(report);
 
-    EXPECT_EQ(printer.Calls,
-              (std::vector<std::string>{"choose 2", "paper", "start", "page", "page", "finish"}));
+    EXPECT_EQ(printer.Calls, (std::vector<std::string>{"choose 2", "paper", "start", "page", "page", "finish"}));
     EXPECT_EQ(printer.Job.Title, "d.jww");
     EXPECT_EQ(printer.Job.Copies, 3);
     // Each page is the page printer's paper (A3 landscape), not the window's A4.
@@ -154,14 +153,20 @@ TEST(DirectPrinter, WhatThePrinterRefuses) {
     } cases[] = {
         {"no printer", TPrinterChoice::NoPrinter, {}, {}, {"choose 1"}, {}, T(Texts::NoPrinter)},
         {"the dialog cancelled", TPrinterChoice::Cancelled, {}, {}, {"choose 1"}, {}, T(Texts::PrintCancelled)},
-        {"not in this build", TPrinterChoice::NotAvailable, {}, {}, {"choose 1"}, {},
-         T(Texts::DirectNotAvailable)},
-        {"the job not started", TPrinterChoice::Chosen, "queue rejects jobs", {},
-         {"choose 1", "paper", "start"}, {{"1", O::Refused}, {"2", O::Refused}},
+        {"not in this build", TPrinterChoice::NotAvailable, {}, {}, {"choose 1"}, {}, T(Texts::DirectNotAvailable)},
+        {"the job not started",
+         TPrinterChoice::Chosen,
+         "queue rejects jobs",
+         {},
+         {"choose 1", "paper", "start"},
+         {{"1", O::Refused}, {"2", O::Refused}},
          T(Texts::NothingPrintedBegin) + "2" + T(Texts::NothingPrintedEnd)},
         // The pages went into the job, which then did not go out: logged
         // again as refused, so that a retry prints them.
-        {"the job refused when sent", TPrinterChoice::Chosen, {}, "server gone",
+        {"the job refused when sent",
+         TPrinterChoice::Chosen,
+         {},
+         "server gone",
          {"choose 1", "paper", "start", "page", "page", "finish"},
          {{"1", O::Sent}, {"2", O::Sent}, {"1", O::Refused}, {"2", O::Refused}},
          T(Texts::JobRefused) + "server gone"},

@@ -33,8 +33,10 @@ TEST(Texts, AreShiftJisBytes) {
         {Texts::PrintStopped, "[ESC]印刷を中断しました。中断するまでの Jw_cad起動＆印刷されるのをお待ち下さい"},
         {Texts::PaperSizeMiddle, "mm，縦"},
         {Texts::ListHint,
-         "図面ファイル選択後、印刷する項目を選択して［印刷開始］をクリックして下さい（SHIFT/CTRLを押しながらマウスクリックで複数選択）"},
-        {Texts::NoDrawingNotice, "［図面ファイル選択(Z)］で図面ファイルを開くか、図面ファイルをこの画面にドラッグしてください"},
+         "図面ファイル選択後、印刷する項目を選択して［印刷開始］をクリックして下さい（SHIFT/"
+         "CTRLを押しながらマウスクリックで複数選択）"},
+        {Texts::NoDrawingNotice,
+         "［図面ファイル選択(Z)］で図面ファイルを開くか、図面ファイルをこの画面にドラッグしてください"},
         {Texts::NoMarksNotice,
          "印刷原点の文字がありません。用紙の基準点に線色9で【印刷原点】と書いた文字を置いてください。"},
     };
@@ -259,8 +261,9 @@ TEST(OpenDrawing, OldVersionReadsInPart) {
     ASSERT_GE(statuses.size(), 2u);
     EXPECT_EQ(statuses[statuses.size() - 2], "図面ファイルはエラー／欠落していましたが読み込みました");
     // The mark count follows; what was said stays.
-    EXPECT_EQ(statuses.back(),
-              "図面ファイルはエラー／欠落していましたが読み込みました  【印刷原点文字数】0  (非表示レイヤ印刷原点文字数：0)");
+    EXPECT_EQ(
+        statuses.back(),
+        "図面ファイルはエラー／欠落していましたが読み込みました  【印刷原点文字数】0  (非表示レイヤ印刷原点文字数：0)");
 }
 
 TEST(Settings, FileLines) {
@@ -273,16 +276,48 @@ TEST(Settings, FileLines) {
         int waitLimit = 120;
         int previewShare = 509;  // thousandths
     } cases[] = {
-        {"ten lines", "10\r\n20\r\n300\r\n400\r\nF\r\nP\r\nS\r\n1\r\n30\r\n250\r\n", {10, 20, 300, 400}, "F", "P",
-         "S", true, 30, 250},
-        {"the preview's whole width", "1\r\n2\r\n3\r\n4\r\nF\r\nP\r\nS\r\n0\r\n9\r\n1000\r\n", {1, 2, 3, 4}, "F", "P",
-         "S", false, 9, 1000},
-        {"no share but a number from 0 to 1000", "1\r\n2\r\n3\r\n4\r\nF\r\nP\r\nS\r\n0\r\n9\r\n1001\r\n", {1, 2, 3, 4},
-         "F", "P", "S", false, 9},
-        {"a share that is no number", "1\r\n2\r\n3\r\n4\r\nF\r\nP\r\nS\r\n0\r\n9\r\n-1\r\n", {1, 2, 3, 4}, "F", "P",
-         "S", false, 9},
-        {"nine lines", "10\r\n20\r\n300\r\n400\r\nF\r\nP\r\nS\r\n1\r\n30\r\n", {10, 20, 300, 400}, "F", "P", "S",
-         true, 30},
+        {"ten lines",
+         "10\r\n20\r\n300\r\n400\r\nF\r\nP\r\nS\r\n1\r\n30\r\n250\r\n",
+         {10, 20, 300, 400},
+         "F",
+         "P",
+         "S",
+         true,
+         30,
+         250},
+        {"the preview's whole width",
+         "1\r\n2\r\n3\r\n4\r\nF\r\nP\r\nS\r\n0\r\n9\r\n1000\r\n",
+         {1, 2, 3, 4},
+         "F",
+         "P",
+         "S",
+         false,
+         9,
+         1000},
+        {"no share but a number from 0 to 1000",
+         "1\r\n2\r\n3\r\n4\r\nF\r\nP\r\nS\r\n0\r\n9\r\n1001\r\n",
+         {1, 2, 3, 4},
+         "F",
+         "P",
+         "S",
+         false,
+         9},
+        {"a share that is no number",
+         "1\r\n2\r\n3\r\n4\r\nF\r\nP\r\nS\r\n0\r\n9\r\n-1\r\n",
+         {1, 2, 3, 4},
+         "F",
+         "P",
+         "S",
+         false,
+         9},
+        {"nine lines",
+         "10\r\n20\r\n300\r\n400\r\nF\r\nP\r\nS\r\n1\r\n30\r\n",
+         {10, 20, 300, 400},
+         "F",
+         "P",
+         "S",
+         true,
+         30},
         {"no wait limit", "1\r\n2\r\n3\r\n4\r\nF\r\nP\r\nS\r\n0\r\n-5\r\n", {1, 2, 3, 4}, "F", "P", "S"},
         // Files of the first design keep their place; the window keeps room
         // for the preview.
@@ -307,12 +342,10 @@ TEST(Settings, FileLines) {
         EXPECT_DOUBLE_EQ(app.form.PreviewSplitter.Share(), c.previewShare / 1000.0);
         app.Close();
         // Written back as read (a missing line comes back as an empty one).
-        const std::string expected = std::to_string(c.bounds.Left) + "\r\n" +
-                                     std::to_string(c.bounds.Top) + "\r\n" +
-                                     std::to_string(c.bounds.Width) + "\r\n" +
-                                     std::to_string(c.bounds.Height) + "\r\n" + c.folder + "\r\n" +
-                                     c.prefix + "\r\n" + c.suffix + "\r\n" + (c.inOrder ? "1" : "0") +
-                                     "\r\n" + std::to_string(c.waitLimit) + "\r\n" +
+        const std::string expected = std::to_string(c.bounds.Left) + "\r\n" + std::to_string(c.bounds.Top) + "\r\n" +
+                                     std::to_string(c.bounds.Width) + "\r\n" + std::to_string(c.bounds.Height) +
+                                     "\r\n" + c.folder + "\r\n" + c.prefix + "\r\n" + c.suffix + "\r\n" +
+                                     (c.inOrder ? "1" : "0") + "\r\n" + std::to_string(c.waitLimit) + "\r\n" +
                                      std::to_string(c.previewShare) + "\r\n";
         EXPECT_EQ(ReadText(work / "mulsheet.dat"), expected);
     }
@@ -349,9 +382,13 @@ TEST(Registry, RecentFilesComeBackAsTheyWere) {
     } cases[] = {
         {"no key", std::nullopt, {}},
         {"key without the list", "HKEY_CURRENT_USER\\SOFTWARE\\Jw_cad\\jw_win", {}},
-        {"some entries", list,
-         {{"File1", text("C:\\図面\\a.jww")}, {"File2", outside}, {"File3", unterminated},
-          {"File5", expandable}, {"File7", text("")}}},
+        {"some entries",
+         list,
+         {{"File1", text("C:\\図面\\a.jww")},
+          {"File2", outside},
+          {"File3", unterminated},
+          {"File5", expandable},
+          {"File7", text("")}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

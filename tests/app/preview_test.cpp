@@ -74,7 +74,8 @@ TEST(Preview, CheckFindingsFlagFramesAndAreCounted) {
               "確認事項：" + std::to_string(p.app.form.FindingsList.Count()) + " 件");
     // The messages are the check's own sentences.
     bool overlap = false;
-    for (const auto& line : p.app.form.FindingsList.Items()) overlap = overlap || U(line).find("重な") != std::string::npos;
+    for (const auto& line : p.app.form.FindingsList.Items())
+        overlap = overlap || U(line).find("重な") != std::string::npos;
     EXPECT_TRUE(overlap);
     // The status line itself stays the count of marks.
     EXPECT_EQ(p.app.Statuses().back(), "【印刷原点文字数】3  (非表示レイヤ印刷原点文字数：0)");
@@ -90,9 +91,10 @@ TEST(Preview, ADrawingReadInPartIsAFinding) {
     ASSERT_TRUE(app.form.Drawing->LoadFailure.has_value());
     const auto& findings = app.form.FindingsList.Items();
     ASSERT_FALSE(findings.empty());
-    EXPECT_EQ(U(findings[0]).rfind("図面ファイルは途中までしか読めていません（" +
-                                       std::to_string(app.form.Drawing->LoadFailure->Offset) + " バイト目の「",
-                                   0),
+    EXPECT_EQ(U(findings[0])
+                  .rfind("図面ファイルは途中までしか読めていません（" +
+                             std::to_string(app.form.Drawing->LoadFailure->Offset) + " バイト目の「",
+                         0),
               0u)
         << U(findings[0]);
     EXPECT_EQ(U(app.form.StatusBar.SideText()), "確認事項：" + std::to_string(findings.size()) + " 件");

@@ -24,8 +24,7 @@ HeadlessPrinterCaps Printer(int paperW, int paperH, int offX, int offY, int page
 
 // An app showing a loaded drawing with these marks.
 struct Loaded {
-    explicit Loaded(const DrawingSpec& plan, HeadlessPrinterCaps caps = A4Printer())
-        : app({}, caps) {
+    explicit Loaded(const DrawingSpec& plan, HeadlessPrinterCaps caps = A4Printer()) : app({}, caps) {
         app.Show();
         WriteDrawing(app / "d.jww", plan);
         app.form.OpenDrawing(S((app / "d.jww").string()));
@@ -99,7 +98,7 @@ TEST(PrintRun, CopiesAndLaunches) {
 
 TEST(PrintRun, PrintOriginAndSettings) {
     // Paper 297 x 210 mm.
-    const auto even = Printer(2970, 2100, 50, 50, 2870, 2000);    // margins 5 all round
+    const auto even = Printer(2970, 2100, 50, 50, 2870, 2000);     // margins 5 all round
     const auto uneven = Printer(2970, 2100, 100, 30, 2820, 2000);  // left 10, right 5, top 3, bottom 7
     struct Case {
         const char* what;
@@ -110,13 +109,11 @@ TEST(PrintRun, PrintOriginAndSettings) {
         int32_t written;
     } cases[] = {
         {"base point 0 at 50 %", 600, 0, "【印刷原点】50% N:1", even, 100 + 297, 200 + 210, 0.5, 0},
-        {"rotated: the half sizes exchange", 600, 0, "【印刷原点】50% 回転 N:1", even,
-         100 + 210, 200 + 297, 0.5, 1},
+        {"rotated: the half sizes exchange", 600, 0, "【印刷原点】50% 回転 N:1", even, 100 + 210, 200 + 297, 0.5, 1},
         {"base point 8", 600, 80, "【印刷原点】N:1", even, 100 - 148.5, 200 - 105, 1.0, 80},
         {"printable area off centre", 600, 140, "【印刷原点】N:1", uneven, 102.5, 198, 1.0, 140},
         {"off centre and rotated back", 600, 140, "【印刷原点】逆回転 N:1", uneven, 98, 202.5, 1.0, 142},
-        {"before 300 the mark is the origin", 230, 145, "【印刷原点】25% 回転 N:1", even, 100, 200,
-         0.25, 101},
+        {"before 300 the mark is the origin", 230, 145, "【印刷原点】25% 回転 N:1", even, 100, 200, 0.25, 101},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,8 +175,7 @@ TEST(PrintRun, EscapeHeldStopsBeforeTheNextSheet) {
     const auto statuses = run.app.Statuses();
     ASSERT_GE(statuses.size(), 2u);
     EXPECT_EQ(statuses[statuses.size() - 2], "1/2 " + run.app.Lines()[0]);
-    EXPECT_EQ(statuses.back(),
-              "[ESC]印刷を中断しました。中断するまでの Jw_cad起動＆印刷されるのをお待ち下さい");
+    EXPECT_EQ(statuses.back(), "[ESC]印刷を中断しました。中断するまでの Jw_cad起動＆印刷されるのをお待ち下さい");
 }
 
 TEST(PrintRun, SheetsThatCannotBePrintedAreReported) {
@@ -207,15 +203,16 @@ TEST(PrintRun, SheetsThatCannotBePrintedAreReported) {
 TEST(PrintRun, JwCadThatCannotBeStarted) {
     Loaded run(TwoSheets());
     run.app.backend.Shell.DryRun = false;
-    auto key = run.app.backend.Registry.OpenKey(TRegistryRoot::ClassesRoot,
-                                                "Jwwin.Document\\shell\\open\\command", true);
+    auto key =
+        run.app.backend.Registry.OpenKey(TRegistryRoot::ClassesRoot, "Jwwin.Document\\shell\\open\\command", true);
     key->Write({}, {}, TRegistryValue::FromSjis("/no/such/jw_win \"%1\""));
     run.app.PrintAll();
     EXPECT_EQ(run.app.form.LastRunFailures(), 2);
     EXPECT_EQ(run.app.backend.Shell.Launches.at(0).File, "\"/no/such/jw_win\"");
     // Nothing printed: no "[完了]", and the program tried is named, in the
     // status and in the log.
-    EXPECT_EQ(run.app.Status(), "[エラー] 1枚も印刷できませんでした（2 枚）　起動できなかったプログラム：/no/such/jw_win");
+    EXPECT_EQ(run.app.Status(),
+              "[エラー] 1枚も印刷できませんでした（2 枚）　起動できなかったプログラム：/no/such/jw_win");
     const std::string log = ReadText(run.app / "Mulsheet.log");
     EXPECT_NE(log.find("起動不可\t0.0\t/no/such/jw_win"), std::string::npos) << log;
     // Nothing will read the copies: they went at once.
@@ -282,8 +279,8 @@ TEST(PrintRun, RegisteredOpenCommand) {
     };
     for (const auto& c : cases) {
         Loaded run(TwoSheets());
-        auto key = run.app.backend.Registry.OpenKey(TRegistryRoot::ClassesRoot,
-                                                    "Jwwin.Document\\shell\\open\\command", true);
+        auto key =
+            run.app.backend.Registry.OpenKey(TRegistryRoot::ClassesRoot, "Jwwin.Document\\shell\\open\\command", true);
         auto value = TRegistryValue::FromSjis(S(c.command));
         if (c.expandable) value.Type = TRegistryValue::TypeExpandString;
         key->Write({}, {}, value);
@@ -375,17 +372,17 @@ TEST(PrintRun, NoTwoSheetsShareACopy) {
     // Keys differing only in letter case, a number padded to "01" beside a
     // written "01", and a key behind a full-width blank.
     DrawingSpec plan;
-    plan.marks = {{"【印刷原点】N:A"}, {"【印刷原点】N:a"}, {"【印刷原点】N:01"}, {"【印刷原点】N:1"},
-                  {"【印刷原点】N:10"}, {"【印刷原点】N:　表"}};
+    plan.marks = {{"【印刷原点】N:A"}, {"【印刷原点】N:a"},  {"【印刷原点】N:01"},
+                  {"【印刷原点】N:1"}, {"【印刷原点】N:10"}, {"【印刷原点】N:　表"}};
     Loaded run(plan);
     run.app.PrintAll();
     std::vector<std::string> files;
     for (const auto& launch : run.app.backend.Shell.Launches) files.push_back(U(launch.Parameters));
     const std::string folder = run.app.folder.string() + "/";
-    EXPECT_EQ(files, (std::vector<std::string>{
-                         "/p \"" + folder + "ZTEMP01.JWW\"", "/p \"" + folder + "ZTEMP01_2.JWW\"",
-                         "/p \"" + folder + "ZTEMP10.JWW\"", "/p \"" + folder + "ZTEMPA.JWW\"",
-                         "/p \"" + folder + "ZTEMPa_2.JWW\"", "/p \"" + folder + "ZTEMP表.JWW\""}));
+    EXPECT_EQ(files,
+              (std::vector<std::string>{"/p \"" + folder + "ZTEMP01.JWW\"", "/p \"" + folder + "ZTEMP01_2.JWW\"",
+                                        "/p \"" + folder + "ZTEMP10.JWW\"", "/p \"" + folder + "ZTEMPA.JWW\"",
+                                        "/p \"" + folder + "ZTEMPa_2.JWW\"", "/p \"" + folder + "ZTEMP表.JWW\""}));
     const auto statuses = run.app.Statuses();
     EXPECT_NE(std::find(statuses.begin(), statuses.end(),
                         "[注意] 印刷用図面ファイル名が他の図面と重なるため名前を変えました：ZTEMPa_2.JWW"),
@@ -473,8 +470,7 @@ TEST(PrintInOrder, EscapeWhileWaitingAndTheWaitLimit) {
         app.form.InOrderCheck.SetChecked(true);
         app.PrintAll();
         EXPECT_EQ(app.backend.Shell.Launches.size(), 1u);
-        EXPECT_EQ(app.Status(),
-                  "[ESC]印刷を中断しました。中断するまでの Jw_cad起動＆印刷されるのをお待ち下さい");
+        EXPECT_EQ(app.Status(), "[ESC]印刷を中断しました。中断するまでの Jw_cad起動＆印刷されるのをお待ち下さい");
         const auto rows = LogRows(app);
         ASSERT_EQ(rows.size(), 3u);
         EXPECT_EQ(rows[0][4], "起動");
@@ -492,8 +488,7 @@ TEST(PrintInOrder, EscapeWhileWaitingAndTheWaitLimit) {
         app.PrintAll();
         EXPECT_EQ(app.backend.Shell.Launches.size(), 3u);
         const auto statuses = app.Statuses();
-        EXPECT_NE(std::find(statuses.begin(), statuses.end(),
-                            "[注意] Jw_cadが時間内に終了しないため次へ進みます：1"),
+        EXPECT_NE(std::find(statuses.begin(), statuses.end(), "[注意] Jw_cadが時間内に終了しないため次へ進みます：1"),
                   statuses.end());
         for (const auto& row : LogRows(app)) EXPECT_EQ(row[4], "終了待ち時間切れ");
         EXPECT_TRUE(app.form.LastRunFailedKeys().empty());
@@ -525,15 +520,15 @@ TEST(PrintRun, ReprintSelectsExactlyTheFailedSheets) {
 TEST(RunLog, CappedAndNeverInTheWay) {
     TempDir dir;
     const auto log = dir.path() / "Mulsheet.log";
-    TRunLogEntry entry{"2026-12-15 10:00:00.000", S("C:\\図面\\d.jww"), "1", "ZTEMP1.JWW",
-                       TSheetOutcome::Started, 0, {}};
+    TRunLogEntry entry{
+        "2026-12-15 10:00:00.000", S("C:\\図面\\d.jww"), "1", "ZTEMP1.JWW", TSheetOutcome::Started, 0, {}};
     for (int n = 0; n < 200; ++n) {
         entry.Key = std::to_string(n);
         ASSERT_TRUE(AppendRunLog(log, entry, 4096));
         ASSERT_LE(std::filesystem::file_size(log), 4096u);
     }
     const std::string text = ReadText(log);
-    EXPECT_EQ(text.rfind("\xEF\xBB\xBF日時\t", 0), 0u);         // the header stays
+    EXPECT_EQ(text.rfind("\xEF\xBB\xBF日時\t", 0), 0u);              // the header stays
     EXPECT_NE(text.find("\t199\tZTEMP1.JWW\t"), std::string::npos);  // the newest stays
     EXPECT_EQ(text.find("\t0\tZTEMP1.JWW\t"), std::string::npos);    // the oldest went
 
@@ -589,7 +584,8 @@ TEST(PrintCopies, ClosingLeavesThemToTheNextStartUp) {
         first.form.OpenDrawing(S((first / "e.jww").string()));
         EXPECT_TRUE(Exists(first, "ZTEMP1.JWW"));
         first.Close();
-        EXPECT_EQ(first.Status(), "[注意] Jw_cadが使用中の印刷用図面ファイル 3 個を残しました（次回の起動時に削除します）");
+        EXPECT_EQ(first.Status(),
+                  "[注意] Jw_cadが使用中の印刷用図面ファイル 3 個を残しました（次回の起動時に削除します）");
         EXPECT_TRUE(Exists(first, "ZTEMP1.JWW"));
     }
     // A copy changed since it was written is not ours any more.
@@ -614,7 +610,8 @@ TEST(PrintCopies, OneRunAtATimePerFolder) {
     const std::string copy = ReadText(work / "ZTEMP1.JWW");
     // While the first window's Jw_cads run, the second window cannot print.
     second.PrintAll();
-    EXPECT_EQ(second.Status(), "[エラー] 同じフォルダで別の Mulsheet が印刷中です。その印刷が終わってからもう一度お試し下さい");
+    EXPECT_EQ(second.Status(),
+              "[エラー] 同じフォルダで別の Mulsheet が印刷中です。その印刷が終わってからもう一度お試し下さい");
     EXPECT_TRUE(second.backend.Shell.Launches.empty());
     EXPECT_EQ(ReadText(work / "ZTEMP1.JWW"), copy);
     // Once they have ended, it can.
@@ -655,7 +652,9 @@ TEST(PrintRun, ADrawingReadInPartIsSaidBeforePrinting) {
         return false;
     };
     app.form.PrintSelectedSheets();
-    EXPECT_EQ(asked.rfind("図面ファイルはエラー／欠落していましたが読み込みました。読めなかった部分は印刷されません。", 0), 0u)
+    EXPECT_EQ(
+        asked.rfind("図面ファイルはエラー／欠落していましたが読み込みました。読めなかった部分は印刷されません。", 0),
+        0u)
         << asked;
 }
 
@@ -663,14 +662,20 @@ TEST(PrintRun, TheQuestionSaysHowManyAndWhatTheCheckFound) {
     struct Case {
         const char* what;
         std::vector<Mark> marks;
-        int selected;  // the first so many lines
+        int selected;       // the first so many lines
         const char* asked;  // nullptr: not asked
         const char* status;
     } cases[] = {
         // Sheets holding nothing but their marks are findings of the check.
-        {"two of three chosen", {{"【印刷原点】N:1"}, {"【印刷原点】N:2"}, {"【印刷原点】N:3", 1000}}, 2,
-         "2枚を印刷します。確認事項が", nullptr},
-        {"nothing chosen", {{"【印刷原点】N:1"}}, 0, nullptr,
+        {"two of three chosen",
+         {{"【印刷原点】N:1"}, {"【印刷原点】N:2"}, {"【印刷原点】N:3", 1000}},
+         2,
+         "2枚を印刷します。確認事項が",
+         nullptr},
+        {"nothing chosen",
+         {{"【印刷原点】N:1"}},
+         0,
+         nullptr,
          "印刷する用紙が選ばれていません。一覧で用紙を選んで下さい"},
     };
     for (const auto& c : cases) {
@@ -701,8 +706,8 @@ TEST(PrintRun, TheCopyPrintsTheDrawingsOwnNameAndDate) {
     App app;
     app.Show();
     DrawingSpec plan;
-    plan.marks = {{"【印刷原点】N:1"}, {"&f", 10, 0, 1}, {"%f", 20, 0, 1}, {"&F1", 30, 0, 1}, {"=F", 40, 0, 1},
-                  {"&f =F", 50, 0, 1}};
+    plan.marks = {{"【印刷原点】N:1"}, {"&f", 10, 0, 1}, {"%f", 20, 0, 1},
+                  {"&F1", 30, 0, 1},   {"=F", 40, 0, 1}, {"&f =F", 50, 0, 1}};
     std::filesystem::create_directories(app / "案件 表");
     const auto drawing = app / "案件 表" / "A棟 平面図.jww";
     WriteDrawing(drawing, plan);
@@ -716,7 +721,8 @@ TEST(PrintRun, TheCopyPrintsTheDrawingsOwnNameAndDate) {
     ASSERT_TRUE(copy->LoadFromFile(app / "ZTEMP1.JWW"));
     std::vector<std::string> texts;
     for (const auto& text : copy->Texts) texts.push_back(U(text.Text));
-    EXPECT_EQ(texts, (std::vector<std::string>{"【印刷原点】N:1", "A棟 平面図", "A棟 平面図.jww", "案件 表", "=F", "&f =F"}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"【印刷原点】N:1", "A棟 平面図", "A棟 平面図.jww", "案件 表", "=F", "&f =F"}));
     // Jw_cad's own date codes then print the drawing's date.
     EXPECT_EQ(std::filesystem::last_write_time(app / "ZTEMP1.JWW"), yesterday);
     // The loaded drawing is never changed.

@@ -18,8 +18,8 @@ const std::string kDrawing = "C:\\図面\\d.jww";  // UTF-8, as the log holds it
 // A record of the drawing above, without its line end.
 std::string Row(const std::string& time, const std::string& key, const std::string& outcome,
                 const std::string& note = "") {
-    std::string row = "2026-12-15 10:00:0" + time + ".000\t" + kDrawing + "\t" + key + "\tZTEMP" + key + ".JWW\t" +
-                      outcome + "\t0.0";
+    std::string row =
+        "2026-12-15 10:00:0" + time + ".000\t" + kDrawing + "\t" + key + "\tZTEMP" + key + ".JWW\t" + outcome + "\t0.0";
     return note.empty() ? row : row + "\t" + note;
 }
 
@@ -49,32 +49,42 @@ TEST(RunLog, FailedKeysOfTheLastRunWhateverTheFileLooksLike) {
         std::string log;
         std::set<std::string> failed;
     } cases[] = {
-        {"header and line ends", kHeader + "\n" + Row("1", "1", "起動") + "\n" + Row("1", "2", "書込不可") + "\n",
+        {"header and line ends",
+         kHeader + "\n" + Row("1", "1", "起動") + "\n" + Row("1", "2", "書込不可") + "\n",
          {"2"}},
         {"no line end after the last record",
-         kHeader + "\n" + Row("1", "1", "起動") + "\n" + Row("1", "2", "書込不可"), {"2"}},
+         kHeader + "\n" + Row("1", "1", "起動") + "\n" + Row("1", "2", "書込不可"),
+         {"2"}},
         {"no header: the first line is a record",
-         Row("1", "1", "起動不可") + "\n" + Row("1", "2", "起動") + "\n", {"1"}},
+         Row("1", "1", "起動不可") + "\n" + Row("1", "2", "起動") + "\n",
+         {"1"}},
         {"no header and no last line end", Row("1", "1", "中断"), {"1"}},
         {"CR LF lines", kHeader + "\r\n" + Row("1", "1", "中断") + "\r\n" + Row("1", "2", "起動") + "\r\n", {"1"}},
         {"CR LF lines without a header, a note last",
-         Row("1", "1", "起動不可", "C:\\JWW\\Jw_win.exe") + "\r\n" + Row("1", "2", "起動不可") + "\r\n", {"1", "2"}},
-        {"a byte order mark before a first record", "\xEF\xBB\xBF" + Row("1", "1", "起動不可") + "\n" +
-                                                        Row("1", "2", "書込不可") + "\n", {"1", "2"}},
+         Row("1", "1", "起動不可", "C:\\JWW\\Jw_win.exe") + "\r\n" + Row("1", "2", "起動不可") + "\r\n",
+         {"1", "2"}},
+        {"a byte order mark before a first record",
+         "\xEF\xBB\xBF" + Row("1", "1", "起動不可") + "\n" + Row("1", "2", "書込不可") + "\n",
+         {"1", "2"}},
         {"the old header, and a note column on the newer run's lines",
          kOldHeader + "\n" + Row("1", "1", "書込不可") + "\n" + Row("2", "2", "起動不可", "C:\\JWW\\Jw_win.exe") + "\n",
          {"2"}},
         {"printed directly: a page sent prints, a refused one does not",
-         kHeader + "\n" + Row("1", "1", "送信") + "\n" + Row("1", "2", "印刷不可") + "\n", {"2"}},
+         kHeader + "\n" + Row("1", "1", "送信") + "\n" + Row("1", "2", "印刷不可") + "\n",
+         {"2"}},
         {"printed directly: a sent page logged again when its job was refused",
-         kHeader + "\n" + Row("1", "1", "送信") + "\n" + Row("1", "1", "印刷不可", "stopped") + "\n", {"1"}},
-        {"only the last run counts", kHeader + "\n" + Row("1", "1", "書込不可") + "\n" + Row("2", "1", "起動") + "\n",
+         kHeader + "\n" + Row("1", "1", "送信") + "\n" + Row("1", "1", "印刷不可", "stopped") + "\n",
+         {"1"}},
+        {"only the last run counts",
+         kHeader + "\n" + Row("1", "1", "書込不可") + "\n" + Row("2", "1", "起動") + "\n",
          {}},
         {"another drawing's run after it does not hide it",
-         kHeader + "\n" + Row("1", "1", "書込不可") + "\n2026-12-15 10:00:09.000\tC:\\other.jww\t1\tZTEMP1.JWW\t起動\t0.0\n",
+         kHeader + "\n" + Row("1", "1", "書込不可") +
+             "\n2026-12-15 10:00:09.000\tC:\\other.jww\t1\tZTEMP1.JWW\t起動\t0.0\n",
          {"1"}},
         {"a Jw_cad left running after the wait limit did not fail", Row("1", "1", "終了待ち時間切れ"), {}},
-        {"lines that are no records are passed over", "x\n\n" + kHeader + "\n" + Row("1", "3", "書込不可") + "\n",
+        {"lines that are no records are passed over",
+         "x\n\n" + kHeader + "\n" + Row("1", "3", "書込不可") + "\n",
          {"3"}},
         {"empty", "", {}},
     };

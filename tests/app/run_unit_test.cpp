@@ -99,10 +99,16 @@ TEST(PrintRunUnit, AStopEndsTheRunBeforeTheNextSheet) {
         std::vector<std::string> calls;
         std::vector<std::string> progress;
     } cases[] = {
-        {"asked before the second sheet", [](int ask) { return ask == 2; }, false,
-         {"begin", "1", "end"}, {"1/3", "2/3"}},
-        {"asked while the first was waited for", [](int) { return false; }, true,
-         {"begin", "1", "end"}, {"1/3", "2/3"}},
+        {"asked before the second sheet",
+         [](int ask) { return ask == 2; },
+         false,
+         {"begin", "1", "end"},
+         {"1/3", "2/3"}},
+        {"asked while the first was waited for",
+         [](int) { return false; },
+         true,
+         {"begin", "1", "end"},
+         {"1/3", "2/3"}},
         {"asked before the first sheet", [](int) { return true; }, false, {"begin", "end"}, {"1/3"}},
     };
     for (const auto& c : cases) {
@@ -160,11 +166,8 @@ TEST(PrintRunUnit, TheRetryChoosesWhatDidNotPrint) {
     base.InOrder = true;
     // Not written, stopped and not started print again; started and left
     // running past the wait limit do not; a key no longer listed is dropped.
-    const auto retry = RetryRequest(base, {{"1", O::Started},
-                                           {"2", O::NotWritten},
-                                           {"3", O::TimedOut},
-                                           {"4", O::Stopped},
-                                           {"9", O::NotStarted}});
+    const auto retry = RetryRequest(
+        base, {{"1", O::Started}, {"2", O::NotWritten}, {"3", O::TimedOut}, {"4", O::Stopped}, {"9", O::NotStarted}});
     ASSERT_TRUE(retry);
     EXPECT_EQ(retry->Chosen, (std::vector<int>{1, 3}));
     EXPECT_EQ(retry->Prefix, "P");

@@ -63,15 +63,11 @@ TEST(SheetList, Keys) {
         {"sheet texts stay as written and 07 still counts as 7",
          {"【印刷原点】N:A1", "【印刷原点】N:07", "【印刷原点】"},
          {"07", "A1", "08"}},
-        {"everything after the tag belongs to the key",
-         {"【印刷原点】N:3 50%"},
-         {"3 50%"}},
+        {"everything after the tag belongs to the key", {"【印刷原点】N:3 50%"}, {"3 50%"}},
         {"n=, N= and the full-width tags",
          {"【印刷原点】n=5", "【印刷原点】Ｎ：6", "【印刷原点】ｎ＝7"},
          {"5", "6", "7"}},
-        {"half-width tags win over full-width ones",
-         {"【印刷原点】Ｎ：9 N:8"},
-         {"8"}},
+        {"half-width tags win over full-width ones", {"【印刷原点】Ｎ：9 N:8"}, {"8"}},
         {"generated numbers are padded to the width of the last one",
          {"【印刷原点】N:9", "【印刷原点】", "【印刷原点】"},
          {"9", "10", "11"}},
@@ -94,12 +90,12 @@ TEST(SheetList, WhatCountsAsAMark) {
     DrawingSpec plan;
     plan.marks = {
         {"【印刷原点】N:1"},
-        {"  【印刷原点】N:2"},                           // leading blanks are trimmed
-        {"　 【印刷原点】N:3"},                          // and full-width ones, in any mix
-        {"【印刷原点】N:4", 0, 0, 3},                    // another colour
-        {"【印刷原点】N:5", 0, 0, 9, 2, 0},              // hidden layer
-        {"【印刷原点】N:6", 0, 0, 9, 0, 1},              // hidden group
-        {"not a mark", 0, 0, 9, 2, 0},                   // hidden, not counted
+        {"  【印刷原点】N:2"},               // leading blanks are trimmed
+        {"　 【印刷原点】N:3"},              // and full-width ones, in any mix
+        {"【印刷原点】N:4", 0, 0, 3},        // another colour
+        {"【印刷原点】N:5", 0, 0, 9, 2, 0},  // hidden layer
+        {"【印刷原点】N:6", 0, 0, 9, 0, 1},  // hidden group
+        {"not a mark", 0, 0, 9, 2, 0},       // hidden, not counted
         {"x【印刷原点】N:8"},
     };
     plan.hiddenLayers = {2};

@@ -35,8 +35,10 @@ std::string Compact(const std::string& Text) {
         const char C = Text[I];
         if (InString) {
             Out += C;
-            if (C == '\\') Out += Text[++I];
-            else if (C == '"') InString = false;
+            if (C == '\\')
+                Out += Text[++I];
+            else if (C == '"')
+                InString = false;
         } else if (C == '"') {
             InString = true;
             Out += C;
@@ -59,8 +61,8 @@ TEST(JsonWriterString, EscapesAndKeepsValidUtf8) {
         {"A\0B"s, R"("A\u0000B")"},
         {"\x7f", R"("\u007f")"},
         {"\xE6\x97\xA5\xE6\x9C\xAC", "\"\xE6\x97\xA5\xE6\x9C\xAC\""},  // 日本
-        {"\xC2\xA5", "\"\xC2\xA5\""},                                 // ¥
-        {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},                 // 4-byte character
+        {"\xC2\xA5", "\"\xC2\xA5\""},                                  // ¥
+        {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},                  // 4-byte character
     };
     for (const auto& C : Cases) EXPECT_EQ(StringText(C.In), C.Out) << C.In;
 }
@@ -71,24 +73,22 @@ TEST(JsonWriterString, ReplacesEachByteThatIsNotUtf8) {
         std::string In;
         std::string Out;
     } Cases[] = {
-        {"\x80", R},                              // stray continuation byte
-        {"a\x88\xF3z", "a" + R + R + "z"},        // Shift_JIS bytes
-        {"\xE6\x97", R + R},                      // torn at the end
-        {"\xE6\x97x", R + R + "x"},               // torn before ASCII
-        {"\xC0\xAF", R + R},                      // overlong "/"
-        {"\xE0\x80\xAF", R + R + R},              // overlong, 3 bytes
-        {"\xED\xA0\x80", R + R + R},              // surrogate
-        {"\xF4\x90\x80\x80", R + R + R + R},      // above U+10FFFF
+        {"\x80", R},                          // stray continuation byte
+        {"a\x88\xF3z", "a" + R + R + "z"},    // Shift_JIS bytes
+        {"\xE6\x97", R + R},                  // torn at the end
+        {"\xE6\x97x", R + R + "x"},           // torn before ASCII
+        {"\xC0\xAF", R + R},                  // overlong "/"
+        {"\xE0\x80\xAF", R + R + R},          // overlong, 3 bytes
+        {"\xED\xA0\x80", R + R + R},          // surrogate
+        {"\xF4\x90\x80\x80", R + R + R + R},  // above U+10FFFF
         {"\xFF\"", R + "\\\""},
     };
     for (const auto& C : Cases) EXPECT_EQ(StringText(C.In), "\"" + C.Out + "\"") << C.In;
 }
 
 TEST(JsonWriterNumber, IntegersKeepTheirSignedness) {
-    EXPECT_EQ(Written([](JsonWriter& W) { W.Value(std::numeric_limits<uint32_t>::max()); }),
-              "4294967295");
-    EXPECT_EQ(Written([](JsonWriter& W) { W.Value(std::numeric_limits<int32_t>::min()); }),
-              "-2147483648");
+    EXPECT_EQ(Written([](JsonWriter& W) { W.Value(std::numeric_limits<uint32_t>::max()); }), "4294967295");
+    EXPECT_EQ(Written([](JsonWriter& W) { W.Value(std::numeric_limits<int32_t>::min()); }), "-2147483648");
     EXPECT_EQ(Written([](JsonWriter& W) { W.Value(uint8_t{200}); }), "200");  // not a character
     EXPECT_EQ(Written([](JsonWriter& W) { W.Value(uint16_t{65535}); }), "65535");
     EXPECT_EQ(Written([](JsonWriter& W) { W.Value(int32_t{-1}); }), "-1");
@@ -111,14 +111,20 @@ TEST(JsonWriterNumber, DoublesInShortestForm) {
         {std::numeric_limits<double>::infinity(), R"("Infinity")"},
         {-std::numeric_limits<double>::infinity(), R"("-Infinity")"},
     };
-    for (const auto& C : Cases)
-        EXPECT_EQ(Written([&](JsonWriter& W) { W.Value(C.In); }), C.Out) << C.In;
+    for (const auto& C : Cases) EXPECT_EQ(Written([&](JsonWriter& W) { W.Value(C.In); }), C.Out) << C.In;
 }
 
 TEST(JsonWriterNumber, DoublesReadBackExactly) {
-    const double Values[] = {0.1 + 0.2,   1.0 / 3.0,  DBL_MAX,     DBL_MIN,
-                             DBL_TRUE_MIN, std::nextafter(1.0, 2.0), 3416.412080280639,
-                             -8481.637588786185, 1.2789769243681803e-13, 123456789012345680.0};
+    const double Values[] = {0.1 + 0.2,
+                             1.0 / 3.0,
+                             DBL_MAX,
+                             DBL_MIN,
+                             DBL_TRUE_MIN,
+                             std::nextafter(1.0, 2.0),
+                             3416.412080280639,
+                             -8481.637588786185,
+                             1.2789769243681803e-13,
+                             123456789012345680.0};
     for (const double V : Values) {
         const std::string Text = Written([&](JsonWriter& W) { W.Value(V); });
         const double Back = std::strtod(Text.c_str(), nullptr);

@@ -22,15 +22,15 @@ TEST(PrintTimeCodes, FileNameCodes) {
         {"&F1", "案件 表"},  // the drawing's own folder; 表 ends in "\" in Shift_JIS
         {"&F2", "図面"},
         {"&F3", "C:"},
-        {"&F4", ""},  // past the top
-        {"%f3", "A棟"},   // bytes: "A" and the two of 棟
-        {"%f2", "A"},     // a character is never cut in half
+        {"&F4", ""},     // past the top
+        {"%f3", "A棟"},  // bytes: "A" and the two of 棟
+        {"%f2", "A"},    // a character is never cut in half
         {"&fs2", "平面図"},
         {"&fs3", "R1"},
         {"&fs4", ""},
-        {"&f &F1", nullptr},      // two codes
-        {"&f =F", nullptr},       // a date code counts too
-        {"=F", nullptr},          // dates are Jw_cad's own
+        {"&f &F1", nullptr},  // two codes
+        {"&f =F", nullptr},   // a date code counts too
+        {"=F", nullptr},      // dates are Jw_cad's own
         {"no code", nullptr},
         {"ソ&f", "ソA棟 平面図 R1"},  // ソ's second byte is "\"; the code after it is found
         {"&", nullptr},
@@ -48,8 +48,11 @@ TEST(PrintTimeCodes, FileNameCodes) {
 TEST(PrintTimeCodes, ACodeIsNeverReadFromASecondByte) {
     // 表 is 0x95 0x5C: "\" as its second byte; "%" and "&" are never second
     // bytes, but the walk must not restart inside a character either.
-    const std::string text = "\x95\x5C" "&f";
-    EXPECT_EQ(ReplaceFileNameCode(text, "d.jww"), std::string("\x95\x5C" "d"));
+    const std::string text =
+        "\x95\x5C"
+        "&f";
+    EXPECT_EQ(ReplaceFileNameCode(text, "d.jww"), std::string("\x95\x5C"
+                                                              "d"));
 }
 
 TEST(PrintTimeCodes, DateCodesGiveTheFilesDate) {
@@ -94,12 +97,8 @@ TEST(PrintTimeCodes, EraChangesOnTheFirstOfMay2019) {
         const char* era;
         const char* eraYear;  // =E
     } cases[] = {
-        {{2019, 4, 30, 23, 59}, "平成", "31"},
-        {{2019, 5, 1, 0, 0}, "令和", "元"},
-        {{2020, 1, 1, 0, 0}, "令和", "02"},
-        {{1989, 6, 1, 0, 0}, "平成", "元"},
-        {{2005, 6, 1, 0, 0}, "平成", "17"},
-        {{1989, 1, 7, 12, 0}, "昭和", "64"},
+        {{2019, 4, 30, 23, 59}, "平成", "31"}, {{2019, 5, 1, 0, 0}, "令和", "元"}, {{2020, 1, 1, 0, 0}, "令和", "02"},
+        {{1989, 6, 1, 0, 0}, "平成", "元"},    {{2005, 6, 1, 0, 0}, "平成", "17"}, {{1989, 1, 7, 12, 0}, "昭和", "64"},
         {{1975, 6, 1, 0, 0}, "昭和", "50"},
     };
     for (const auto& c : cases) {

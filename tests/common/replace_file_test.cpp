@@ -24,15 +24,15 @@ TEST(ReplacingFile, ReplacesOnlyWhatItMay) {
     } cases[] = {
         {"nothing there", [](const TempDir&) {}, false, true, ""},
         {"a file", [](const TempDir& d) { WriteBytes(d / "out", Of("old")); }, false, true, ""},
-        {"a file, writer fails",
-         [](const TempDir& d) { WriteBytes(d / "out", Of("old")); }, true, false, "out of ink"},
-        {"a folder", [](const TempDir& d) { fs::create_directory(d / "out"); }, false, false,
-         "not a regular file"},
-        {"a link to a file", [](const TempDir& d) {
+        {"a file, writer fails", [](const TempDir& d) { WriteBytes(d / "out", Of("old")); }, true, false, "out of ink"},
+        {"a folder", [](const TempDir& d) { fs::create_directory(d / "out"); }, false, false, "not a regular file"},
+        {"a link to a file",
+         [](const TempDir& d) {
              fs::create_directory(d / "elsewhere");
              WriteBytes(d / "elsewhere" / "real", Of("old"));
              fs::create_symlink(d / "elsewhere" / "real", d / "out");
-         }, false, true, ""},
+         },
+         false, true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,8 +10,11 @@ namespace {
 
 // 【印刷原点】50% 回転 N:3
 const std::string MarkSjis =
-    "\x81\x79\x88\xf3\x8d\xfc\x8c\xb4\x93\x5f\x81\x7a" "50% \x89\xf1\x93\x5d N:3";
-const std::string MarkUtf8 = "\u3010\u5370\u5237\u539f\u70b9\u3011" "50% \u56de\u8ee2 N:3";
+    "\x81\x79\x88\xf3\x8d\xfc\x8c\xb4\x93\x5f\x81\x7a"
+    "50% \x89\xf1\x93\x5d N:3";
+const std::string MarkUtf8 =
+    "\u3010\u5370\u5237\u539f\u70b9\u3011"
+    "50% \u56de\u8ee2 N:3";
 
 TEST(Sjis, JapaneseRoundTrip) {
     EXPECT_EQ(SjisToUtf8(MarkSjis), MarkUtf8);
@@ -25,14 +28,14 @@ TEST(Sjis, CodePage932Characters) {
         std::string utf8;
     } cases[] = {
         {"", ""},
-        {"a\\b~\0c"s, "a\\b~\0c"s},          // ASCII as it is: backslash, tilde, zero byte
-        {"\xb1\xdd", "\uff71\uff9d"},          // half-width ｱﾝ
-        {"\x81\x40", "\u3000"},                // full-width blank
-        {"\x81\x60", "\uff5e"},                // ～ (code page 932, not U+301C)
-        {"\x81\x7c", "\uff0d"},                // －
-        {"\x87\x40", "\u2460"},                // ① (NEC row 13)
-        {"\xfa\x40", "\u2170"},                // ⅰ (IBM extension)
-        {"\x95\x5c", "\u8868"},                // 表 (trail byte 0x5C)
+        {"a\\b~\0c"s, "a\\b~\0c"s},    // ASCII as it is: backslash, tilde, zero byte
+        {"\xb1\xdd", "\uff71\uff9d"},  // half-width ｱﾝ
+        {"\x81\x40", "\u3000"},        // full-width blank
+        {"\x81\x60", "\uff5e"},        // ～ (code page 932, not U+301C)
+        {"\x81\x7c", "\uff0d"},        // －
+        {"\x87\x40", "\u2460"},        // ① (NEC row 13)
+        {"\xfa\x40", "\u2170"},        // ⅰ (IBM extension)
+        {"\x95\x5c", "\u8868"},        // 表 (trail byte 0x5C)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SjisToUtf8(c.sjis), c.utf8);
@@ -42,9 +45,9 @@ TEST(Sjis, CodePage932Characters) {
 
 TEST(Sjis, InvalidBytesFail) {
     const std::string cases[] = {
-        "\x88",              // torn lead byte
-        "A\x81\x20",         // lead byte with a blank after it
-        "\x85\x40",          // unassigned double-byte code
+        "\x88",       // torn lead byte
+        "A\x81\x20",  // lead byte with a blank after it
+        "\x85\x40",   // unassigned double-byte code
     };
     for (const auto& s : cases) {
         EXPECT_EQ(SjisToUtf8(s), std::nullopt);
@@ -57,9 +60,11 @@ TEST(Sjis, LossyReplacesOnlyTheBadCharacter) {
         std::string sjis;
         std::string utf8;
     } cases[] = {
-        {"AB\x88", "AB\ufffd"},                                     // torn at the end
-        {"\x81\x20" "A", "\ufffd A"},                               // bad trail: the blank survives
-        {"\x88\xf3\x85\x40\x8d\xfc", "\u5370\ufffd\u5237"},         // 印 ? 刷
+        {"AB\x88", "AB\ufffd"},  // torn at the end
+        {"\x81\x20"
+         "A",
+         "\ufffd A"},                                        // bad trail: the blank survives
+        {"\x88\xf3\x85\x40\x8d\xfc", "\u5370\ufffd\u5237"},  // 印 ? 刷
         {"\x88\xf3\x85\x40\x85\x40\x88", "\u5370\ufffd\ufffd\ufffd"},
     };
     for (const auto& c : cases) EXPECT_EQ(SjisToUtf8Lossy(c.sjis), c.utf8);
@@ -67,12 +72,12 @@ TEST(Sjis, LossyReplacesOnlyTheBadCharacter) {
 
 TEST(Sjis, UnmappableUtf8Fails) {
     const std::string cases[] = {
-        "\U0001F600",        // emoji
-        "\u00e9",            // é
-        "a\u00a5b",          // yen sign: no best fit to the backslash byte
-        "\u301c",            // wave dash: no best fit to ～
-        "\xff\xfe",          // not UTF-8
-        "\xe5\x8d",          // torn UTF-8
+        "\U0001F600",  // emoji
+        "\u00e9",      // é
+        "a\u00a5b",    // yen sign: no best fit to the backslash byte
+        "\u301c",      // wave dash: no best fit to ～
+        "\xff\xfe",    // not UTF-8
+        "\xe5\x8d",    // torn UTF-8
     };
     for (const auto& s : cases) EXPECT_EQ(Utf8ToSjis(s), std::nullopt) << s;
 }
@@ -95,7 +100,7 @@ TEST(SjisUtf16, RoundTripAndRefusals) {
     ASSERT_TRUE(wide);
     EXPECT_EQ(*wide, u"【印刷原点】");
     EXPECT_EQ(Utf16ToSjis(*wide), mark);
-    EXPECT_FALSE(SjisToUtf16("\x81"));          // a torn double-byte character
-    EXPECT_FALSE(Utf16ToSjis(u"\U0001F600"));   // no code page 932 form
-    EXPECT_FALSE(Utf16ToSjis(u"\u00A5"));       // yen sign: no look-alike backslash
+    EXPECT_FALSE(SjisToUtf16("\x81"));         // a torn double-byte character
+    EXPECT_FALSE(Utf16ToSjis(u"\U0001F600"));  // no code page 932 form
+    EXPECT_FALSE(Utf16ToSjis(u"\u00A5"));      // yen sign: no look-alike backslash
 }

@@ -21,11 +21,11 @@ TEST(CleanText, DropsControlsAndTornLeadByte) {
         {"", ""},
         {"A\tB", "AB"},
         {"A\0B\r\n"s, "AB"},
-        {"\x88\xf3\x8d\xfc", "\x88\xf3\x8d\xfc"},          // 印刷
-        {"AB\x88", "AB"},                                   // torn lead byte at the end
-        {"\x88\xf3\x8d", "\x88\xf3"},                       // 印 + torn lead byte
-        {"\x81\x09X", "\x81\x09X"},                         // the byte after a lead byte is never looked at
-        {"\x7f\xa6\xfe\xff ", "\x7f\xa6\xfe\xff "},        // 0x7F, half-width ｦ, 0xFE, 0xFF, blank kept
+        {"\x88\xf3\x8d\xfc", "\x88\xf3\x8d\xfc"},    // 印刷
+        {"AB\x88", "AB"},                            // torn lead byte at the end
+        {"\x88\xf3\x8d", "\x88\xf3"},                // 印 + torn lead byte
+        {"\x81\x09X", "\x81\x09X"},                  // the byte after a lead byte is never looked at
+        {"\x7f\xa6\xfe\xff ", "\x7f\xa6\xfe\xff "},  // 0x7F, half-width ｦ, 0xFE, 0xFF, blank kept
         // Longer texts are first taken eight plain bytes at a time.
         {"Color_12\x7f~ plain", "Color_12\x7f~ plain"},
         {"12345678\tABCDEFGH\n", "12345678ABCDEFGH"},
@@ -43,14 +43,14 @@ TEST(CleanName, DropsControlsAndLineBreakMarkers) {
         {"", ""},
         {"^mABC", "ABC"},
         {"A^mB^m", "AB"},
-        {"\r\n", " "},                                      // nothing left: one blank
+        {"\r\n", " "},  // nothing left: one blank
         {"^m\t^m", " "},
         {"^", "^"},
         {"^M", "^M"},
-        {"\x83\x5em", "\x83\x5em"},                         // タm: 0x5E is a trail byte, not "^"
-        {"A\x88", "A\x88"},                                 // a lead byte at the end stays
+        {"\x83\x5em", "\x83\x5em"},  // タm: 0x5E is a trail byte, not "^"
+        {"A\x88", "A\x88"},          // a lead byte at the end stays
         {"A\tB", "AB"},
-        {"1234567^m", "1234567"},                          // the pair across the first eight bytes
+        {"1234567^m", "1234567"},  // the pair across the first eight bytes
         {"12345678^m", "12345678"},
         {"12345678ABCDEFG^mX", "12345678ABCDEFGX"},
         {"12345678\x83\x5em", "12345678\x83\x5em"},
@@ -64,11 +64,13 @@ TEST(CleanName, DropsControlsAndLineBreakMarkers) {
 TEST(StripBlanks, DropsHalfAndFullWidthBlanks) {
     const TextCase cases[] = {
         {"", ""},
-        {" \x81\x40 ", ""},                                 // blank, full-width blank, blank
-        {" A\tB \x81\x40" "C", "ABC"},
-        {"\x95\x5c \x95\x5c", "\x95\x5c\x95\x5c"},          // 表 表
-        {"\x81\x41", "\x81\x41"},                           // 、 is not a blank
-        {"\x40\x81", "\x40\x81"},                           // lead byte alone at the end stays
+        {" \x81\x40 ", ""},  // blank, full-width blank, blank
+        {" A\tB \x81\x40"
+         "C",
+         "ABC"},
+        {"\x95\x5c \x95\x5c", "\x95\x5c\x95\x5c"},  // 表 表
+        {"\x81\x41", "\x81\x41"},                   // 、 is not a blank
+        {"\x40\x81", "\x40\x81"},                   // lead byte alone at the end stays
     };
     for (const auto& c : cases) EXPECT_EQ(StripBlanks(c.in), c.out) << c.in;
 }
@@ -80,15 +82,24 @@ TEST(FitsInWindowsFileName, RefusedCharactersAreSingleBytes) {
     } cases[] = {
         {"", true},
         {"A1", true},
-        {"3 50%. ,;", true},                                // blanks, dots and the rest Windows takes
-        {"\x95\x5c", true},                                 // 表: its second byte is that of "\"
-        {"\x83\x7c", true},                                 // ポ: its second byte is that of "|"
-        {"\x81\x40\xb1", true},                             // full-width blank, half-width ｱ
-        {"A\\B", false}, {"A/B", false}, {"A\"B", false},
-        {"A*B", false}, {"C?", false}, {"<", false}, {">", false}, {"|", false}, {"a:b", false},
-        {"A\tB", false}, {"\x1f", false}, {"\x7f", true},
-        {"\x95\x5c\\", false},                              // 表 then a "\" of its own
-        {"\x95", true},                                     // a lead byte torn off at the end
+        {"3 50%. ,;", true},     // blanks, dots and the rest Windows takes
+        {"\x95\x5c", true},      // 表: its second byte is that of "\"
+        {"\x83\x7c", true},      // ポ: its second byte is that of "|"
+        {"\x81\x40\xb1", true},  // full-width blank, half-width ｱ
+        {"A\\B", false},
+        {"A/B", false},
+        {"A\"B", false},
+        {"A*B", false},
+        {"C?", false},
+        {"<", false},
+        {">", false},
+        {"|", false},
+        {"a:b", false},
+        {"A\tB", false},
+        {"\x1f", false},
+        {"\x7f", true},
+        {"\x95\x5c\\", false},  // 表 then a "\" of its own
+        {"\x95", true},         // a lead byte torn off at the end
     };
     for (const auto& c : cases) EXPECT_EQ(FitsInWindowsFileName(c.text), c.fits) << c.text;
 }
@@ -102,9 +113,9 @@ TEST(LetterCase, AsciiFullWidthGreekCyrillic) {
         {"ASCII", "plan-1.bmp", "PLAN-1.BMP"},
         {"full-width Latin", "\x82\x81\x82\x82\x82\x9a", "\x82\x60\x82\x61\x82\x79"},  // ａｂｚ
         {"Greek", "\x83\xbf\x83\xd6", "\x83\x9f\x83\xb6"},                             // αω
-        {"Cyrillic", "\x84\x70\x84\x76\x84\x7e\x84\x80\x84\x91",                     // аёноя
+        {"Cyrillic", "\x84\x70\x84\x76\x84\x7e\x84\x80\x84\x91",                       // аёноя
          "\x84\x40\x84\x46\x84\x4e\x84\x4f\x84\x60"},
-        {"mixed with kanji", "\x90\x7d\x82\x81-a", "\x90\x7d\x82\x60-A"},                // 図ａ-a
+        {"mixed with kanji", "\x90\x7d\x82\x81-a", "\x90\x7d\x82\x60-A"},  // 図ａ-a
     };
     for (const auto& c : cases) {
         EXPECT_EQ(UpperCaseSjis(c.lower), c.upper) << c.what;
@@ -150,14 +161,14 @@ TEST(TextToInt, Cases) {
         {"+42", 42},
         {"-42", -42},
         {"007", 7},
-        {"42 ", 0},           // trailing blank
-        {"\t42", 0},          // only code 32 is skipped
+        {"42 ", 0},   // trailing blank
+        {"\t42", 0},  // only code 32 is skipped
         {"4 2", 0},
         {"- 4", 0},
         {"-", 0},
         {"+-1", 0},
         {"1.0", 0},
-        {"\x82\x50", 0},      // full-width １
+        {"\x82\x50", 0},  // full-width １
         {"$ff", 255},
         {"$FF", 255},
         {"x1A", 26},
@@ -169,7 +180,7 @@ TEST(TextToInt, Cases) {
         {"$", 0},
         {"0x", 0},
         {"$g", 0},
-        {"ff", 0},            // hex digits without a prefix
+        {"ff", 0},  // hex digits without a prefix
         {"0", 0},
         {"2147483647", 2147483647},
         {"-2147483648", std::numeric_limits<int32_t>::min()},
@@ -178,7 +189,7 @@ TEST(TextToInt, Cases) {
         {"99999999999999999999", 0},
         {"$7FFFFFFF", 2147483647},
         {"-$80000000", std::numeric_limits<int32_t>::min()},
-        {"$80000000", 0},     // hexadecimal is held to the signed range too
+        {"$80000000", 0},  // hexadecimal is held to the signed range too
         {"$FFFFFFFF", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(TextToInt(c.text), c.value) << '"' << c.text << '"';
@@ -189,35 +200,14 @@ TEST(TextToFloat, Cases) {
         const char* text;
         double value;
     } cases[] = {
-        {"50", 50},
-        {"  12.5", 12.5},
-        {"+1.5", 1.5},
-        {"-350.5", -350.5},
-        {".5", 0.5},
-        {"5.", 5},
-        {"1e3", 1000},
-        {"1E+3", 1000},
-        {"2.5e-2", 0.025},
-        {"-1.25E2", -125},
-        {"0.1", 0.1},
-        {"1200.0000000000", 1200},
-        {"", 0},
-        {" ", 0},
-        {".", 0},
-        {"-", 0},
-        {"+.", 0},
-        {"1e", 0},
-        {"1e+", 0},
-        {"e5", 0},
-        {"50 ", 0},            // trailing blank
-        {"5 0", 0},
-        {"1,5", 0},
-        {"1.2.3", 0},
-        {"\x82\x54\x82\x4f", 0},  // full-width ５０
-        {"inf", 0},
-        {"nan", 0},
-        {"0x10", 0},
-        {"1e999", 0},          // out of range
+        {"50", 50},        {"  12.5", 12.5},  {"+1.5", 1.5}, {"-350.5", -350.5},
+        {".5", 0.5},       {"5.", 5},         {"1e3", 1000}, {"1E+3", 1000},
+        {"2.5e-2", 0.025}, {"-1.25E2", -125}, {"0.1", 0.1},  {"1200.0000000000", 1200},
+        {"", 0},           {" ", 0},          {".", 0},      {"-", 0},
+        {"+.", 0},         {"1e", 0},         {"1e+", 0},    {"e5", 0},
+        {"50 ", 0},                                                                    // trailing blank
+        {"5 0", 0},        {"1,5", 0},        {"1.2.3", 0},  {"\x82\x54\x82\x4f", 0},  // full-width ５０
+        {"inf", 0},        {"nan", 0},        {"0x10", 0},   {"1e999", 0},             // out of range
     };
     for (const auto& c : cases) EXPECT_EQ(TextToFloat(c.text), c.value) << '"' << c.text << '"';
 }
@@ -231,14 +221,14 @@ TEST(FormatFixed, TenDecimals) {
         {-350.5, "-350.5000000000"},
         {0, "0.0000000000"},
         {-0.0, "0.0000000000"},
-        {-1e-12, "0.0000000000"},            // rounds to zero: no sign
+        {-1e-12, "0.0000000000"},  // rounds to zero: no sign
         {1.0 / 3, "0.3333333333"},
         {2.0 / 3, "0.6666666667"},
         {-2.0 / 3, "-0.6666666667"},
         {0.1, "0.1000000000"},
         {123456789.123456789, "123456789.1234567910"},
         {1e15, "1000000000000000.0000000000"},
-        {0.00048828125, "0.0004882813"},     // 2^-11: an exact tie rounds away from zero
+        {0.00048828125, "0.0004882813"},  // 2^-11: an exact tie rounds away from zero
         {-0.00048828125, "-0.0004882813"},
         {std::nan(""), "NAN"},
         {HUGE_VAL, "INF"},
@@ -294,20 +284,10 @@ TEST(RoundDigits, HalfAwayFromZero) {
         int digits;
         double result;
     } cases[] = {
-        {209.97, 0, 210},
-        {210.5, 0, 211},
-        {210.49, 0, 210},
-        {-210.5, 0, -211},
-        {-210.49, 0, -210},
-        {0.5, 0, 1},
-        {-0.5, 0, -1},
-        {1.25, 1, 1.3},
-        {-1.25, 1, -1.3},
-        {3.14159, 2, 3.14},
-        {3.14159, 9, 3.14159},
-        {2.7, 10, 3},          // digits outside 0..9 round to whole numbers
-        {2.7, -1, 3},
-        {1e300, 0, 1e300},
+        {209.97, 0, 210},      {210.5, 0, 211},   {210.49, 0, 210}, {-210.5, 0, -211}, {-210.49, 0, -210},
+        {0.5, 0, 1},           {-0.5, 0, -1},     {1.25, 1, 1.3},   {-1.25, 1, -1.3},  {3.14159, 2, 3.14},
+        {3.14159, 9, 3.14159}, {2.7, 10, 3},  // digits outside 0..9 round to whole numbers
+        {2.7, -1, 3},          {1e300, 0, 1e300},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(RoundDigits(c.value, c.digits), c.result) << c.value << " " << c.digits;

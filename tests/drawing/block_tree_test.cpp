@@ -9,8 +9,7 @@
 
 namespace {
 
-TEntJwwBlockInsert Placed(uint32_t number, double x = 0, double y = 0, double sx = 1,
-                          double sy = 1, double angle = 0) {
+TEntJwwBlockInsert Placed(uint32_t number, double x = 0, double y = 0, double sx = 1, double sy = 1, double angle = 0) {
     TEntJwwBlockInsert b{};
     b.X = x;
     b.Y = y;

@@ -44,8 +44,8 @@ TEST(Drivers, MissingFileFailsWithAnEmptyObject) {
 // on, and the offset where each begins.
 struct RichDrawing {
     Bytes bytes;
-    size_t printBlock, entityCount, lineTag, line, text, textString, insert, defCount, def,
-        defName, nestedLine, imageCount, imageName, imageSize, imageData;
+    size_t printBlock, entityCount, lineTag, line, text, textString, insert, defCount, def, defName, nestedLine,
+        imageCount, imageName, imageSize, imageData;
 };
 
 RichDrawing MakeRichDrawing() {
@@ -79,7 +79,7 @@ RichDrawing MakeRichDrawing() {
     w.Str("");
     r.textString = at();
     w.Str("\x81\x79\x88\xf3\x8d\xfc\x8c\xb4\x93\x5f\x81\x7a N:1");  // 【印刷原点】 N:1
-    w.NewClass("CDataBlock", 700);  // class 5
+    w.NewClass("CDataBlock", 700);                                  // class 5
     r.insert = at();
     w.U32(0).U8(1).U16(1).U16(0).U16(0).U16(0).U16(0).F64(10).F64(20).F64(1).F64(1).F64(0).U32(7);
     r.defCount = at();
@@ -123,10 +123,17 @@ TEST(Drivers, CutFilesReportWhereAndWhat) {
                               .Raw(HeaderBytes(600))
                               .U16(1)
                               .NewClass("CDataMoji")
-                              .U32(0).U8(1).U16(9).U16(0).U16(0).U16(0).U16(0)
+                              .U32(0)
+                              .U8(1)
+                              .U16(9)
+                              .U16(0)
+                              .U16(0)
+                              .U16(0)
+                              .U16(0)
                               .Raw(Bytes(68, 0))
                               .Str("")
-                              .U8(16).U16(0)
+                              .U8(16)
+                              .U16(0)
                               .bytes();
     ASSERT_EQ(cutMark.size(), markString + 3);
 

@@ -43,18 +43,12 @@ TEST(Header, FieldsPresentByVersion) {
         int32_t version;
         bool sky, eightJumps, eye, last, solid, extended;
     } cases[] = {
-        {220, false, false, false, false, false, false},
-        {223, false, false, true, false, false, false},
-        {224, false, false, true, false, false, false},
-        {225, false, false, true, true, false, false},
-        {229, false, false, true, true, false, false},
-        {230, false, false, true, true, true, false},
-        {231, false, true, true, true, true, false},
-        {299, false, true, true, true, true, false},
-        {300, true, true, true, true, true, false},
-        {419, true, true, true, true, true, false},
-        {420, true, true, true, true, true, true},
-        {700, true, true, true, true, true, true},
+        {220, false, false, false, false, false, false}, {223, false, false, true, false, false, false},
+        {224, false, false, true, false, false, false},  {225, false, false, true, true, false, false},
+        {229, false, false, true, true, false, false},   {230, false, false, true, true, true, false},
+        {231, false, true, true, true, true, false},     {299, false, true, true, true, true, false},
+        {300, true, true, true, true, true, false},      {419, true, true, true, true, true, false},
+        {420, true, true, true, true, true, true},       {700, true, true, true, true, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
@@ -147,10 +141,8 @@ TEST(Header, VersionDependentAdjustments) {
         int32_t version, maxLineWidth, hiddenLow, hiddenHigh;  // written
         int32_t storedLow, storedHigh;                         // held
     } cases[] = {
-        {420, -101, 3, 0, 3, 2},   // below 600 the high part is not written
-        {599, -250, 3, 0, 3, 2},
-        {600, -250, 3, 2, 3, 2},
-        {600, -250, 0, 1, 0, 0},   // 0 goes out as 10 from 600
+        {420, -101, 3, 0, 3, 2},  // below 600 the high part is not written
+        {599, -250, 3, 0, 3, 2},  {600, -250, 3, 2, 3, 2}, {600, -250, 0, 1, 0, 0},  // 0 goes out as 10 from 600
         {700, -250, 7, 1, 7, -4},  // a high part of 0 or less goes out as 1
     };
     for (const auto& c : cases) {
@@ -195,7 +187,7 @@ TEST(Header, SizeByVersion) {
     const struct {
         int32_t version;
         size_t size;
-    } cases[] = {{220, 4037}, {223, 4097}, {225, 4129}, {230, 4137}, {231, 4321},
+    } cases[] = {{220, 4037}, {223, 4097}, {225, 4129},  {230, 4137}, {231, 4321},
                  {300, 4337}, {419, 4337}, {420, 16552}, {700, 16552}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);

@@ -82,7 +82,7 @@ TEST_F(Images, CarriedFileOfAReference) {
     } cases[] = {
         {"plan.bmp", folder() / "PLAN.BMP"},  // the first listed match, case aside
         {"plan.bmp.g", folder() / "plan.bmp.gz"},
-        {"taken.bmp", {}},  // another file holds its name
+        {"taken.bmp", {}},     // another file holds its name
         {"\x83\x61.bmp", {}},  // no letter inside a double-byte character
         {"", {}},
         {"none.bmp", {}},
@@ -111,16 +111,20 @@ TEST_F(Images, EmbeddedWhenATextRefersToThem) {
          {"^@BM%temp%\x82\x90\x82\x8c\x82\x81\x82\x8e-\x83\xd6-\x84\x91.BMP,1"},
          {"\x82\x6f\x82\x6b\x82\x60\x82\x6d-\x83\xb6-\x84\x60.bmp"}},
         {"no letter inside a double-byte character",  // ヂ.bmp is not ア.bmp
-         {"\x83\x41.bmp"}, {"^@BM%temp%\x83\x61.bmp,1"}, {}},
+         {"\x83\x41.bmp"},
+         {"^@BM%temp%\x83\x61.bmp,1"},
+         {}},
         {"the listed name only has to begin with the reference",
-         {"plan.bmp.gz"}, {"^@BM%temp%plan.bmp,1"}, {"plan.bmp.gz"}},
-        {"the first listed match wins",
-         {"A.BMP", "A.BMP.GZ"}, {"^@BM%temp%a.bmp,1"}, {"A.BMP"}},
+         {"plan.bmp.gz"},
+         {"^@BM%temp%plan.bmp,1"},
+         {"plan.bmp.gz"}},
+        {"the first listed match wins", {"A.BMP", "A.BMP.GZ"}, {"^@BM%temp%a.bmp,1"}, {"A.BMP"}},
         {"no comma, no reference", {"a.bmp"}, {"^@BM%temp%a.bmp"}, {}},
         {"another folder", {"a.bmp"}, {"^@BMC:\\pics\\a.bmp,1"}, {}},
         {"empty reference", {"a.bmp"}, {"^@BM%temp%,1"}, {}},
         {"stored once, in list order",
-         {"b.bmp", "a.bmp", "c.bmp"}, {"^@BM%temp%a.bmp,1", "^@BM%temp%b.bmp,1", "^@BM%temp%A.BMP,2"},
+         {"b.bmp", "a.bmp", "c.bmp"},
+         {"^@BM%temp%a.bmp,1", "^@BM%temp%b.bmp,1", "^@BM%temp%A.BMP,2"},
          {"b.bmp", "a.bmp"}},
     };
     for (const auto& c : cases) {
@@ -168,11 +172,8 @@ TEST_F(Images, EmbeddingEdgeCases) {
     EXPECT_FALSE(d.Images.Entries[0].EmbedMark);
     EXPECT_TRUE(d.Images.Entries[1].EmbedMark);
     EXPECT_TRUE(d.Images.Entries[2].EmbedMark);
-    const Bytes tail = ByteWriter()
-                           .I32(2)
-                           .Str("empty.bmp").I32(0)
-                           .Str("fromdef.bmp").I32(2049).Raw(Pattern(2049, 1))
-                           .bytes();
+    const Bytes tail =
+        ByteWriter().I32(2).Str("empty.bmp").I32(0).Str("fromdef.bmp").I32(2049).Raw(Pattern(2049, 1)).bytes();
     ASSERT_GE(file.size(), tail.size());
     EXPECT_EQ(Bytes(file.end() - static_cast<long>(tail.size()), file.end()), tail);
     // Below 700 there is no image section at all.

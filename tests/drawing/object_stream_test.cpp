@@ -23,8 +23,10 @@ Loaded LoadSection(const Bytes& section, int32_t version = 600) {
 TEST(ObjectStream, NewClassThenShortReference) {
     const auto r = LoadSection(ByteWriter()
                                    .U16(2)
-                                   .NewClass("CDataSen").Line(600, 1, 2, 3, 4)
-                                   .U16(0x8001).Line(600, 5, 6, 7, 8)
+                                   .NewClass("CDataSen")
+                                   .Line(600, 1, 2, 3, 4)
+                                   .U16(0x8001)
+                                   .Line(600, 5, 6, 7, 8)
                                    .U16(0)
                                    .bytes());
     ASSERT_TRUE(r.ok);
@@ -42,8 +44,10 @@ TEST(ObjectStream, UnknownClassTakesAnObjectNumber) {
     const auto r = LoadSection(ByteWriter()
                                    .U16(2)
                                    .NewClass("CDataOther")
-                                   .NewClass("CDataSen").Line(600, 1, 1, 1, 1)
-                                   .U16(0x8002).Line(600, 2, 2, 2, 2)
+                                   .NewClass("CDataSen")
+                                   .Line(600, 1, 1, 1, 1)
+                                   .U16(0x8002)
+                                   .Line(600, 2, 2, 2, 2)
                                    .U16(0)
                                    .bytes());
     ASSERT_TRUE(r.ok);
@@ -57,19 +61,27 @@ TEST(ObjectStream, ClassesResolveAcrossBlockDefinitions) {
     // arc 10 (class from inside the definition).
     ByteWriter w;
     w.U16(2).NewClass("CDataSen").Line(600, 1, 1, 2, 2);
-    w.NewClass("CDataBlock")
-        .U32(0).U8(0).U16(0).U16(0).U16(0).U16(0).U16(0)
-        .F64(0).F64(0).F64(1).F64(1).F64(0).U32(5);
-    w.U16(1).NewClass("CDataList")
-        .U32(0).U8(0).U16(0).U16(0).U16(0).U16(0).U16(0)
-        .U32(5).U32(0).I32(0).Str("B").U16(3);
+    w.NewClass("CDataBlock").U32(0).U8(0).U16(0).U16(0).U16(0).U16(0).U16(0).F64(0).F64(0).F64(1).F64(1).F64(0).U32(5);
+    w.U16(1).NewClass("CDataList").U32(0).U8(0).U16(0).U16(0).U16(0).U16(0).U16(0).U32(5).U32(0).I32(0).Str("B").U16(3);
     w.NewClass("CDataEnko")
-        .U32(0).U8(1).U16(1).U16(0).U16(0).U16(0).U16(0)
-        .F64(0).F64(0).F64(3).F64(0).F64(1).F64(0).F64(1).U32(0);
+        .U32(0)
+        .U8(1)
+        .U16(1)
+        .U16(0)
+        .U16(0)
+        .U16(0)
+        .U16(0)
+        .F64(0)
+        .F64(0)
+        .F64(3)
+        .F64(0)
+        .F64(1)
+        .F64(0)
+        .F64(1)
+        .U32(0);
     w.U16(0x8001).Line(600, 9, 9, 9, 9);
-    w.U16(0x8007)
-        .U32(0).U8(1).U16(1).U16(0).U16(0).U16(0).U16(0)
-        .F64(0).F64(0).F64(4).F64(0).F64(1).F64(0).F64(1).U32(1);
+    w.U16(0x8007).U32(0).U8(1).U16(1).U16(0).U16(0).U16(0).U16(0).F64(0).F64(0).F64(4).F64(0).F64(1).F64(0).F64(1).U32(
+        1);
     const auto r = LoadSection(w.bytes());
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(r.d->BlockDefCount, 1);
@@ -117,9 +129,24 @@ TEST(ObjectStream, HostileCountsFailWithoutHugeAllocations) {
         // 4 billion block definitions
         ByteWriter().U16(0).U16(0xFFFF).U32(0xFFFFFFF0u).U16(0x1234).bytes(),
         // a definition claiming 4 billion nested entities
-        ByteWriter().U16(0).U16(1).NewClass("CDataList")
-            .U32(0).U8(0).U16(0).U16(0).U16(0).U16(0).U16(0)
-            .U32(1).U32(0).I32(0).Str("B").U16(0xFFFF).U32(0xFFFFFFFFu).bytes(),
+        ByteWriter()
+            .U16(0)
+            .U16(1)
+            .NewClass("CDataList")
+            .U32(0)
+            .U8(0)
+            .U16(0)
+            .U16(0)
+            .U16(0)
+            .U16(0)
+            .U16(0)
+            .U32(1)
+            .U32(0)
+            .I32(0)
+            .Str("B")
+            .U16(0xFFFF)
+            .U32(0xFFFFFFFFu)
+            .bytes(),
         // tags that name nothing, then the end
         ByteWriter().U16(0xFFFF).U32(0x7FFFFFFFu).U16(0x1234).U16(0x8005).U16(0x7FFF).U32(0).bytes(),
     };
@@ -147,12 +174,8 @@ TEST(ObjectStream, ClassNameLongerThan2048BytesIsAReadFailure) {
     const auto refused = LoadSection(ByteWriter().U16(1).NewClass(longName).Raw(Bytes(3000)).bytes());
     EXPECT_FALSE(refused.ok);
     // 2048 bytes are still a name (of an unknown class).
-    const auto accepted = LoadSection(ByteWriter()
-                                          .U16(1)
-                                          .NewClass(std::string(2048, 'C'))
-                                          .NewClass("CDataSen").Line(600, 1, 1, 1, 1)
-                                          .U16(0)
-                                          .bytes());
+    const auto accepted = LoadSection(
+        ByteWriter().U16(1).NewClass(std::string(2048, 'C')).NewClass("CDataSen").Line(600, 1, 1, 1, 1).U16(0).bytes());
     EXPECT_TRUE(accepted.ok);
     EXPECT_EQ(accepted.d->LineCount, 1);
 }

@@ -48,9 +48,13 @@ TEST(Strings, ReadBackWholeAndFiltered) {
     std::string long600(600, '\0');
     for (size_t i = 0; i < long600.size(); ++i) long600[i] = static_cast<char>('A' + i % 26);
     const Bytes bytes = ByteWriter()
-                            .U8(0xFF).U16(600).Raw(long600)
-                            .U8(3).Raw(std::string("a\0b", 3))
-                            .U8(3).Raw(std::string("a\0b", 3))
+                            .U8(0xFF)
+                            .U16(600)
+                            .Raw(long600)
+                            .U8(3)
+                            .Raw(std::string("a\0b", 3))
+                            .U8(3)
+                            .Raw(std::string("a\0b", 3))
                             .bytes();
     TJwwData d;
     TJwwStream in(bytes.data(), bytes.size());

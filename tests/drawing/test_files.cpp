@@ -58,8 +58,8 @@ ByteWriter& ByteWriter::Str(const std::string& s) {
 ByteWriter& ByteWriter::NewClass(const std::string& name, uint16_t schema) {
     return U16(0xFFFF).U16(schema).U16(static_cast<uint16_t>(name.size())).Raw(name);
 }
-ByteWriter& ByteWriter::Line(int32_t version, double x1, double y1, double x2, double y2,
-                             uint8_t penStyle, uint16_t penColor) {
+ByteWriter& ByteWriter::Line(int32_t version, double x1, double y1, double x2, double y2, uint8_t penStyle,
+                             uint16_t penColor) {
     U32(0).U8(penStyle).U16(penColor);
     if (version >= 351) U16(0);
     U16(0).U16(0).U16(0);

@@ -38,8 +38,8 @@ public:
     ByteWriter& Str(const std::string& s);  // length-prefixed string
     ByteWriter& NewClass(const std::string& name, uint16_t schema = 600);
     // A line record; attributes 13 or 15 bytes by version.
-    ByteWriter& Line(int32_t version, double x1, double y1, double x2, double y2,
-                     uint8_t penStyle = 1, uint16_t penColor = 1);
+    ByteWriter& Line(int32_t version, double x1, double y1, double x2, double y2, uint8_t penStyle = 1,
+                     uint16_t penColor = 1);
     const Bytes& bytes() const { return bytes_; }
 
 private:

@@ -8,8 +8,7 @@
 
 namespace {
 
-TEntJwwAttr Attr(uint8_t style, uint16_t color, uint16_t width = 0, uint16_t layer = 0,
-                 uint16_t group = 0) {
+TEntJwwAttr Attr(uint8_t style, uint16_t color, uint16_t width = 0, uint16_t layer = 0, uint16_t group = 0) {
     return {7, style, color, width, layer, group, 3};
 }
 
@@ -50,8 +49,10 @@ TEST(Writer, TwoLinesInVersion600) {
     const Bytes section = Section(d, 600);
     const Bytes expected = ByteWriter()
                                .U16(2)
-                               .NewClass("CDataSen", 0x258).Line(600, 1, 0, 0, 0)
-                               .U16(0x8001).Line(600, 2, 0, 0, 0)
+                               .NewClass("CDataSen", 0x258)
+                               .Line(600, 1, 0, 0, 0)
+                               .U16(0x8001)
+                               .Line(600, 2, 0, 0, 0)
                                .U16(0)
                                .bytes();
     // Line() writes group 0 and flags 0; patch in this drawing's 7 and 3.
@@ -191,8 +192,7 @@ TEST(Writer, CountForms) {
         if (n == 65534) {
             EXPECT_EQ(Bytes(section.begin(), section.begin() + 2), (Bytes{0xFE, 0xFF}));
         } else {
-            EXPECT_EQ(Bytes(section.begin(), section.begin() + 6),
-                      (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}));
+            EXPECT_EQ(Bytes(section.begin(), section.begin() + 6), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}));
         }
     }
 }
@@ -215,8 +215,7 @@ TEST(Writer, ClassReferencesAboveTheShortForm) {
         AddArc(d, 2.0);
         const Bytes section = Section(d, 600);
         const size_t tagAt = section.size() - 2 - 75 - c.tag.size();
-        EXPECT_EQ(Bytes(section.begin() + tagAt, section.begin() + tagAt + c.tag.size()), c.tag)
-            << c.lines;
+        EXPECT_EQ(Bytes(section.begin() + tagAt, section.begin() + tagAt + c.tag.size()), c.tag) << c.lines;
         SaveAndLoad(d, 600, back);
         ASSERT_EQ(back.ArcCount, 2);
         EXPECT_EQ(back.Arcs[1].Radius, 2.0);

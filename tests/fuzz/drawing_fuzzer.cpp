@@ -21,10 +21,9 @@ namespace {
 }
 
 bool SameEntities(const TEntJwwEntityList& a, const TEntJwwEntityList& b) {
-    return a.EntityOrder.size() == b.EntityOrder.size() && a.LineCount == b.LineCount &&
-           a.ArcCount == b.ArcCount && a.PointCount == b.PointCount && a.TextCount == b.TextCount &&
-           a.DimensionCount == b.DimensionCount && a.SolidCount == b.SolidCount &&
-           a.BlockInsertCount == b.BlockInsertCount;
+    return a.EntityOrder.size() == b.EntityOrder.size() && a.LineCount == b.LineCount && a.ArcCount == b.ArcCount &&
+           a.PointCount == b.PointCount && a.TextCount == b.TextCount && a.DimensionCount == b.DimensionCount &&
+           a.SolidCount == b.SolidCount && a.BlockInsertCount == b.BlockInsertCount;
 }
 
 }  // namespace
@@ -40,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string first;
     if (!drawing.SaveToMemory(first, version)) Fault("a drawing that loaded could not be saved");
     TJwwData copy;
-    if (!copy.LoadFromMemory(first.data(), first.size()))
-        Fault("the saved copy of a loaded drawing does not load");
+    if (!copy.LoadFromMemory(first.data(), first.size())) Fault("the saved copy of a loaded drawing does not load");
     if (copy.Header.Version != version || !SameEntities(copy, drawing) ||
         copy.BlockDefCount != drawing.UsedBlockDefCount)
         Fault("the saved copy holds other entities than the drawing");

@@ -13,7 +13,7 @@
 
 namespace {
 constexpr const char* kRecentFiles = "HKEY_CURRENT_USER\\SOFTWARE\\Jw_cad\\jw_win\\Recent File List";
-}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ClearScratch();
@@ -44,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::string command;
     window.form.GetJwCadOpenCommand(command);
-    const std::string program =
-        ProgramOfCommand(command, [](const std::string& name) { return name.size() % 3 == 0; });
+    const std::string program = ProgramOfCommand(command, [](const std::string& name) { return name.size() % 3 == 0; });
     if (command.find(program) == std::string::npos)
         Fault("registry_fuzzer", "the program is not a part of its open command");
     return 0;

@@ -19,8 +19,13 @@ struct Settings {
 };
 
 Settings Of(const MainWindow& f) {
-    return {f.Bounds(), f.DrawingFolder, f.PrefixEdit.Text(), f.SuffixEdit.Text(), f.InOrderCheck.Checked(),
-            f.WaitLimitSeconds, f.PreviewSplitter.Share()};
+    return {f.Bounds(),
+            f.DrawingFolder,
+            f.PrefixEdit.Text(),
+            f.SuffixEdit.Text(),
+            f.InOrderCheck.Checked(),
+            f.WaitLimitSeconds,
+            f.PreviewSplitter.Share()};
 }
 
 }  // namespace

@@ -28,9 +28,9 @@ namespace {
 constexpr std::string_view kMark = "\x81\x79\x88\xF3\x8D\xFC\x8C\xB4\x93\x5F\x81\x7A";  // 【印刷原点】
 constexpr std::string_view kFullWidthBlank = "\x81\x40";
 constexpr std::string_view kRotate = "\x89\xF1\x93\x5D";  // 回転
-constexpr std::string_view kReverseRotate[] = {
-    "\x8B\x74\x89\xF1\x93\x5D", "\x94\xBD\x89\xF1\x93\x5D", "\x95\x89\x89\xF1\x93\x5D",
-    "\x81\x7C\x89\xF1\x93\x5D", "\x8B\x74\x93\x5D"};  // 逆回転 反回転 負回転 －回転 逆転
+constexpr std::string_view kReverseRotate[] = {"\x8B\x74\x89\xF1\x93\x5D", "\x94\xBD\x89\xF1\x93\x5D",
+                                               "\x95\x89\x89\xF1\x93\x5D", "\x81\x7C\x89\xF1\x93\x5D",
+                                               "\x8B\x74\x93\x5D"};  // 逆回転 反回転 負回転 －回転 逆転
 
 double Coordinate(std::string_view record, size_t at) {
     if (record.size() < at + 8) return 0.0;
@@ -92,7 +92,8 @@ bool KeyFrom(std::string_view key, std::string_view written) {
     if (key == written) return true;
     if (written != std::to_string(TextToInt(std::string(written)))) return false;
     const size_t fill = key.size() > written.size() ? key.size() - written.size() : 0;
-    return fill > 0 && key.substr(fill) == written && key.substr(0, fill).find_first_not_of('0') == std::string_view::npos;
+    return fill > 0 && key.substr(fill) == written &&
+           key.substr(0, fill).find_first_not_of('0') == std::string_view::npos;
 }
 
 void Check(bool holds, const std::string& what) {
@@ -133,7 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto parsed = sheets::ParseSheetLine(lines[k]);
         Check(parsed.has_value(), where + "does not read as a sheet line");
         const auto& mark = d.Texts[sheet.text];
-        Check(std::isfinite(mark.StartX) && std::isfinite(mark.StartY), where + "a mark whose point is no number is listed");
+        Check(std::isfinite(mark.StartX) && std::isfinite(mark.StartY),
+              where + "a mark whose point is no number is listed");
         const std::string_view rest = Trimmed(mark.Text).substr(kMark.size());
 
         Check(parsed->key == sheet.key, where + "reads as another key than the list gave");
@@ -141,7 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool ownKey = !written.empty() && !sheet.renumbered && written.find(':') == std::string_view::npos &&
                             written.substr(0, kFullWidthBlank.size()) != kFullWidthBlank;
         if (ownKey) Check(KeyFrom(parsed->key, written), where + "does not read as its mark's key");
-        if (written.empty() || sheet.renumbered) Check(AllDigits(parsed->key), where + "a numbered sheet's key is no number");
+        if (written.empty() || sheet.renumbered)
+            Check(AllDigits(parsed->key), where + "a numbered sheet's key is no number");
 
         Check(FormatGeneral(parsed->scalePercent) == FormatGeneral(AskedScale(rest)), where + "reads as another scale");
         Check(parsed->rotation == AskedRotation(rest), where + "reads as another rotation");

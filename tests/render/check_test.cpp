@@ -62,9 +62,9 @@ bool Placed(const Finding& f) { return std::isfinite(f.at.x) && std::isfinite(f.
 TEST(Check, KeysThatCannotBeFileNames) {
     // 表 and ソ end in the byte of "\", ポ in that of "|": they are letters.
     TJwwData d;
-    Sheets(d, {"【印刷原点】N:A*B", "【印刷原点】N:C?", "【印刷原点】N:表ソポ", "【印刷原点】N:a/b",
-               "【印刷原点】N:x<y>", "【印刷原点】N:ポ|", "【印刷原点】N:D1", "【印刷原点】N:E\"",
-               "【印刷原点】N:F\tG"});
+    Sheets(d,
+           {"【印刷原点】N:A*B", "【印刷原点】N:C?", "【印刷原点】N:表ソポ", "【印刷原点】N:a/b", "【印刷原点】N:x<y>",
+            "【印刷原点】N:ポ|", "【印刷原点】N:D1", "【印刷原点】N:E\"", "【印刷原点】N:F\tG"});
     std::vector<std::string> keys, messages;
     for (const auto& f : Check(d)) {
         if (f.kind != FindingKind::KeyNotAFileName) continue;
@@ -110,9 +110,10 @@ TEST(Check, ADrawingReadInPart) {
     EXPECT_EQ(FindingName(first.kind), "read-in-part");
     EXPECT_TRUE(first.sheets.empty());
     EXPECT_FALSE(Placed(first));
-    EXPECT_EQ(SjisToUtf8Lossy(first.message),
-              "図面ファイルは途中までしか読めていません（" + std::to_string(d.LoadFailure->Offset) + " バイト目の「" +
-                  d.LoadFailure->What + ": " + d.LoadFailure->Reason + "」が読めません）。読めたところまでを点検しました。");
+    EXPECT_EQ(SjisToUtf8Lossy(first.message), "図面ファイルは途中までしか読めていません（" +
+                                                  std::to_string(d.LoadFailure->Offset) + " バイト目の「" +
+                                                  d.LoadFailure->What + ": " + d.LoadFailure->Reason +
+                                                  "」が読めません）。読めたところまでを点検しました。");
     for (size_t i = 1; i < findings.size(); ++i) EXPECT_NE(findings[i].kind, FindingKind::ReadInPart);
 
     // Read whole, nothing is said of reading.

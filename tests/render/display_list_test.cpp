@@ -73,7 +73,6 @@ public:
     void PopClip() override { log.push_back("unclip"); }
 };
 
-
 TEntJwwText Text(double x, double y, double endX, const std::string& utf8, uint16_t color = 2) {
     TEntJwwText t{};
     t.Attr = PenAttr(color);
@@ -92,8 +91,8 @@ void EveryKind(TJwwData& d) {
     for (auto& l : d.Layers) l.State = 2;
     d.Layers[5].State = 0;
     d.Header.ColorPrint = 1;
-    d.Pens[2] = {0, 1, 0x0000FF, 35, 0.5};      // red (a Windows colour), 0.35 mm
-    d.Pens[3] = {0, 1, 0xFF0000, 1, 0.3};       // blue, thinnest
+    d.Pens[2] = {0, 1, 0x0000FF, 35, 0.5};                          // red (a Windows colour), 0.35 mm
+    d.Pens[3] = {0, 1, 0xFF0000, 1, 0.3};                           // blue, thinnest
     d.LineTypes[0] = {static_cast<int32_t>(0xFF00FF00), 1, 1, 10};  // type 2: 8 on, 8 off at 0.5 mm a bit
 
     d.Lines.push_back({PenAttr(2, 2), 0, 0, 100, 0});
@@ -126,7 +125,8 @@ void EveryKind(TJwwData& d) {
     AddEntity(d, d.Dimensions, d.DimensionCount, KindDimension, dim);
     TEntJwwSolid solid{};
     solid.Attr = PenAttr(10);
-    solid.X1 = 0, solid.Y1 = 30, solid.X2 = 10, solid.Y2 = 30, solid.X3 = 10, solid.Y3 = 40, solid.X4 = 0, solid.Y4 = 40;
+    solid.X1 = 0, solid.Y1 = 30, solid.X2 = 10, solid.Y2 = 30, solid.X3 = 10, solid.Y3 = 40, solid.X4 = 0,
+    solid.Y4 = 40;
     solid.Color = 0x00FF00;
     AddEntity(d, d.Solids, d.SolidCount, KindSolid, solid);
     TEntJwwSolid disc{};
@@ -140,12 +140,13 @@ void EveryKind(TJwwData& d) {
     one.Number = 1;
     two.Number = 2;
     AddEntity(one, one.Lines, one.LineCount, KindLine, TEntJwwLine{PenAttr(2), 0, 0, 1, 0});
-    AddEntity(one, one.BlockInserts, one.BlockInsertCount, KindBlockInsert, TEntJwwBlockInsert{PenAttr(2), 1, 0, 1, 1, 0, 2});
+    AddEntity(one, one.BlockInserts, one.BlockInsertCount, KindBlockInsert,
+              TEntJwwBlockInsert{PenAttr(2), 1, 0, 1, 1, 0, 2});
     AddEntity(two, two.Lines, two.LineCount, KindLine, TEntJwwLine{PenAttr(2), 0, 0, 0, 1});
     d.BlockDefs = {one, two};
     d.BlockDefCount = 2;
     AddEntity(d, d.BlockInserts, d.BlockInsertCount, KindBlockInsert,
-        TEntJwwBlockInsert{PenAttr(2), 200, 0, 2, 2, std::numbers::pi / 2, 1});
+              TEntJwwBlockInsert{PenAttr(2), 200, 0, 2, 2, std::numbers::pi / 2, 1});
     d.BuildBlockTree();
 }
 
@@ -345,14 +346,14 @@ TEST(ItemIndex, SameAsLookingAtEveryItem) {
         const Box area{x, y, x + w, y + w / 2};
         std::vector<uint32_t> expected;
         for (uint32_t i = 0; i < list.items.size(); ++i) {
-            const bool pastedAgain = i + 1 < list.items.size() && list.items[i + 1].source == list.items[i].source + 1 &&
-                                     d.Lines[i].StartX == d.Lines[i + 1].StartX && d.Lines[i].EndY == d.Lines[i + 1].EndY;
+            const bool pastedAgain =
+                i + 1 < list.items.size() && list.items[i + 1].source == list.items[i].source + 1 &&
+                d.Lines[i].StartX == d.Lines[i + 1].StartX && d.Lines[i].EndY == d.Lines[i + 1].EndY;
             if (!pastedAgain && list.items[i].bounds.ToBox().Meets(area.Grown(2))) expected.push_back(i);
         }
         EXPECT_EQ(index.Meeting(area, 2), expected) << q;
     }
 }
-
 
 // Texts as they print: the one code of the drawing's name or date replaced
 // (two codes stay as written), caret codes drawn in pieces that

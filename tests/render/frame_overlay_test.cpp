@@ -37,8 +37,8 @@ TEST(FrameOverlay, EachLookHasItsPens) {
     std::vector<render::OverlayFrame> frames;
     for (const bool warn : {false, true})
         for (const bool selected : {false, true})
-            frames.push_back({render::Box::Of(0, 0, 420, 297), render::Box::Of(5, 5, 415, 292), key + " 50%", warn,
-                              selected});
+            frames.push_back(
+                {render::Box::Of(0, 0, 420, 297), render::Box::Of(5, 5, 415, 292), key + " 50%", warn, selected});
     const auto drawn = ByFrame(render::BuildFrameOverlay(frames), frames.size());
     for (size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE(i);

@@ -35,7 +35,8 @@ struct Canvas {
         const auto* data = cairo_image_surface_get_data(surface);
         for (int y = 0; y < kSide; ++y)
             for (int x = 0; x < kSide; ++x) {
-                const uint32_t p = reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface))[x];
+                const uint32_t p =
+                    reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface))[x];
                 grey.push_back(static_cast<int>(((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3));
             }
         return grey;

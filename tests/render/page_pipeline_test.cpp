@@ -112,8 +112,8 @@ TEST(PagePipeline, APageTheSinkCannotStartFailsAndTheRunGoesOn) {
     RecordingSink sink;
     sink.refuse = 0;
     std::vector<std::pair<size_t, bool>> ended;
-    const PagesDone done =
-        DrawSheetPages(drawing.list, drawing.frames, {0, 1}, {sink, {}, [&](size_t p, bool d) { ended.emplace_back(p, d); }});
+    const PagesDone done = DrawSheetPages(drawing.list, drawing.frames, {0, 1},
+                                          {sink, {}, [&](size_t p, bool d) { ended.emplace_back(p, d); }});
     EXPECT_EQ(done.pages, 2u);
     EXPECT_EQ(done.failed, 1u);
     EXPECT_EQ(sink.calls, (std::vector<std::string>{"begin", "begin", "end"}));

@@ -19,7 +19,6 @@ namespace {
 
 using namespace render;
 
-
 // Lines (some dashed), arcs, texts and solids of every shape (convex, with
 // a dent, with crossing sides) scattered over a square of `side`, with a
 // block placed turned now and then; solids large enough to hide much.
@@ -33,7 +32,7 @@ void Scattered(TJwwData& d, int entities, double side) {
     def.Number = 1;
     AddEntity(def, def.Lines, def.LineCount, KindLine, TEntJwwLine{PenAttr(2), 0, 0, side / 20, side / 30});
     AddEntity(def, def.Solids, def.SolidCount, KindSolid,
-        TEntJwwSolid{PenAttr(3), 0, 0, side / 40, 0, side / 40, side / 40, 0, side / 40, 0});
+              TEntJwwSolid{PenAttr(3), 0, 0, side / 40, 0, side / 40, side / 40, 0, side / 40, 0});
     d.BlockDefs = {def};
     d.BlockDefCount = 1;
     std::mt19937 random(11);
@@ -45,7 +44,7 @@ void Scattered(TJwwData& d, int entities, double side) {
             case 0:
             case 1:
                 AddEntity(d, d.Lines, d.LineCount, KindLine,
-                    TEntJwwLine{PenAttr(colour, i % 3 ? 1 : 2), x, y, x + near(random), y + near(random)});
+                          TEntJwwLine{PenAttr(colour, i % 3 ? 1 : 2), x, y, x + near(random), y + near(random)});
                 break;
             case 2: {
                 TEntJwwArc a{};
@@ -76,7 +75,7 @@ void Scattered(TJwwData& d, int entities, double side) {
             }
             case 6:
                 AddEntity(d, d.BlockInserts, d.BlockInsertCount, KindBlockInsert,
-                    TEntJwwBlockInsert{PenAttr(2), x, y, 1, 1, 0.3 * (i % 10), 1});
+                          TEntJwwBlockInsert{PenAttr(2), x, y, 1, 1, 0.3 * (i % 10), 1});
                 break;
         }
     }
@@ -197,7 +196,8 @@ TEST(VisiblePicture, StackedSolidsDrawOnce) {
         const auto* data = cairo_image_surface_get_data(surface);
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 200; ++x)
-                pixels.push_back(reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface))[x]);
+                pixels.push_back(
+                    reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface))[x]);
         cairo_surface_destroy(surface);
         return pixels;
     };
@@ -239,7 +239,8 @@ TEST(VisiblePicture, BlockOnOneSpotDrawsOnce) {
     d.BlockDefs = {def};
     d.BlockDefCount = 1;
     for (int i = 0; i < 40; ++i)
-        AddEntity(d, d.BlockInserts, d.BlockInsertCount, KindBlockInsert, TEntJwwBlockInsert{PenAttr(2), 0, 0, 1, 1, 0, 1});
+        AddEntity(d, d.BlockInserts, d.BlockInsertCount, KindBlockInsert,
+                  TEntJwwBlockInsert{PenAttr(2), 0, 0, 1, 1, 0, 1});
     d.BuildBlockTree();
     const DisplayList shown = BuildVisibleList(d, RasterView(Box{0, 0, 100, 100}, 4000, 4000));
     EXPECT_EQ(shown.items.size(), 3000u);

@@ -35,7 +35,8 @@ TEST(FrameOverlaps, SameAsEveryPairCompared) {
     std::vector<Box> column, onePoint, grid;
     for (int i = 0; i < 200; ++i) column.push_back(Box{0, 400.0 * i, 210, 400.0 * i + 297});
     for (int i = 0; i < 50; ++i) onePoint.push_back(Box{-105, -148.5, 105, 148.5});
-    for (int i = 0; i < 100; ++i) grid.push_back(Box{210.0 * (i % 10), 297.0 * (i / 10), 210.0 * (i % 10 + 1), 297.0 * (i / 10 + 1)});
+    for (int i = 0; i < 100; ++i)
+        grid.push_back(Box{210.0 * (i % 10), 297.0 * (i / 10), 210.0 * (i % 10 + 1), 297.0 * (i / 10 + 1)});
     grid[37] = Box{1000, 1000, 1300, 1300};  // over four of the others
     const struct {
         const char* what;
@@ -45,7 +46,8 @@ TEST(FrameOverlaps, SameAsEveryPairCompared) {
         {"a column, apart", column},
         {"stacked on one point", onePoint},
         {"edge to edge, one across", grid},
-        {"a shared edge or corner does not count", {{0, 0, 10, 10}, {10, 0, 20, 10}, {10, 10, 20, 20}, {0, 10, 10, 20}}},
+        {"a shared edge or corner does not count",
+         {{0, 0, 10, 10}, {10, 0, 20, 10}, {10, 10, 20, 20}, {0, 10, 10, 20}}},
         {"of no width or height, inside another and on its edge",
          {{0, 0, 10, 10}, {5, 2, 5, 8}, {0, 3, 0, 6}, {2, 5, 8, 5}, {5, 2, 5, 8}, {10, 0, 10, 10}}},
         {"no paper", {{0, 0, 10, 10}, Box{}, {1, 1, 2, 2}}},

@@ -111,7 +111,7 @@ TEST(SheetScan, TakenNumbersRenumbered) {
         const char* key;
         double x;
         bool renumbered;
-    } expected[] = {{"2", 0, false}, {"5", 500, false}, {"06", 1000, true},
+    } expected[] = {{"2", 0, false},    {"5", 500, false},   {"06", 1000, true},
                     {"07", 1500, true}, {"08", 2000, false}, {"09", 2500, true}};
     ASSERT_EQ(scan.sheets.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -138,7 +138,7 @@ TEST(SheetScan, GeneratedKeysAfterTheOthers) {
         const char* key;
         bool generated;
     } expected[] = {{"3", false}, {"A", false}, {"b", false}, {"表紙", false},
-                    {"04", true},  {"05", true}, {"黑", false}};
+                    {"04", true}, {"05", true}, {"黑", false}};
     ASSERT_EQ(scan.sheets.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);

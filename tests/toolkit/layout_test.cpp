@@ -13,7 +13,8 @@ namespace {
 
 // A headless backend that touches no file and no printer.
 struct Services {
-    HeadlessBackend backend{HeadlessOptions{.WorkFolder = ".", .NoPrinter = true, .RegistryFile = "", .StatusOut = nullptr}};
+    HeadlessBackend backend{
+        HeadlessOptions{.WorkFolder = ".", .NoPrinter = true, .RegistryFile = "", .StatusOut = nullptr}};
 };
 
 // The main window's shape: a bar at the top, a status bar and a panel at the
@@ -146,7 +147,12 @@ TEST(Layout, SplitterSharesTheWidth) {
         {"150 %", 0.5, {1208, 900}, 144, {0, 0, 600, 778}, {600, 0, 8, 778}, {608, 0, 600, 778}},
         {"the pane kept at its minimum", 0.01, {805, 600}, 96, {0, 0, 650, 519}, {650, 0, 5, 519}, {655, 0, 150, 519}},
         {"the list kept at its minimum", 0.99, {805, 600}, 96, {0, 0, 100, 519}, {100, 0, 5, 519}, {105, 0, 700, 519}},
-        {"too narrow for both: the list first", 0.5, {205, 600}, 96, {0, 0, 100, 519}, {100, 0, 5, 519},
+        {"too narrow for both: the list first",
+         0.5,
+         {205, 600},
+         96,
+         {0, 0, 100, 519},
+         {100, 0, 5, 519},
          {105, 0, 100, 519}},
     };
     for (const Case& c : cases) {

@@ -46,19 +46,22 @@ TEST(ListBox, AddWhileSortedTakesItsPlaceAndKeepsOtherSelections) {
 // bytes' values, so digits < letters < Japanese < the highest codes; lines
 // that compare equal keep the order they were added in.
 TEST(ListBox, SortOrder) {
-    const std::string kanji = "\x8a\xbf\x8e\x9a";       // 漢字
-    const std::string kana = "\x83\x41";                // ア (trail byte is 'A')
-    const std::string kanaSmallTrail = "\x83\x61";      // ヂ (trail byte is 'a')
-    const std::string highest = "\xfc\x4b" "01";        // 0xFC 0x4B, then digits
-    const std::string blankFull = "\x81\x40" "05";      // full-width blank first
+    const std::string kanji = "\x8a\xbf\x8e\x9a";   // 漢字
+    const std::string kana = "\x83\x41";            // ア (trail byte is 'A')
+    const std::string kanaSmallTrail = "\x83\x61";  // ヂ (trail byte is 'a')
+    const std::string highest =
+        "\xfc\x4b"
+        "01";  // 0xFC 0x4B, then digits
+    const std::string blankFull =
+        "\x81\x40"
+        "05";  // full-width blank first
     const struct {
         const char* name;
         std::vector<std::string> added, sorted;
     } cases[] = {
         {"letters fold case", {"banana", "Cherry", "apple"}, {"apple", "banana", "Cherry"}},
         {"equal lines keep their order", {"b", "A", "a", "B"}, {"A", "a", "b", "B"}},
-        {"digits, letters, Japanese, 0xFC 0x4B", {highest, kanji, "Z9", "10", "a"},
-         {"10", "a", "Z9", kanji, highest}},
+        {"digits, letters, Japanese, 0xFC 0x4B", {highest, kanji, "Z9", "10", "a"}, {"10", "a", "Z9", kanji, highest}},
         {"full-width blank after letters", {blankFull, "05"}, {"05", blankFull}},
         {"prefix first", {"01:ab", "01:a", "01"}, {"01", "01:a", "01:ab"}},
         // A trail byte is no letter: folding it would make these two equal.

@@ -49,19 +49,23 @@ TEST(HeadlessPrinter, SizesFromHundredthsOfMillimetres) {
         Caps caps;
     } cases[] = {
         // 12 pt margins as CUPS gives them (423 = 4.23 mm): 99.9 dots each
-        {"A4, 12 pt margins", 21000, 29700, 423, 423, 423, 423, 600,
-         {600, 600, 4961, 7016, 100, 100, 4761, 6816}},
+        {"A4, 12 pt margins", 21000, 29700, 423, 423, 423, 423, 600, {600, 600, 4961, 7016, 100, 100, 4761, 6816}},
         {"Letter", 21590, 27940, 0, 0, 0, 0, 600, {600, 600, 5100, 6600, 0, 0, 5100, 6600}},
-        {"A4 landscape, uneven margins", 29700, 21000, 500, 300, 0, 1000, 600,
+        {"A4 landscape, uneven margins",
+         29700,
+         21000,
+         500,
+         300,
+         0,
+         1000,
+         600,
          {600, 600, 7016, 4961, 118, 71, 6898, 4654}},
-        {"negative margins count as 0", 21000, 29700, -100, -1, 0, 0, 600,
-         {600, 600, 4961, 7016, 0, 0, 4961, 7016}},
+        {"negative margins count as 0", 21000, 29700, -100, -1, 0, 0, 600, {600, 600, 4961, 7016, 0, 0, 4961, 7016}},
         {"300 dpi", 21000, 29700, 0, 0, 0, 0, 300, {300, 300, 2480, 3508, 0, 0, 2480, 3508}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        HeadlessPrinter printer(
-            CapsFromHundredthsMM("x", c.width, c.height, c.left, c.top, c.right, c.bottom, c.dpi));
+        HeadlessPrinter printer(CapsFromHundredthsMM("x", c.width, c.height, c.left, c.top, c.right, c.bottom, c.dpi));
         ExpectCaps(printer, c.caps);
     }
 }
@@ -69,8 +73,14 @@ TEST(HeadlessPrinter, SizesFromHundredthsOfMillimetres) {
 TEST(HeadlessPrinter, ChoiceOfSource) {
     int asked = 0;
     const HeadlessPrinterCaps fromCups = CapsFromHundredthsMM("office", 21000, 29700, 0, 0, 0, 0);
-    auto cups = [&]() -> std::optional<HeadlessPrinterCaps> { ++asked; return fromCups; };
-    auto noCups = [&]() -> std::optional<HeadlessPrinterCaps> { ++asked; return std::nullopt; };
+    auto cups = [&]() -> std::optional<HeadlessPrinterCaps> {
+        ++asked;
+        return fromCups;
+    };
+    auto noCups = [&]() -> std::optional<HeadlessPrinterCaps> {
+        ++asked;
+        return std::nullopt;
+    };
 
     const HeadlessPrinterCaps given{"given", 600, 600, 1, 2, 0, 0, 1, 2};
     HeadlessPrinter explicitOne = MakeHeadlessPrinter(given, cups);
@@ -94,7 +104,7 @@ TEST(HeadlessPrinter, NameInShiftJis) {
     } cases[] = {
         {"LBP-6030", "LBP-6030"},
         {"\u30d7\u30ea\u30f3\u30bf", "\x83\x76\x83\x8a\x83\x93\x83\x5e"},  // プリンタ
-        {"a\U0001F5A8b\u00e9", "a?b?"},  // no Shift_JIS form: one "?" per character
+        {"a\U0001F5A8b\u00e9", "a?b?"},                                    // no Shift_JIS form: one "?" per character
     };
     for (const auto& c : cases) {
         HeadlessPrinterCaps caps = DefaultPrinterCaps();

@@ -125,8 +125,8 @@ TEST(HeadlessRegistry, ReadsHandWrittenAndDamagedFiles) {
     EXPECT_EQ(registry.Get(CommandKey, "Bin"), Raw(3, "\x01\x02\x03\x04"));
     EXPECT_EQ(registry.Get(CommandKey, "Num"), Raw(4, "\x2a\x00\x00\x00"s));
     EXPECT_EQ(registry.Get("HKEY_CURRENT_USER\\Second", "Name"), TRegistryValue::FromSjis("x"));
-    for (const char* lost : {"Orphan", "Unterminated", "Trailing", "BadHex", "BadType", "Deleted",
-                             "AfterBrokenHeader", "InRemoved"}) {
+    for (const char* lost :
+         {"Orphan", "Unterminated", "Trailing", "BadHex", "BadType", "Deleted", "AfterBrokenHeader", "InRemoved"}) {
         SCOPED_TRACE(lost);
         EXPECT_FALSE(registry.Get(CommandKey, lost));
         EXPECT_FALSE(registry.Get("HKEY_CURRENT_USER\\broken header", lost));

@@ -16,8 +16,7 @@ TEST(HeadlessApplication, ProgramPathAndArguments) {
     HeadlessApplication app(dir.Path(), {"a b.jww", "\u8868.jww", "\U0001F600.jww", ""});
     EXPECT_EQ(app.ExeName(), dir / "mulsheet");
     EXPECT_TRUE(app.ExeName().is_absolute());
-    const std::vector<std::optional<std::string>> expected = {
-        "a b.jww", "\x95\x5c.jww", std::nullopt, ""};
+    const std::vector<std::optional<std::string>> expected = {"a b.jww", "\x95\x5c.jww", std::nullopt, ""};
     EXPECT_EQ(app.Arguments(), expected);
 
     HeadlessApplication relative("some/folder", {});
@@ -69,7 +68,8 @@ extern "C" void PreviousHandler(int) { previousHandlerRan = 1; }
 }  // namespace
 
 TEST(HeadlessKeyboard, InterruptWhileArmedIsEscape) {
-    struct sigaction mine {}, saved {};
+    struct sigaction mine {
+    }, saved{};
     mine.sa_handler = PreviousHandler;
     sigemptyset(&mine.sa_mask);
     ASSERT_EQ(sigaction(SIGINT, &mine, &saved), 0);
@@ -110,13 +110,14 @@ TEST(HeadlessKeyboard, TestHookAnswers) {
 }
 
 TEST(HeadlessDialogs, TerminalAnswers) {
-    const std::string question = "\x82\xe6\x82\xeb\x82\xb5\x82\xa2\x82\xc5\x82\xb7\x82\xa9\x81\x48";  // よろしいですか？
+    const std::string question =
+        "\x82\xe6\x82\xeb\x82\xb5\x82\xa2\x82\xc5\x82\xb7\x82\xa9\x81\x48";  // よろしいですか？
     const struct {
         std::string input;
         bool yes;
     } cases[] = {
-        {"y\n", true}, {"Y\n", true}, {"yes\n", true}, {" YES \r\n", true}, {"y", true},
-        {"n\n", false}, {"\n", false}, {"", false}, {"yess\n", false}, {"no\n", false}, {"j\n", false},
+        {"y\n", true}, {"Y\n", true}, {"yes\n", true},   {" YES \r\n", true}, {"y", true},    {"n\n", false},
+        {"\n", false}, {"", false},   {"yess\n", false}, {"no\n", false},     {"j\n", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
@@ -234,8 +235,7 @@ TEST(HeadlessBackend, ServicesFromOptions) {
     EXPECT_EQ(services.Application.Arguments().at(0), "x.jww");
     EXPECT_EQ(services.Printer.DeviceCaps(CapPhysicalHeight), 20);
     EXPECT_TRUE(services.Dialogs.ConfirmYesNo(nullptr, "?"));
-    auto key = services.Registry.OpenKey(TRegistryRoot::ClassesRoot,
-                                         "Jwwin.Document\\shell\\open\\command", false);
+    auto key = services.Registry.OpenKey(TRegistryRoot::ClassesRoot, "Jwwin.Document\\shell\\open\\command", false);
     ASSERT_TRUE(key);
     EXPECT_EQ(key->Read("", "")->AsSjis(), "jw %1");
 
@@ -245,8 +245,7 @@ TEST(HeadlessBackend, ServicesFromOptions) {
     ASSERT_TRUE(backend.Registry.Save());
     EXPECT_NE(ReadFile(dir / kRegistryFileName).find("@=\"jw2 %1\""), std::string::npos);
 
-    HeadlessBackend memory({.WorkFolder = dir.Path(), .AskCups = false, .RegistryFile = "",
-                            .StatusOut = nullptr});
+    HeadlessBackend memory({.WorkFolder = dir.Path(), .AskCups = false, .RegistryFile = "", .StatusOut = nullptr});
     EXPECT_FALSE(memory.Registry.KeyExists("HKEY_CLASSES_ROOT\\Jwwin.Document"));
     EXPECT_EQ(memory.Printer.From(), HeadlessPrinter::Source::Default);
 

@@ -13,14 +13,18 @@ namespace {
 
 // A stand-in program: a script that writes its working folder, what it reads
 // from standard input, and then its arguments, one per line, into log.
-std::filesystem::path WriteRecorder(const std::filesystem::path& script,
-                                    const std::filesystem::path& log, int status = 0) {
-    WriteFile(script, "#!/bin/sh\n"
-                      "out='" + log.string() + "'\n"
-                      "pwd > \"$out\"\n"
-                      "if read line; then echo \"stdin:$line\"; else echo stdin:eof; fi >> \"$out\"\n"
-                      "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out\"; done\n"
-                      "exit " + std::to_string(status) + "\n");
+std::filesystem::path WriteRecorder(const std::filesystem::path& script, const std::filesystem::path& log,
+                                    int status = 0) {
+    WriteFile(script,
+              "#!/bin/sh\n"
+              "out='" +
+                  log.string() +
+                  "'\n"
+                  "pwd > \"$out\"\n"
+                  "if read line; then echo \"stdin:$line\"; else echo stdin:eof; fi >> \"$out\"\n"
+                  "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out\"; done\n"
+                  "exit " +
+                  std::to_string(status) + "\n");
     chmod(script.c_str(), 0755);
     return script;
 }
@@ -78,12 +82,11 @@ TEST(HeadlessShell, StartsProgramWithSeparateArguments) {
     HeadlessShell shell;
     {
         StdinWithData input;
-        ASSERT_TRUE(shell.Execute(nullptr, "OPEN", "\"" + program.string() + "\"",
-                                  "/p \"" + copySjis + "\"", (dir / "work").string(), TShowWindow::Shown));
+        ASSERT_TRUE(shell.Execute(nullptr, "OPEN", "\"" + program.string() + "\"", "/p \"" + copySjis + "\"",
+                                  (dir / "work").string(), TShowWindow::Shown));
     }
     EXPECT_TRUE(shell.WaitAll());
-    EXPECT_EQ(Lines(ReadFile(log)),
-              (std::vector<std::string>{(dir / "work").string(), "stdin:eof", "/p", copyUtf8}));
+    EXPECT_EQ(Lines(ReadFile(log)), (std::vector<std::string>{(dir / "work").string(), "stdin:eof", "/p", copyUtf8}));
     EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
     EXPECT_FALSE(std::filesystem::exists(dir / "work" / "pwned"));
 
@@ -104,8 +107,7 @@ TEST(HeadlessShell, WorkingFolderFallsBackToCurrent) {
     const auto program = WriteRecorder(dir / "jw", dir / "argv.txt");
     const std::string current = std::filesystem::current_path().string();
     // The print run passes the quoted program path as the folder.
-    for (const std::string& folder : {std::string(), "\"" + program.string() + "\"",
-                                      (dir / "missing").string()}) {
+    for (const std::string& folder : {std::string(), "\"" + program.string() + "\"", (dir / "missing").string()}) {
         SCOPED_TRACE(folder);
         HeadlessShell shell;
         ASSERT_TRUE(shell.Execute(nullptr, "open", program.string(), "x", folder, TShowWindow::Shown));
@@ -114,8 +116,8 @@ TEST(HeadlessShell, WorkingFolderFallsBackToCurrent) {
         EXPECT_TRUE(shell.Launches.at(0).WorkingFolder.empty());
     }
     HeadlessShell quoted;
-    ASSERT_TRUE(quoted.Execute(nullptr, "", program.string(), "", "\"" + dir.Path().string() + "\"",
-                               TShowWindow::Shown));
+    ASSERT_TRUE(
+        quoted.Execute(nullptr, "", program.string(), "", "\"" + dir.Path().string() + "\"", TShowWindow::Shown));
     EXPECT_TRUE(quoted.WaitAll());
     EXPECT_EQ(Lines(ReadFile(dir / "argv.txt")).at(0), dir.Path().string());
 }
@@ -168,8 +170,8 @@ TEST(HeadlessShell, WindowsProgramGoesThroughWine) {
     TempFolder dir;
     HeadlessShell shell;
     shell.Wine = WriteRecorder(dir / "wine", dir / "argv.txt");
-    ASSERT_TRUE(shell.Execute(nullptr, "OPEN", "\"C:\\JWW\\Jw_win.exe\"", "/p \"Z:\\tmp\\a b.JWW\"", "",
-                              TShowWindow::Shown));
+    ASSERT_TRUE(
+        shell.Execute(nullptr, "OPEN", "\"C:\\JWW\\Jw_win.exe\"", "/p \"Z:\\tmp\\a b.JWW\"", "", TShowWindow::Shown));
     EXPECT_TRUE(shell.WaitAll());
     const auto lines = Lines(ReadFile(dir / "argv.txt"));
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),

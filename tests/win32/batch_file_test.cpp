@@ -58,8 +58,8 @@ TEST_F(BatchFile, StartsTheProgramOnTheDrawingJwCadShows) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION batch{};
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, L"C:\\JWW", &startup,
-                               &batch));
+    ASSERT_TRUE(
+        CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, L"C:\\JWW", &startup, &batch));
     // It does not wait for the program.
     EXPECT_EQ(WaitForSingleObject(batch.hProcess, 20000), WAIT_OBJECT_0);
     DWORD exitCode = 1;

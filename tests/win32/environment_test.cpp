@@ -34,8 +34,8 @@ TEST(Environment, ShellStartsTheStandinJwCad) {
     StandinLog log(ExeFolder() / "standin.log");
     const std::wstring copy = (ExeFolder() / L"図面 1.JWW").wstring();
     const std::wstring parameters = L"/p \"" + copy + L"\"";
-    const auto started = reinterpret_cast<INT_PTR>(ShellExecuteW(
-        nullptr, L"OPEN", L"\"C:\\JWW\\Jw_win.exe\"", parameters.c_str(), L"C:\\JWW\\", SW_SHOW));
+    const auto started = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"OPEN", L"\"C:\\JWW\\Jw_win.exe\"", parameters.c_str(), L"C:\\JWW\\", SW_SHOW));
     ASSERT_GT(started, 32) << "ShellExecuteW failed";
     const auto starts = log.WaitFor(1);
     ASSERT_EQ(starts.size(), 1u);

@@ -131,7 +131,8 @@ public:
         g.pixels.resize(static_cast<size_t>(width_) * height_);
         for (size_t i = 0; i < g.pixels.size(); ++i) {
             const uint32_t v = bits_[i];
-            g.pixels[i] = static_cast<uint8_t>((299 * (v >> 16 & 0xFF) + 587 * (v >> 8 & 0xFF) + 114 * (v & 0xFF)) / 1000);
+            g.pixels[i] =
+                static_cast<uint8_t>((299 * (v >> 16 & 0xFF) + 587 * (v >> 8 & 0xFF) + 114 * (v & 0xFF)) / 1000);
         }
         return g;
     }
@@ -258,9 +259,7 @@ TEST(GdiPages, PictureFillsItsBoxTheRightWayUp) {
         std::ofstream out(png, std::ios::binary);
         out.write(reinterpret_cast<const char*>(kPng), sizeof kPng);
     }
-    GdiPictures pictures([&](std::string_view name) {
-        return name == "quarters.png" ? png : std::filesystem::path();
-    });
+    GdiPictures pictures([&](std::string_view name) { return name == "quarters.png" ? png : std::filesystem::path(); });
     Bitmap bitmap(400, 400);
     {
         // Units of two pixels: the box is 200 x 160 pixels from (40, 40).

@@ -143,9 +143,9 @@ TEST_F(PrintInOrder, OneJwCadAtATimeInListOrder) {
     {
         WhileAStandinRuns probe(l.log, [&] {
             answered = Answers(l.w.hwnd);
-            for (const TWidget* c : std::initializer_list<const TWidget*>{
-                     &f.OpenButton, &f.PrintButton, &f.CloseButton, &f.InOrderCheck, &f.ReprintFailedButton,
-                     &f.PrefixEdit, &f.SuffixEdit})
+            for (const TWidget* c :
+                 std::initializer_list<const TWidget*>{&f.OpenButton, &f.PrintButton, &f.CloseButton, &f.InOrderCheck,
+                                                       &f.ReprintFailedButton, &f.PrefixEdit, &f.SuffixEdit})
                 if (IsWindowEnabled(l.w[*c])) enabledWhileWaiting.push_back(c->Name);
         });
         PrintConfirmed(l.w, f.PrintButton);
@@ -172,8 +172,8 @@ TEST_F(PrintInOrder, OneJwCadAtATimeInListOrder) {
     }
     const auto waited = ExpectLogRows(RunLog(), 1, l.drawing, rows);
     for (const double seconds : waited) EXPECT_GE(seconds, 0.3);
-    EXPECT_EQ(RunLog().at(0), std::vector<std::wstring>(
-                                  {L"日時", L"図面", L"用紙", L"印刷用図面", L"結果", L"待ち時間(秒)", L"備考"}));
+    EXPECT_EQ(RunLog().at(0),
+              std::vector<std::wstring>({L"日時", L"図面", L"用紙", L"印刷用図面", L"結果", L"待ち時間(秒)", L"備考"}));
     EXPECT_FALSE(IsWindowEnabled(l.w[l.w.form.ReprintFailedButton])) << "nothing failed";
 
     // The choice is kept in the settings file for the next start.
@@ -301,7 +301,6 @@ TEST_F(PrintInOrder, RetryPrintsExactlyTheFailedSheets) {
     ExpectLogRows(RunLog(), 4, l.drawing, {{KeyOf(lines[1]), copy(1), L"起動"}});
     EXPECT_FALSE(IsWindowEnabled(l.w[f.ReprintFailedButton])) << "nothing left to retry";
 }
-
 
 // The run's sheets are fixed when it starts: "全OFF", the list and the retry
 // button are disabled while it waits for a Jw_cad, and the progress counts

@@ -70,8 +70,7 @@ TEST_F(PrintRun, ClickedThroughTheButton) {
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(k);
         const std::wstring copy = (ExeFolder() / ("ZTEMP" + std::to_string(k + 1) + ".JWW")).wstring();
-        EXPECT_TRUE(StartsWithNoCase(starts[k].CommandLine, L"\"C:\\JWW\\Jw_win.exe\" "))
-            << U8(starts[k].CommandLine);
+        EXPECT_TRUE(StartsWithNoCase(starts[k].CommandLine, L"\"C:\\JWW\\Jw_win.exe\" ")) << U8(starts[k].CommandLine);
         EXPECT_TRUE(EndsWith(starts[k].CommandLine, L" /p \"" + copy + L"\"")) << U8(starts[k].CommandLine);
         EXPECT_EQ(_wcsicmp(starts[k].Folder.c_str(), L"C:\\JWW"), 0) << U8(starts[k].Folder);
     }
@@ -278,6 +277,7 @@ TEST_F(PrintRun, TheCopyCarriesTheDrawingsNameAndDate) {
     std::vector<std::wstring> texts;
     for (const auto& text : copy->Texts) texts.push_back(WFromSjis(text.Text));
     EXPECT_EQ(texts, (std::vector<std::wstring>{L"【印刷原点】N:1", L"図面 印刷", L"図面 置き場", L"=F", L"&f =F"}));
-    EXPECT_EQ(std::filesystem::last_write_time(ExeFolder() / "ZTEMP1.JWW"), std::filesystem::last_write_time(l.drawing));
+    EXPECT_EQ(std::filesystem::last_write_time(ExeFolder() / "ZTEMP1.JWW"),
+              std::filesystem::last_write_time(l.drawing));
     EXPECT_EQ(l.log.KillRunning(), 1);
 }

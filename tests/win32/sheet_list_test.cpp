@@ -10,17 +10,18 @@ struct Loaded {
     Loaded() {
         w.Show();
         const auto drawing = DrawingsFolder() / L"シート.jww";
-        WriteDrawing(drawing, {{"【印刷原点】50% N:2", 1200, -350.5}, {"【印刷原点】N:1"}, {"【印刷原点】逆回転 N:10"}});
+        WriteDrawing(drawing,
+                     {{"【印刷原点】50% N:2", 1200, -350.5}, {"【印刷原点】N:1"}, {"【印刷原点】逆回転 N:10"}});
         w.Open(drawing);
     }
     LiveWindow w;
 };
 
 // The selection shown by the control, and the model's, line by line.
-#define EXPECT_SELECTION(w, ...)                                  \
-    do {                                                          \
-        const std::vector<bool> expected{__VA_ARGS__};            \
-        EXPECT_EQ((w).Selection(), expected) << "in the control"; \
+#define EXPECT_SELECTION(w, ...)                                     \
+    do {                                                             \
+        const std::vector<bool> expected{__VA_ARGS__};               \
+        EXPECT_EQ((w).Selection(), expected) << "in the control";    \
         EXPECT_EQ((w).ModelSelection(), expected) << "in the model"; \
     } while (0)
 

@@ -66,8 +66,8 @@ TEST_F(StartUp, CommandLineAndExchangeFile) {
 TEST(ChildProcess, DISABLED_ReportsItsStartUpDrawing) {
     LiveWindow w(std::nullopt);
     w.Show();
-    std::ofstream(ExeFolder() / "child-report.txt", std::ios::binary)
-        << w.Lines().size() << "\n" << U8(w.Text(w.form.DrawingNameLabel));
+    std::ofstream(ExeFolder() / "child-report.txt", std::ios::binary) << w.Lines().size() << "\n"
+                                                                      << U8(w.Text(w.form.DrawingNameLabel));
     EXPECT_TRUE(w.Close());
 }
 
@@ -79,8 +79,8 @@ TEST_F(StartUp, RealCommandLineOfAStartedProgram) {
     // The child's own test output goes to a file, shown when it fails.
     const auto outputFile = ExeFolder() / "child-output.txt";
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-    HANDLE output = CreateFileW(outputFile.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
-                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE output = CreateFileW(outputFile.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(output, INVALID_HANDLE_VALUE);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -118,8 +118,8 @@ TEST_F(Drop, SeveralFilesThroughADropHandle) {
 
     // The first existing drawing in the drop order wins; names without a
     // Shift_JIS form are passed over.
-    HGLOBAL drop = MakeDrop({(folder / "notes.txt").wstring(), (folder / "missing.jww").wstring(),
-                             korean.wstring(), d.b.wstring(), d.a.wstring()});
+    HGLOBAL drop = MakeDrop({(folder / "notes.txt").wstring(), (folder / "missing.jww").wstring(), korean.wstring(),
+                             d.b.wstring(), d.a.wstring()});
     SendMessageW(w.hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
     EXPECT_EQ(w.Text(w.form.DrawingNameLabel), d.b.wstring());
     EXPECT_EQ(w.Lines().size(), 2u);

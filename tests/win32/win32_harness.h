@@ -41,8 +41,7 @@ std::wstring ClassName(HWND window);
 // Handles waiting messages until done() or the time is up; true when done.
 // process handles the messages waiting now (by default: translated and
 // dispatched, without dialog keys).
-bool PumpUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds timeout = std::chrono::seconds(20),
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(20),
                const std::function<void()>& process = {});
 void PumpFor(std::chrono::milliseconds time, const std::function<void()>& process = {});
 
@@ -64,12 +63,10 @@ public:
     // Kills the stand-ins that have not ended, so none outlives the test.
     ~StandinLog();
     // Waits (pumping messages) until at least count starts are recorded.
-    std::vector<StandinStart> WaitFor(size_t count,
-                                      std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    std::vector<StandinStart> WaitFor(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // Waits (pumping messages) until at least count starts are recorded and
     // every recorded one has ended.
-    std::vector<StandinStart> WaitForEnds(size_t count,
-                                          std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    std::vector<StandinStart> WaitForEnds(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(30));
     std::vector<StandinStart> Read() const;
     // Kills the recorded stand-ins that have not ended; how many were still
     // running.

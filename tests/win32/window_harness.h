@@ -58,8 +58,7 @@ public:
     std::vector<bool> ModelSelection() const;
 
     // Handles messages as the program's loop does (dialog keys included).
-    bool PumpUntil(const std::function<bool()>& done,
-                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
     void PumpFor(std::chrono::milliseconds time);
 
     void Open(const std::filesystem::path& drawing);

@@ -179,9 +179,8 @@ TEST_F(Window, EveryKindHasItsControl) {
         const wchar_t* className;
         LONG style;  // within BS_TYPEMASK for buttons
     } kinds[] = {
-        {f.label, WC_STATICW, -1},       {f.button, WC_BUTTONW, BS_PUSHBUTTON},
-        {f.check, WC_BUTTONW, BS_AUTOCHECKBOX}, {f.edit, WC_EDITW, -1},
-        {f.status, STATUSCLASSNAMEW, -1}, {f.list, WC_LISTBOXW, -1},
+        {f.label, WC_STATICW, -1}, {f.button, WC_BUTTONW, BS_PUSHBUTTON}, {f.check, WC_BUTTONW, BS_AUTOCHECKBOX},
+        {f.edit, WC_EDITW, -1},    {f.status, STATUSCLASSNAMEW, -1},      {f.list, WC_LISTBOXW, -1},
     };
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.widget.Name);
@@ -235,8 +234,8 @@ TEST_F(Window, TooltipsCarryTheHint) {
     HWND tips = w.backend.TooltipHandle();
     ASSERT_NE(tips, nullptr);
     EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 2);
-    for (const TWidget* widget : {static_cast<const TWidget*>(&w.form.SheetList),
-                                  static_cast<const TWidget*>(&w.form.PrintButton)}) {
+    for (const TWidget* widget :
+         {static_cast<const TWidget*>(&w.form.SheetList), static_cast<const TWidget*>(&w.form.PrintButton)}) {
         SCOPED_TRACE(widget->Name);
         HWND control = w[*widget];
         std::wstring text(1024, L'\0');
@@ -255,9 +254,8 @@ TEST_F(Window, TabOrderAndTheTabKey) {
     LiveWindow w;
     w.Show();
     auto& f = w.form;
-    const TWidget* order[] = {&f.PrefixEdit, &f.SuffixEdit, &f.SelectAllButton, &f.SelectNoneButton, &f.PrintButton,
-                              &f.CloseButton, &f.InOrderCheck, &f.SheetList, &f.FindingsList,
-                              &f.OpenButton};
+    const TWidget* order[] = {&f.PrefixEdit,  &f.SuffixEdit,   &f.SelectAllButton, &f.SelectNoneButton, &f.PrintButton,
+                              &f.CloseButton, &f.InOrderCheck, &f.SheetList,       &f.FindingsList,     &f.OpenButton};
     HWND at = w[f.OpenButton];
     for (const TWidget* next : order) {
         at = GetNextDlgTabItem(w.hwnd, at, FALSE);
@@ -410,7 +408,8 @@ TEST_F(Window, LongLinesScrollSideways) {
     w.Show();
     HWND findings = w[w.form.FindingsList];
     const std::wstring longest =
-        L"図面「1」の番号にファイル名に使えない文字（\\ / : * ? \" < > | や制御文字）があるため、この図面は印刷できません。";
+        L"図面「1」の番号にファイル名に使えない文字（\\ / : * ? \" < > | "
+        L"や制御文字）があるため、この図面は印刷できません。";
     w.form.FindingsList.SetItems({S("短い"), S(U8(longest))});
     HDC dc = GetDC(findings);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(findings, WM_GETFONT, 0, 0)));
@@ -438,7 +437,8 @@ TEST_F(Window, CutFindingsShowWholeInATooltip) {
     SetWindowPos(w.hwnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     HWND findings = w[w.form.FindingsList];
     const std::wstring longest =
-        L"図面「1」の番号にファイル名に使えない文字（\\ / : * ? \" < > | や制御文字）があるため、この図面は印刷できません。";
+        L"図面「1」の番号にファイル名に使えない文字（\\ / : * ? \" < > | "
+        L"や制御文字）があるため、この図面は印刷できません。";
     w.form.FindingsList.SetItems({S("短い"), S(U8(longest))});
     w.PumpFor(std::chrono::milliseconds(50));
     // The list's own tooltip: owned by the window, not the form's hints.

@@ -2,10 +2,8 @@
 
 #include "common/sjis.h"
 
-HeadlessApplication::HeadlessApplication(std::filesystem::path workFolder,
-                                         std::vector<std::string> arguments)
-    : workFolder_(std::filesystem::absolute(workFolder).lexically_normal()),
-      arguments_(std::move(arguments)) {}
+HeadlessApplication::HeadlessApplication(std::filesystem::path workFolder, std::vector<std::string> arguments)
+    : workFolder_(std::filesystem::absolute(workFolder).lexically_normal()), arguments_(std::move(arguments)) {}
 
 std::filesystem::path HeadlessApplication::ExeName() const { return workFolder_ / "mulsheet"; }
 

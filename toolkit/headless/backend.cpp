@@ -13,8 +13,7 @@ HeadlessPrinter ChoosePrinter(const HeadlessOptions& options) {
 HeadlessBackend::HeadlessBackend(const HeadlessOptions& options)
     : Application(options.WorkFolder, options.Arguments),
       Printer(ChoosePrinter(options)),
-      Registry(options.RegistryFile ? *options.RegistryFile
-                                    : Application.WorkFolder() / kRegistryFileName),
+      Registry(options.RegistryFile ? *options.RegistryFile : Application.WorkFolder() / kRegistryFileName),
       Dialogs(options.Dialogs),
       PagePrinter({options.PageDestination, options.PageCopies, options.Printer}),
       Status(options.StatusOut) {

@@ -12,12 +12,9 @@ HeadlessDialogs::HeadlessDialogs(HeadlessDialogMode mode, std::istream& in, std:
 bool HeadlessDialogs::ConfirmYesNo(const TForm*, const std::string& text) {
     Questions.push_back(text);
     switch (Mode) {
-        case HeadlessDialogMode::Scripted:
-            return OnConfirm && OnConfirm(text);
-        case HeadlessDialogMode::AlwaysYes:
-            return true;
-        case HeadlessDialogMode::Terminal:
-            break;
+        case HeadlessDialogMode::Scripted: return OnConfirm && OnConfirm(text);
+        case HeadlessDialogMode::AlwaysYes: return true;
+        case HeadlessDialogMode::Terminal: break;
     }
     out_ << SjisToUtf8Lossy(text) << " [y/N] " << std::flush;
     std::string answer;

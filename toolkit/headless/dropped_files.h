@@ -10,8 +10,7 @@
 
 class HeadlessDroppedFiles : public IDroppedFiles {
 public:
-    explicit HeadlessDroppedFiles(std::vector<std::optional<std::string>> names)
-        : names_(std::move(names)) {}
+    explicit HeadlessDroppedFiles(std::vector<std::optional<std::string>> names) : names_(std::move(names)) {}
 
     int Count() override { return static_cast<int>(names_.size()); }
     // At most maxBytes bytes, never half a double-byte character; nullopt for

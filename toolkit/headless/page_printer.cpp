@@ -29,8 +29,7 @@ constexpr int kConnectMs = 3000;
 
 // An own connection, with a time bound on connecting and on each request.
 http_t* Connect(double requestSeconds) {
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMs,
-                                nullptr);
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMs, nullptr);
     if (http) httpSetTimeout(http, requestSeconds, nullptr, nullptr);
     return http;
 }
@@ -125,8 +124,10 @@ private:
             // Finishing also reads the server's answer of a failed write.
             const bool finished = cupsFinishDocument(http, dest->name) == IPP_STATUS_OK;
             ok = ok && finished;
-            if (ok) sent_->push_back(id);
-            else cupsCancelJob2(http, dest->name, id, 0);
+            if (ok)
+                sent_->push_back(id);
+            else
+                cupsCancelJob2(http, dest->name, id, 0);
         }
         if (!ok) error = LastCupsError();
         cupsFreeOptions(count, options);
@@ -199,7 +200,8 @@ CupsPagePrinter::JobEnd CupsPagePrinter::WaitForJob(int id, const std::function<
             ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
             ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
             if (ipp_t* answer = cupsDoRequest(http, request, "/")) {
-                if (ipp_attribute_t* a = ippFindAttribute(answer, "job-state", IPP_TAG_ENUM)) state = ippGetInteger(a, 0);
+                if (ipp_attribute_t* a = ippFindAttribute(answer, "job-state", IPP_TAG_ENUM))
+                    state = ippGetInteger(a, 0);
                 if (ipp_attribute_t* a = ippFindAttribute(answer, "job-state-reasons", IPP_TAG_KEYWORD)) {
                     for (int i = 0; i < ippGetCount(a); ++i)
                         if (const char* r = ippGetString(a, i, nullptr)) reasons += std::string(r) + " ";

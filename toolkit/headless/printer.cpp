@@ -31,8 +31,8 @@ std::optional<cups_size_t> DefaultMedia(http_t* http, cups_dest_t* dest, cups_di
     }
     cups_size_t size{};
     auto byName = [&](const char* media) {
-        return media && *media && cupsGetDestMediaByName(http, dest, info, media, 0, &size) &&
-               size.width > 0 && size.length > 0;
+        return media && *media && cupsGetDestMediaByName(http, dest, info, media, 0, &size) && size.width > 0 &&
+               size.length > 0;
     };
     if (byName(name.c_str())) return size;
     // A name as lpoptions or a PPD writes it ("A4", "Letter").
@@ -41,16 +41,15 @@ std::optional<cups_size_t> DefaultMedia(http_t* http, cups_dest_t* dest, cups_di
         if (!pwg) pwg = pwgMediaForLegacy(name.c_str());
         if (pwg && byName(pwg->pwg)) return size;
     }
-    if (cupsGetDestMediaDefault(http, dest, info, 0, &size) && size.width > 0 && size.length > 0)
-        return size;
+    if (cupsGetDestMediaDefault(http, dest, info, 0, &size) && size.width > 0 && size.length > 0) return size;
     return std::nullopt;
 }
 #endif
 
 }  // namespace
 
-HeadlessPrinterCaps CapsFromHundredthsMM(std::string name, int width, int height, int left,
-                                         int top, int right, int bottom, int dpi) {
+HeadlessPrinterCaps CapsFromHundredthsMM(std::string name, int width, int height, int left, int top, int right,
+                                         int bottom, int dpi) {
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::max(right, 0);
@@ -67,9 +66,7 @@ HeadlessPrinterCaps CapsFromHundredthsMM(std::string name, int width, int height
     return caps;
 }
 
-HeadlessPrinterCaps DefaultPrinterCaps() {
-    return CapsFromHundredthsMM(kDefaultPrinterName, 21000, 29700, 0, 0, 0, 0);
-}
+HeadlessPrinterCaps DefaultPrinterCaps() { return CapsFromHundredthsMM(kDefaultPrinterName, 21000, 29700, 0, 0, 0, 0); }
 
 std::optional<HeadlessPrinterCaps> QueryCupsDefaultPrinter() { return QueryCupsPrinter({}); }
 
@@ -79,8 +76,7 @@ std::optional<HeadlessPrinterCaps> QueryCupsPrinter(const std::string& name) {
     // hold the program: CUPS_HTTP_DEFAULT has no time bound of ours.
     constexpr int ConnectMs = 3000;
     constexpr double RequestSeconds = 3.0;
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
-                                1, ConnectMs, nullptr);
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, ConnectMs, nullptr);
     if (!http) return std::nullopt;
     httpSetTimeout(http, RequestSeconds, nullptr, nullptr);
 
@@ -89,8 +85,8 @@ std::optional<HeadlessPrinterCaps> QueryCupsPrinter(const std::string& name) {
         caps = DefaultPrinterCaps();
         if (cups_dinfo_t* info = cupsCopyDestInfo(http, dest)) {
             if (auto size = DefaultMedia(http, dest, info))
-                caps = CapsFromHundredthsMM({}, size->width, size->length, size->left, size->top,
-                                            size->right, size->bottom);
+                caps = CapsFromHundredthsMM({}, size->width, size->length, size->left, size->top, size->right,
+                                            size->bottom);
             cupsFreeDestInfo(info);
         }
         caps->Name = dest->name ? dest->name : "";
@@ -132,9 +128,8 @@ int HeadlessPrinter::DeviceCaps(TDeviceCap cap) {
     return 0;
 }
 
-HeadlessPrinter MakeHeadlessPrinter(
-    const std::optional<HeadlessPrinterCaps>& explicitCaps,
-    const std::function<std::optional<HeadlessPrinterCaps>()>& cups) {
+HeadlessPrinter MakeHeadlessPrinter(const std::optional<HeadlessPrinterCaps>& explicitCaps,
+                                    const std::function<std::optional<HeadlessPrinterCaps>()>& cups) {
     if (explicitCaps) return HeadlessPrinter(*explicitCaps, HeadlessPrinter::Source::Explicit);
     if (cups) {
         if (auto caps = cups()) return HeadlessPrinter(std::move(*caps), HeadlessPrinter::Source::Cups);

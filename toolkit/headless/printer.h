@@ -24,8 +24,8 @@ struct HeadlessPrinterCaps {
 // rounded to the nearest: dots = round(hmm * dpi / 2540). The printable size
 // is the paper less both margins, rounded as one length. Negative margins
 // count as 0.
-HeadlessPrinterCaps CapsFromHundredthsMM(std::string name, int width, int height, int left,
-                                         int top, int right, int bottom, int dpi = 600);
+HeadlessPrinterCaps CapsFromHundredthsMM(std::string name, int width, int height, int left, int top, int right,
+                                         int bottom, int dpi = 600);
 
 // The stated default: A4 portrait (210 x 297 mm) at 600 dpi, no margins:
 // 4961 x 7016 dots.

@@ -51,8 +51,7 @@ const char* RootName(TRegistryRoot root) {
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
 }
 
@@ -69,12 +68,10 @@ TRegistryValue TextValue(std::string_view utf8) {
 // same bytes: UTF-16 with exactly one zero, at the end, and no line break.
 std::optional<std::string> PlainText(const TRegistryValue& value) {
     const std::string& d = value.Data;
-    if (value.Type != TRegistryValue::TypeString || d.size() < 2 || d.size() % 2 != 0)
-        return std::nullopt;
+    if (value.Type != TRegistryValue::TypeString || d.size() < 2 || d.size() % 2 != 0) return std::nullopt;
     std::u16string units;
     for (size_t i = 0; i < d.size(); i += 2)
-        units += static_cast<char16_t>(static_cast<unsigned char>(d[i]) |
-                                       static_cast<unsigned char>(d[i + 1]) << 8);
+        units += static_cast<char16_t>(static_cast<unsigned char>(d[i]) | static_cast<unsigned char>(d[i + 1]) << 8);
     if (units.back() != 0) return std::nullopt;
     units.pop_back();
     if (units.find(u'\0') != std::u16string::npos) return std::nullopt;
@@ -127,10 +124,14 @@ std::optional<uint32_t> ParseHexNumber(std::string_view s, size_t maxDigits) {
     uint32_t n = 0;
     for (const char c : s) {
         int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return std::nullopt;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return std::nullopt;
         n = n << 4 | static_cast<uint32_t>(d);
     }
     return n;
@@ -201,8 +202,7 @@ std::optional<std::pair<std::string, TRegistryValue>> ParseValueLine(std::string
 
 class HeadlessRegistryKey : public IRegistryKey {
 public:
-    HeadlessRegistryKey(HeadlessRegistry& registry, std::string path)
-        : registry_(registry), path_(std::move(path)) {}
+    HeadlessRegistryKey(HeadlessRegistry& registry, std::string path) : registry_(registry), path_(std::move(path)) {}
 
     std::optional<TRegistryValue> Read(const std::string& subKey, const std::string& name) override {
         const auto sub = SjisToUtf8(subKey);
@@ -211,8 +211,7 @@ public:
         return registry_.Get(Join(path_, *sub), *valueName);
     }
 
-    bool Write(const std::string& subKey, const std::string& name,
-               const TRegistryValue& value) override {
+    bool Write(const std::string& subKey, const std::string& name, const TRegistryValue& value) override {
         const auto sub = SjisToUtf8(subKey);
         const auto valueName = SjisToUtf8(name);
         if (!sub || !valueName) return false;
@@ -254,8 +253,7 @@ HeadlessRegistry::Key& HeadlessRegistry::CreateKey(std::string_view path) {
 
 bool HeadlessRegistry::KeyExists(std::string_view key) const { return FindKey(key) != nullptr; }
 
-std::optional<TRegistryValue> HeadlessRegistry::Get(std::string_view key,
-                                                    std::string_view name) const {
+std::optional<TRegistryValue> HeadlessRegistry::Get(std::string_view key, std::string_view name) const {
     const Key* k = FindKey(key);
     if (!k) return std::nullopt;
     const std::string folded = Fold(name);
@@ -277,13 +275,14 @@ void HeadlessRegistry::Set(std::string_view key, std::string_view name, TRegistr
     k.Values.push_back({std::string(name), std::move(value)});
 }
 
-std::unique_ptr<IRegistryKey> HeadlessRegistry::OpenKey(TRegistryRoot root,
-                                                        const std::string& path, bool create) {
+std::unique_ptr<IRegistryKey> HeadlessRegistry::OpenKey(TRegistryRoot root, const std::string& path, bool create) {
     const auto utf8 = SjisToUtf8(path);
     if (!utf8) return nullptr;
     const std::string full = Normalize(Join(RootName(root), *utf8));
-    if (create) CreateKey(full);
-    else if (!FindKey(full)) return nullptr;
+    if (create)
+        CreateKey(full);
+    else if (!FindKey(full))
+        return nullptr;
     return std::make_unique<HeadlessRegistryKey>(*this, full);
 }
 
@@ -322,8 +321,10 @@ void HeadlessRegistry::FromText(std::string_view text) {
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = Trim(text.substr(start, end - start));
         start = end + 1;
-        if (continued) lines.back() += line;
-        else lines.emplace_back(line);
+        if (continued)
+            lines.back() += line;
+        else
+            lines.emplace_back(line);
         // A trailing "\" continues the line (long hex data).
         continued = !lines.back().empty() && lines.back().back() == '\\';
         if (continued) lines.back().pop_back();

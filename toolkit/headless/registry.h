@@ -40,8 +40,7 @@ public:
 
     // path is Shift_JIS; a trailing "\" is ignored. nullptr when the key is
     // missing and create is false, or when the path has no Unicode form.
-    std::unique_ptr<IRegistryKey> OpenKey(TRegistryRoot root, const std::string& path,
-                                          bool create) override;
+    std::unique_ptr<IRegistryKey> OpenKey(TRegistryRoot root, const std::string& path, bool create) override;
 
     // Direct access with UTF-8 full key paths ("HKEY_CURRENT_USER\SOFTWARE\..."),
     // for the command line and the tests.

@@ -57,11 +57,9 @@ pid_t Spawn(const std::filesystem::path& program, const std::vector<std::string>
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) return -1;
     bool ok = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0;
-    if (ok && !folder.empty())
-        ok = posix_spawn_file_actions_addchdir_np(&actions, folder.c_str()) == 0;
+    if (ok && !folder.empty()) ok = posix_spawn_file_actions_addchdir_np(&actions, folder.c_str()) == 0;
     pid_t pid = -1;
-    if (ok && posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), environ) != 0)
-        pid = -1;
+    if (ok && posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
@@ -70,8 +68,7 @@ pid_t Spawn(const std::filesystem::path& program, const std::vector<std::string>
 
 bool LooksLikeWindowsProgram(const std::string& program) {
     const bool drive = program.size() >= 3 &&
-                       ((program[0] >= 'A' && program[0] <= 'Z') ||
-                        (program[0] >= 'a' && program[0] <= 'z')) &&
+                       ((program[0] >= 'A' && program[0] <= 'Z') || (program[0] >= 'a' && program[0] <= 'z')) &&
                        program[1] == ':' && (program[2] == '\\' || program[2] == '/');
     if (drive || EndsWithNoCase(program, ".bat")) return true;
     if (!EndsWithNoCase(program, ".exe")) return false;
@@ -104,8 +101,7 @@ HeadlessShell::HeadlessShell() : Wine(FindOnPath("wine")) {
 }
 
 bool HeadlessShell::Execute(const TForm*, const std::string& verb, const std::string& file,
-                            const std::string& parameters, const std::string& folder,
-                            TShowWindow show) {
+                            const std::string& parameters, const std::string& folder, TShowWindow show) {
     HeadlessLaunch& launch = Launches.emplace_back();
     launch.Verb = verb;
     launch.File = file;

@@ -45,13 +45,12 @@ public:
     // folder (quotes removed), else in the current one; standard input is
     // /dev/null. False when the program cannot be found or started (for a
     // Windows program: when there is no wine).
-    bool Execute(const TForm* owner, const std::string& verb, const std::string& file,
-                 const std::string& parameters, const std::string& folder,
-                 TShowWindow show) override;
+    bool Execute(const TForm* owner, const std::string& verb, const std::string& file, const std::string& parameters,
+                 const std::string& folder, TShowWindow show) override;
 
-    std::unique_ptr<IStartedProgram> Start(const TForm* owner, const std::string& verb,
-                                           const std::string& file, const std::string& parameters,
-                                           const std::string& folder, TShowWindow show) override;
+    std::unique_ptr<IStartedProgram> Start(const TForm* owner, const std::string& verb, const std::string& file,
+                                           const std::string& parameters, const std::string& folder,
+                                           TShowWindow show) override;
 
     // Waits for every started child still held; true when all exited with
     // status 0 (those already waited for through Start included). Children

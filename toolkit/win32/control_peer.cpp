@@ -18,9 +18,9 @@ bool Win32ControlPeer::Create(const CreateArgs& args) {
     const ControlClass c = Class();
     id_ = args.Id;
     const TBounds& b = args.Bounds;
-    hwnd_ = CreateWindowExW(c.ExStyle, c.Name, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | c.Style, b.Left,
-                            b.Top, b.Width, b.Height, args.Parent,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.Id)), args.Instance, nullptr);
+    hwnd_ = CreateWindowExW(c.ExStyle, c.Name, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | c.Style, b.Left, b.Top,
+                            b.Width, b.Height, args.Parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.Id)),
+                            args.Instance, nullptr);
     if (!hwnd_) return false;
     SetFont(args.Font);
     if (widget_.ShowHint) hint_ = SjisToWideLossy(widget_.Hint);

@@ -26,8 +26,8 @@ public:
     struct CreateArgs {
         HWND Parent = nullptr;
         HINSTANCE Instance = nullptr;
-        int Id = 0;        // the control id of its WM_COMMAND notifications
-        TBounds Bounds;    // in the parent's pixels
+        int Id = 0;      // the control id of its WM_COMMAND notifications
+        TBounds Bounds;  // in the parent's pixels
         HFONT Font = nullptr;
     };
 

@@ -20,9 +20,7 @@ public:
     }
 
 protected:
-    ControlClass Class() const override {
-        return {L"EDIT", ES_AUTOHSCROLL | ES_LEFT | WS_TABSTOP, WS_EX_CLIENTEDGE};
-    }
+    ControlClass Class() const override { return {L"EDIT", ES_AUTOHSCROLL | ES_LEFT | WS_TABSTOP, WS_EX_CLIENTEDGE}; }
     void Mirror() override { SetControlTextIfDifferent(hwnd_, SjisToWideLossy(edit_.Text())); }
 
 private:

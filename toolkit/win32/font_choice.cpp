@@ -3,8 +3,8 @@
 namespace {
 
 constexpr const wchar_t* kJapaneseUiFontList[] = {
-    L"Yu Gothic UI", L"Meiryo UI", L"MS UI Gothic",
-    L"IPAPGothic", L"IPAGothic", L"Noto Sans CJK JP", L"Source Han Sans JP", L"VL PGothic", L"TakaoPGothic",
+    L"Yu Gothic UI",     L"Meiryo UI",          L"MS UI Gothic", L"IPAPGothic",   L"IPAGothic",
+    L"Noto Sans CJK JP", L"Source Han Sans JP", L"VL PGothic",   L"TakaoPGothic",
 };
 
 int CALLBACK FoundOne(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {

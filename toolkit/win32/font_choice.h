@@ -20,5 +20,4 @@ bool ShiftJisFontInstalled(const std::wstring& face);
 
 // designed when installed; else the first installed of fallbacks; else
 // designed (Windows then maps it as best it can).
-std::wstring ChooseFontFace(const std::wstring& designed,
-                            std::span<const wchar_t* const> fallbacks = kJapaneseUiFonts);
+std::wstring ChooseFontFace(const std::wstring& designed, std::span<const wchar_t* const> fallbacks = kJapaneseUiFonts);

@@ -116,8 +116,8 @@ void Win32FormWindow::CreateControls() {
     for (size_t i = 0; i < controls_.size(); ++i) {
         const TWidget& widget = controls_[i]->Widget();
         HWND parent = widget.Parent ? ControlOf(*widget.Parent) : hwnd_;
-        controls_[i]->Create({parent ? parent : hwnd_, instance_, kFirstControlId + static_cast<int>(i),
-                              placements[i].Bounds, font_});
+        controls_[i]->Create(
+            {parent ? parent : hwnd_, instance_, kFirstControlId + static_cast<int>(i), placements[i].Bounds, font_});
     }
 }
 
@@ -153,9 +153,9 @@ void Win32FormWindow::OrderTabs() {
 }
 
 void Win32FormWindow::CreateTooltips() {
-    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance_,
-                               nullptr);
+    tooltip_ =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance_, nullptr);
     if (!tooltip_) return;
     SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
     for (auto& control : controls_) {
@@ -213,8 +213,7 @@ void Win32FormWindow::PlaceWindow() {
         }
     }
     placing_ = true;
-    SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
     placing_ = false;
     if (moved) form_.BoundsChangedByUser({Unscale(r.left), Unscale(r.top), b.Width, b.Height});
 }
@@ -223,8 +222,7 @@ void Win32FormWindow::ReportBounds() {
     if (!hwnd_ || placing_ || !ready_ || IsIconic(hwnd_) || IsZoomed(hwnd_)) return;
     RECT r;
     if (!GetWindowRect(hwnd_, &r)) return;
-    form_.BoundsChangedByUser(
-        {Unscale(r.left), Unscale(r.top), Unscale(r.right - r.left), Unscale(r.bottom - r.top)});
+    form_.BoundsChangedByUser({Unscale(r.left), Unscale(r.top), Unscale(r.right - r.left), Unscale(r.bottom - r.top)});
 }
 
 void Win32FormWindow::BoundsChanged(TForm&) { PlaceWindow(); }
@@ -239,7 +237,7 @@ void Win32FormWindow::AcceptDroppedFiles(TForm&) {
 
 namespace {
 constexpr UINT_PTR kFormTimer = 1;
-}
+}  // namespace
 
 void Win32FormWindow::SetTimer(TForm&, int milliseconds) {
     if (!hwnd_) return;
@@ -340,21 +338,15 @@ LRESULT Win32FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 form_.StartUp();
             }
             break;
-        case WM_SIZE:
-            Layout();
-            return 0;
-        case WM_WINDOWPOSCHANGED:
-            ReportBounds();
-            break;  // DefWindowProc sends WM_SIZE and WM_MOVE
+        case WM_SIZE: Layout(); return 0;
+        case WM_WINDOWPOSCHANGED: ReportBounds(); break;  // DefWindowProc sends WM_SIZE and WM_MOVE
         case WM_GETMINMAXINFO:
             if (ready_) {
                 MinimumTrackSize(*reinterpret_cast<MINMAXINFO*>(lParam));
                 return 0;
             }
             break;
-        case WM_DPICHANGED:
-            OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-            return 0;
+        case WM_DPICHANGED: OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
         case WM_COMMAND:
             if (ready_) {
                 HWND from = reinterpret_cast<HWND>(lParam);
@@ -372,7 +364,8 @@ LRESULT Win32FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_SETFOCUS:
-            if (HWND first = savedFocus_ && IsWindow(savedFocus_) ? savedFocus_ : GetNextDlgTabItem(hwnd_, nullptr, FALSE))
+            if (HWND first =
+                    savedFocus_ && IsWindow(savedFocus_) ? savedFocus_ : GetNextDlgTabItem(hwnd_, nullptr, FALSE))
                 SetFocus(first);
             return 0;
         case WM_SETCURSOR:
@@ -397,14 +390,9 @@ LRESULT Win32FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE:
             if (CloseNow()) DestroyWindow(hwnd_);
             return 0;
-        case kDestroyMessage:
-            DestroyWindow(hwnd_);
-            return 0;
-        case WM_DESTROY:
-            OnDestroy();
-            return 0;
-        default:
-            break;
+        case kDestroyMessage: DestroyWindow(hwnd_); return 0;
+        case WM_DESTROY: OnDestroy(); return 0;
+        default: break;
     }
     return DefWindowProcW(hwnd_, message, wParam, lParam);
 }

@@ -85,9 +85,9 @@ private:
     int dpi_ = 96;
     std::vector<std::unique_ptr<Win32ControlPeer>> controls_;  // in the order of form_.Widgets()
     HWND savedFocus_ = nullptr;
-    bool ready_ = false;       // controls made, peers attached
-    bool shown_ = false;       // StartUp has run
-    bool closed_ = false;      // ShutDown has run
-    bool abandoned_ = false;   // the backend goes away: no calls into the form
-    bool placing_ = false;     // the program itself moves the window
+    bool ready_ = false;      // controls made, peers attached
+    bool shown_ = false;      // StartUp has run
+    bool closed_ = false;     // ShutDown has run
+    bool abandoned_ = false;  // the backend goes away: no calls into the form
+    bool placing_ = false;    // the program itself moves the window
 };

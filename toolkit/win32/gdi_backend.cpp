@@ -75,7 +75,8 @@ void GdiBackend::UsePen(const render::DeviceStyle& style) {
     if (dashes.size() % 2) dashes.insert(dashes.end(), dashes.begin(), dashes.end());
     if (dashes.size() > 16) dashes.resize(16);
     const DWORD type = PS_GEOMETRIC | PS_ENDCAP_ROUND | PS_JOIN_ROUND | (dashes.empty() ? PS_SOLID : PS_USERSTYLE);
-    HPEN pen = ExtCreatePen(type, width, &brush, static_cast<DWORD>(dashes.size()), dashes.empty() ? nullptr : dashes.data());
+    HPEN pen =
+        ExtCreatePen(type, width, &brush, static_cast<DWORD>(dashes.size()), dashes.empty() ? nullptr : dashes.data());
     if (!pen) pen = CreatePen(PS_SOLID, static_cast<int>(width), Colour(style.rgb));
     SelectObject(dc_, pen);
     if (pen_) DeleteObject(pen_);
@@ -191,7 +192,8 @@ double GdiBackend::TextAdvance(std::string_view sjis, std::string_view font) {
     SIZE extent{};
     TEXTMETRICW metrics{};
     if (text.empty() || !face || !Measure(text, face, extent, metrics)) return 0.0;
-    const double cell = metrics.tmAscent + metrics.tmDescent > 0 ? metrics.tmAscent + metrics.tmDescent : kNominalHeight;
+    const double cell =
+        metrics.tmAscent + metrics.tmDescent > 0 ? metrics.tmAscent + metrics.tmDescent : kNominalHeight;
     return extent.cx / cell;
 }
 
@@ -200,7 +202,7 @@ void GdiBackend::TransformedText(const std::wstring& text, HFONT font, Point bas
     const double det = along.x * -up.y - -up.x * along.y;
     if (!(std::abs(det) > kTiny) || !Near(base)) return;
     const XFORM m{static_cast<FLOAT>(along.x), static_cast<FLOAT>(along.y), static_cast<FLOAT>(-up.x),
-                  static_cast<FLOAT>(-up.y), static_cast<FLOAT>(base.x), static_cast<FLOAT>(base.y)};
+                  static_cast<FLOAT>(-up.y),   static_cast<FLOAT>(base.x),  static_cast<FLOAT>(base.y)};
     HGDIOBJ old = SelectObject(dc_, font);
     SetTextColor(dc_, Colour(rgb));
     if (SetWorldTransform(dc_, &m)) {
@@ -222,7 +224,8 @@ void GdiBackend::DrawText(const render::TextRun& run, std::string_view sjis, std
     SIZE extent{};
     TEXTMETRICW metrics{};
     if (!Measure(text, face, extent, metrics)) return;
-    const double cell = metrics.tmAscent + metrics.tmDescent > 0 ? metrics.tmAscent + metrics.tmDescent : kNominalHeight;
+    const double cell =
+        metrics.tmAscent + metrics.tmDescent > 0 ? metrics.tmAscent + metrics.tmDescent : kNominalHeight;
     const Point up = toDevice_.MapVector(run.up) * (1.0 / cell);
     const Point baseline = toDevice_.Map(run.base) + up * metrics.tmDescent;
     TransformedText(text, face, baseline, toDevice_.MapVector(run.run) * (1.0 / extent.cx), up, style.rgb);
@@ -247,8 +250,8 @@ void GdiBackend::DrawPicture(const GdiPicture& picture, const render::ImageBox& 
     const Point top = box.origin + box.v;
     const double det = box.u.x * -box.v.y - -box.v.x * box.u.y;
     if (!(std::abs(det) > kTiny) || !Near(top) || !Near(top + box.u - box.v)) return;
-    const XFORM m{static_cast<FLOAT>(box.u.x / w), static_cast<FLOAT>(box.u.y / w), static_cast<FLOAT>(-box.v.x / h),
-                  static_cast<FLOAT>(-box.v.y / h), static_cast<FLOAT>(top.x), static_cast<FLOAT>(top.y)};
+    const XFORM m{static_cast<FLOAT>(box.u.x / w),  static_cast<FLOAT>(box.u.y / w), static_cast<FLOAT>(-box.v.x / h),
+                  static_cast<FLOAT>(-box.v.y / h), static_cast<FLOAT>(top.x),       static_cast<FLOAT>(top.y)};
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = picture.width;

@@ -22,8 +22,8 @@ sheets::Affine PageToDevice(const sheets::PageSize& size, const GdiPageDevice& d
     const double sx = device.dpiX / kPointsPerInch, sy = device.dpiY / kPointsPerInch;
     const bool pageAcross = size.widthMM > size.heightMM;
     const bool paperAcross = device.paperWidth > device.paperHeight;
-    const bool turn = device.paperWidth > 0 && device.paperHeight > 0 && size.widthMM != size.heightMM &&
-                      pageAcross != paperAcross;
+    const bool turn =
+        device.paperWidth > 0 && device.paperHeight > 0 && size.widthMM != size.heightMM && pageAcross != paperAcross;
     if (!turn) return {sx, 0.0, 0.0, sy, -device.offsetX, -device.offsetY};
     // The page's x runs up the paper from its bottom left corner, the
     // page's y across it: (x, y) -> (y, width - x) on the paper.

@@ -29,12 +29,12 @@
 
 // How pages land on a device context.
 struct GdiPageDevice {
-    double dpiX = 0.0, dpiY = 0.0;          // device pixels per inch
-    double offsetX = 0.0, offsetY = 0.0;    // pixels of paper left of and above the device's (0, 0)
+    double dpiX = 0.0, dpiY = 0.0;        // device pixels per inch
+    double offsetX = 0.0, offsetY = 0.0;  // pixels of paper left of and above the device's (0, 0)
     // The paper as the device holds it, in pixels; zero for a device
     // without paper (a bitmap), where every page is drawn as it lies.
     double paperWidth = 0.0, paperHeight = 0.0;
-    bool printer = false;                   // pages start and end with StartPage/EndPage
+    bool printer = false;  // pages start and end with StartPage/EndPage
 };
 
 // A device context's facts by GetDeviceCaps: a printer's resolution, offsets

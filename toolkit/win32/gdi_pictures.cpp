@@ -52,8 +52,8 @@ std::optional<GdiPicture> DecodePictureFile(const std::filesystem::path& file, s
         return std::nullopt;
     }
     Held<IWICBitmapDecoder> decoder;
-    if (FAILED(factory->CreateDecoderFromFilename(file.c_str(), nullptr, GENERIC_READ,
-                                                  WICDecodeMetadataCacheOnDemand, &decoder))) {
+    if (FAILED(factory->CreateDecoderFromFilename(file.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand,
+                                                  &decoder))) {
         problem = "not a picture Windows can read";
         return std::nullopt;
     }

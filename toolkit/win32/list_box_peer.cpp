@@ -249,10 +249,10 @@ private:
 
     TListBox& list_;
     std::vector<std::string> shownLines_;
-    int widest_ = 0;  // the widest line shown, in pixels
-    HWND tip_ = nullptr;      // the tooltip of cut lines, where there is one
-    int tipLine_ = -1;        // the line under the mouse
-    std::wstring tipText_;    // what the tooltip shows now
+    int widest_ = 0;        // the widest line shown, in pixels
+    HWND tip_ = nullptr;    // the tooltip of cut lines, where there is one
+    int tipLine_ = -1;      // the line under the mouse
+    std::wstring tipText_;  // what the tooltip shows now
 };
 
 }  // namespace

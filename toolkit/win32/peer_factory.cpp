@@ -17,24 +17,15 @@ Widget& AsKind(TWidget& widget) {
 std::unique_ptr<Win32ControlPeer> MakeControlPeer(TWidget& widget) {
     const TWidgetKind kind = widget.Kind();
     switch (kind) {
-        case TWidgetKind::Panel:
-            return MakePanelPeer(AsKind<TPanel>(widget));
-        case TWidgetKind::Label:
-            return MakeLabelPeer(AsKind<TLabel>(widget));
-        case TWidgetKind::Button:
-            return MakeButtonPeer(AsKind<TButton>(widget));
-        case TWidgetKind::CheckBox:
-            return MakeCheckBoxPeer(AsKind<TCheckBox>(widget));
-        case TWidgetKind::Edit:
-            return MakeEditPeer(AsKind<TEdit>(widget));
-        case TWidgetKind::ListBox:
-            return MakeListBoxPeer(AsKind<TListBox>(widget));
-        case TWidgetKind::StatusBar:
-            return MakeStatusBarPeer(AsKind<TStatusBar>(widget));
-        case TWidgetKind::SheetPreview:
-            return MakeSheetPreviewPeer(AsKind<TSheetPreview>(widget));
-        case TWidgetKind::Splitter:
-            return MakeSplitterPeer(AsKind<TSplitter>(widget));
+        case TWidgetKind::Panel: return MakePanelPeer(AsKind<TPanel>(widget));
+        case TWidgetKind::Label: return MakeLabelPeer(AsKind<TLabel>(widget));
+        case TWidgetKind::Button: return MakeButtonPeer(AsKind<TButton>(widget));
+        case TWidgetKind::CheckBox: return MakeCheckBoxPeer(AsKind<TCheckBox>(widget));
+        case TWidgetKind::Edit: return MakeEditPeer(AsKind<TEdit>(widget));
+        case TWidgetKind::ListBox: return MakeListBoxPeer(AsKind<TListBox>(widget));
+        case TWidgetKind::StatusBar: return MakeStatusBarPeer(AsKind<TStatusBar>(widget));
+        case TWidgetKind::SheetPreview: return MakeSheetPreviewPeer(AsKind<TSheetPreview>(widget));
+        case TWidgetKind::Splitter: return MakeSplitterPeer(AsKind<TSplitter>(widget));
     }
     throw std::invalid_argument("no Win32 control for widget " + widget.Name + " (kind " +
                                 std::to_string(static_cast<int>(kind)) + ")");

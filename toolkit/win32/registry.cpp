@@ -17,8 +17,8 @@ HKEY OpenSubKey(HKEY key, const std::wstring& path, bool create, REGSAM access) 
     HKEY sub = nullptr;
     LSTATUS status;
     if (create) {
-        status = RegCreateKeyExW(key, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &sub,
-                                 nullptr);
+        status =
+            RegCreateKeyExW(key, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &sub, nullptr);
     } else {
         status = RegOpenKeyExW(key, path.c_str(), 0, access, &sub);
     }
@@ -48,8 +48,7 @@ std::optional<TRegistryValue> Win32RegistryKey::Read(const std::string& subKey, 
         if (status != ERROR_SUCCESS) break;
         std::vector<BYTE> data(size);
         DWORD got = size;
-        status = RegQueryValueExW(key, valueName->c_str(), nullptr, &type, data.empty() ? nullptr : data.data(),
-                                  &got);
+        status = RegQueryValueExW(key, valueName->c_str(), nullptr, &type, data.empty() ? nullptr : data.data(), &got);
         if (status == ERROR_MORE_DATA) continue;
         if (status != ERROR_SUCCESS) break;
         TRegistryValue value;
@@ -76,9 +75,9 @@ bool Win32RegistryKey::Write(const std::string& subKey, const std::string& name,
     // terminator"). A non-zero guard behind the bytes keeps them exact.
     std::string bytes = value.Data;
     bytes.append("\xFF\xFF", 2);
-    const LSTATUS status = RegSetValueExW(key, valueName->c_str(), 0, value.Type,
-                                          reinterpret_cast<const BYTE*>(bytes.data()),
-                                          static_cast<DWORD>(value.Data.size()));
+    const LSTATUS status =
+        RegSetValueExW(key, valueName->c_str(), 0, value.Type, reinterpret_cast<const BYTE*>(bytes.data()),
+                       static_cast<DWORD>(value.Data.size()));
     if (key != key_) RegCloseKey(key);
     return status == ERROR_SUCCESS;
 }

@@ -64,8 +64,8 @@ private:
     void DrawNotice(HDC dc, int width, int height);
 
     TSheetPreview& preview_;
-    POINT pressed_{};   // where the left button went down
-    POINT last_{};      // where the drag last moved the drawing to
+    POINT pressed_{};  // where the left button went down
+    POINT last_{};     // where the drag last moved the drawing to
     bool pressing_ = false;
     bool dragging_ = false;
     std::optional<POINT> lastClick_;  // the last press that was a click
@@ -113,8 +113,8 @@ void SheetPreviewPeer::DrawDrawing(HDC dc, int width, int height, const render::
         return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
     };
     const bool sameDrawing = layer_.hadDrawing ? drawing && layer_.drawing.lock() == drawing : !drawing;
-    const bool kept = layer_.drawn && sameDrawing && layer_.width == width && layer_.height == height &&
-                      same(layer_.area, area);
+    const bool kept =
+        layer_.drawn && sameDrawing && layer_.width == width && layer_.height == height && same(layer_.area, area);
     HDC layerDc = CreateCompatibleDC(dc);
     if (!layerDc) return;
     if (!kept) {
@@ -229,8 +229,7 @@ void SheetPreviewPeer::Paint(HDC target) {
 
 LRESULT SheetPreviewPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_ERASEBKGND:
-            return 1;  // the paint covers every pixel
+        case WM_ERASEBKGND: return 1;  // the paint covers every pixel
         case WM_PAINT: {
             PAINTSTRUCT ps;
             if (HDC dc = BeginPaint(hwnd_, &ps)) {
@@ -239,14 +238,9 @@ LRESULT SheetPreviewPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
-        case WM_PRINTCLIENT:
-            Paint(reinterpret_cast<HDC>(wParam));
-            return 0;
-        case WM_SIZE:
-            Resized();
-            return 0;
-        case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(Font());
+        case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(wParam)); return 0;
+        case WM_SIZE: Resized(); return 0;
+        case WM_GETFONT: return reinterpret_cast<LRESULT>(Font());
         case WM_MOUSEWHEEL: {
             POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             ScreenToClient(hwnd_, &at);
@@ -287,9 +281,7 @@ LRESULT SheetPreviewPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
-        case WM_CAPTURECHANGED:
-            pressing_ = false;
-            return 0;
+        case WM_CAPTURECHANGED: pressing_ = false; return 0;
         case WM_LBUTTONDBLCLK:
             // The first press of the double click toggled the frame under it:
             // toggled back, a double click only shows the whole drawing.

@@ -20,8 +20,8 @@ bool Win32Shell::Execute(const TForm* owner, const std::string& verb, const std:
     const auto wideFolder = SjisToWide(folder);
     if (!wideVerb || !wideFile || !wideParameters || !wideFolder) return false;
     HWND window = WindowOf ? WindowOf(owner) : nullptr;
-    const HINSTANCE result = ShellExecuteW(window, wideVerb->empty() ? nullptr : wideVerb->c_str(),
-                                           wideFile->c_str(), wideParameters->empty() ? nullptr : wideParameters->c_str(),
+    const HINSTANCE result = ShellExecuteW(window, wideVerb->empty() ? nullptr : wideVerb->c_str(), wideFile->c_str(),
+                                           wideParameters->empty() ? nullptr : wideParameters->c_str(),
                                            wideFolder->empty() ? nullptr : wideFolder->c_str(), ShowCommandOf(show));
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
@@ -31,8 +31,8 @@ std::string Win32Shell::ExpandEnvironment(const std::string& text) {
     if (!wide) return text;
     std::wstring expanded(wide->size() + 1, L'\0');
     for (int attempt = 0; attempt < 4; ++attempt) {
-        const DWORD needed = ExpandEnvironmentStringsW(wide->c_str(), expanded.data(),
-                                                       static_cast<DWORD>(expanded.size()));
+        const DWORD needed =
+            ExpandEnvironmentStringsW(wide->c_str(), expanded.data(), static_cast<DWORD>(expanded.size()));
         if (needed == 0) return text;
         if (needed <= expanded.size()) {
             expanded.resize(needed - 1);  // without the terminating zero
@@ -52,8 +52,7 @@ public:
     }
     bool WaitForEnd(int milliseconds) override {
         if (!process_) return true;
-        const DWORD r = MsgWaitForMultipleObjects(1, &process_, FALSE, static_cast<DWORD>(milliseconds),
-                                                  QS_ALLINPUT);
+        const DWORD r = MsgWaitForMultipleObjects(1, &process_, FALSE, static_cast<DWORD>(milliseconds), QS_ALLINPUT);
         return r == WAIT_OBJECT_0 || r == WAIT_FAILED;
     }
 
@@ -62,9 +61,9 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<IStartedProgram> Win32Shell::Start(const TForm* owner, const std::string& verb,
-                                                   const std::string& file, const std::string& parameters,
-                                                   const std::string& folder, TShowWindow show) {
+std::unique_ptr<IStartedProgram> Win32Shell::Start(const TForm* owner, const std::string& verb, const std::string& file,
+                                                   const std::string& parameters, const std::string& folder,
+                                                   TShowWindow show) {
     const auto wideVerb = SjisToWide(verb);
     const auto wideFile = SjisToWide(file);
     const auto wideParameters = SjisToWide(parameters);

@@ -42,9 +42,9 @@ private:
 
     TSplitter& splitter_;
     bool dragging_ = false;
-    int grab_ = 0;     // where in the bar it was taken
-    RECT pane_{};      // the pane when the drag began
-    int room_ = 0;     // the width pane and rest have together
+    int grab_ = 0;  // where in the bar it was taken
+    RECT pane_{};   // the pane when the drag began
+    int room_ = 0;  // the width pane and rest have together
 };
 
 LRESULT CALLBACK SplitterPeer::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -90,9 +90,7 @@ LRESULT SplitterPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 ReleaseCapture();
             }
             return 0;
-        case WM_CAPTURECHANGED:
-            dragging_ = false;
-            return 0;
+        case WM_CAPTURECHANGED: dragging_ = false; return 0;
     }
     return DefWindowProcW(hwnd_, message, wParam, lParam);
 }

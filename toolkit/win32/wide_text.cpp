@@ -27,8 +27,7 @@ std::string WideToSjisLossy(std::wstring_view wide) {
     // without a form.
     std::string sjis;
     for (size_t i = 0; i < wide.size();) {
-        const size_t length =
-            (wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size()) ? 2 : 1;
+        const size_t length = (wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size()) ? 2 : 1;
         const auto one = WideToSjis(wide.substr(i, length));
         sjis += one ? *one : std::string("?");
         i += length;

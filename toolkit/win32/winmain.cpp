@@ -11,7 +11,7 @@
 
 namespace {
 constexpr char kApplicationTitle[] = "Sheetrun";
-}
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     if (AnswerVersionQuery(GetCommandLineW())) return 0;
