@@ -25,7 +25,7 @@ constexpr OptionDef kCheckOptions[] = {
 // Numbers of a place or an area: JSON has none for NaN and the infinities,
 // and a string would not read as a number, so those are null.
 template <std::size_t N>
-void numbers(JsonWriter& w, const std::array<double, N>& values) {
+void Numbers(JsonWriter& w, const std::array<double, N>& values) {
     w.BeginArray();
     for (const double v : values) {
         if (std::isfinite(v))
@@ -42,7 +42,7 @@ void BoxField(JsonWriter& w, std::string_view name, const render::Box& b) {
         w.Null();
         return;
     }
-    numbers(w, std::array<double, 4>{b.x1, b.y1, b.x2, b.y2});
+    Numbers(w, std::array<double, 4>{b.x1, b.y1, b.x2, b.y2});
 }
 
 void WriteJson(const std::string& file, const HeadlessPrinterCaps& printer, const DrawingSheets& d,
@@ -89,7 +89,7 @@ void WriteJson(const std::string& file, const HeadlessPrinterCaps& printer, cons
         w.EndArray();
         w.Field("count", f.count);
         w.Key("at");
-        numbers(w, std::array<double, 2>{f.at.x, f.at.y});
+        Numbers(w, std::array<double, 2>{f.at.x, f.at.y});
         w.StringField("message", SjisToUtf8Lossy(f.message));
         w.EndObject();
     }

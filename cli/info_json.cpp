@@ -12,51 +12,51 @@
 
 // Every member is written under its own name; the macros keep name and member
 // from drifting apart. R is the record being written.
-#define FIELD(name) W.Field(#name, R.name)
+#define FIELD(name) w.Field(#name, r.name)
 #define TEXT(name)                  \
     do {                            \
-        W.Key(#name);               \
-        WriteSjisString(W, R.name); \
+        w.Key(#name);               \
+        WriteSjisString(w, r.name); \
     } while (0)
 
-void WriteSjisString(JsonWriter& W, std::string_view Sjis) {
+void WriteSjisString(JsonWriter& w, std::string_view sjis) {
     // Plain ASCII reads the same in code page 932 and UTF-8: skip the converter
     // for the common case of names and numbers.
-    const bool Ascii =
-        std::all_of(Sjis.begin(), Sjis.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; });
-    if (Ascii)
-        W.String(Sjis);
+    const bool ascii =
+        std::all_of(sjis.begin(), sjis.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        w.String(sjis);
     else
-        W.String(SjisToUtf8Lossy(Sjis));
+        w.String(SjisToUtf8Lossy(sjis));
 }
 
-void WriteLoadFailureJson(JsonWriter& W, const std::optional<TJwwLoadFailure>& Failure) {
-    W.Key("loadFailure");
-    if (!Failure) {
-        W.Null();
+void WriteLoadFailureJson(JsonWriter& w, const std::optional<TJwwLoadFailure>& failure) {
+    w.Key("loadFailure");
+    if (!failure) {
+        w.Null();
         return;
     }
-    W.BeginObject();
-    W.Field("offset", Failure->Offset);
-    W.StringField("what", Failure->What);
-    W.StringField("reason", Failure->Reason);
-    W.EndObject();
+    w.BeginObject();
+    w.Field("offset", failure->Offset);
+    w.StringField("what", failure->What);
+    w.StringField("reason", failure->Reason);
+    w.EndObject();
 }
 
-std::string LoadFailureText(const std::optional<TJwwLoadFailure>& Failure) {
-    if (!Failure) return "read with errors";
+std::string LoadFailureText(const std::optional<TJwwLoadFailure>& failure) {
+    if (!failure) return "read with errors";
     char hex[32];
-    std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(Failure->Offset));
-    return "read stopped at offset " + std::to_string(Failure->Offset) + " (" + hex + "): " + Failure->What + " (" +
-           Failure->Reason + ")";
+    std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(failure->Offset));
+    return "read stopped at offset " + std::to_string(failure->Offset) + " (" + hex + "): " + failure->What + " (" +
+           failure->Reason + ")";
 }
 
 namespace {
 
 // Number of leading elements of Items to write: Count, bounded by the array.
 template <class T>
-std::size_t Bounded(const std::vector<T>& Items, int32_t Count) {
-    return Count <= 0 ? 0 : std::min(Items.size(), static_cast<std::size_t>(Count));
+std::size_t Bounded(const std::vector<T>& items, int32_t count) {
+    return count <= 0 ? 0 : std::min(items.size(), static_cast<std::size_t>(count));
 }
 
 // Writes the fields of one record (the header, or one table row) as the
@@ -64,95 +64,95 @@ std::size_t Bounded(const std::vector<T>& Items, int32_t Count) {
 // field of every version; fields of other records are passed over.
 class JsonFields {
 public:
-    JsonFields(JsonWriter& W, const void* Record, std::size_t Size)
-        : W_(W), Begin_(reinterpret_cast<std::uintptr_t>(Record)), End_(Begin_ + Size) {}
+    JsonFields(JsonWriter& w, const void* record, std::size_t size)
+        : w_(w), begin_(reinterpret_cast<std::uintptr_t>(record)), end_(begin_ + size) {}
 
     int32_t Version() const { return INT32_MAX; }
     bool Readable() const { return true; }
     template <class Body>
-    void Block(const char*, Body B) {
-        B(*this);
+    void Block(const char*, Body b) {
+        b(*this);
     }
     template <class Body>
-    void Values(const char*, Body B) {
-        B(*this);
+    void Values(const char*, Body b) {
+        b(*this);
     }
 
     template <class T>
-    const T& Row(const std::vector<T>& Table, std::size_t I) {
+    const T& Row(const std::vector<T>& table, std::size_t i) {
         static const T kZeroRow{};
-        return I < Table.size() ? Table[I] : kZeroRow;
+        return i < table.size() ? table[i] : kZeroRow;
     }
     template <class T, class... Written>
-    void Field(const T& V, const char* Name, Written&&...) {
-        if (Mine(&V)) W_.Field(Name, V);
+    void Field(const T& v, const char* name, Written&&...) {
+        if (Mine(&v)) w_.Field(name, v);
     }
     // A header array is written whole, where its first element comes.
     template <class A>
-    void Element(const A& Array, std::size_t I, const char* Name) {
-        if (I == 0 && Mine(&Array)) W_.Field(Name, Array);
+    void Element(const A& array, std::size_t i, const char* name) {
+        if (i == 0 && Mine(&array)) w_.Field(name, array);
     }
     template <class Written>
-    void Split(const int32_t& Low, const int32_t& High, const char* LowName, const char* HighName, Written&&) {
-        if (!Mine(&Low)) return;
-        W_.Field(LowName, Low);
-        W_.Field(HighName, High);
+    void Split(const int32_t& low, const int32_t& high, const char* lowName, const char* highName, Written&&) {
+        if (!Mine(&low)) return;
+        w_.Field(lowName, low);
+        w_.Field(highName, high);
     }
-    void Chars(const std::string& Text, std::size_t, const char* Name) { String(Text, Name, {}); }
+    void Chars(const std::string& text, std::size_t, const char* name) { String(text, name, {}); }
     void Reserved(std::size_t) {}
     template <class... Written>
-    void String(const std::string& Text, const char* Name, header_blocks::StringKind, Written&&...) {
-        if (!Mine(&Text)) return;
-        W_.Key(Name);
-        WriteSjisString(W_, Text);
+    void String(const std::string& text, const char* name, header_blocks::StringKind, Written&&...) {
+        if (!Mine(&text)) return;
+        w_.Key(name);
+        WriteSjisString(w_, text);
     }
 
 private:
     bool Mine(const void* Field) const {
-        const auto At = reinterpret_cast<std::uintptr_t>(Field);
-        return At >= Begin_ && At < End_;
+        const auto at = reinterpret_cast<std::uintptr_t>(Field);
+        return at >= begin_ && at < end_;
     }
 
-    JsonWriter& W_;
-    std::uintptr_t Begin_, End_;
+    JsonWriter& w_;
+    std::uintptr_t begin_, end_;
 };
 
-template <class R>
-void WriteRecordFields(JsonWriter& W, const TJwwData& Drawing, const R& Record) {
-    JsonFields Fields(W, &Record, sizeof Record);
-    header_blocks::Walk(Fields, Drawing);
+template <class TRecord>
+void WriteRecordFields(JsonWriter& w, const TJwwData& drawing, const TRecord& record) {
+    JsonFields fields(w, &record, sizeof record);
+    header_blocks::Walk(fields, drawing);
 }
 
-void WriteHeader(JsonWriter& W, const TJwwData& Drawing) {
-    const TEntJwwHeader& R = Drawing.Header;
-    W.Key("Header");
-    W.BeginObject();
-    WriteRecordFields(W, Drawing, R);
+void WriteHeader(JsonWriter& w, const TJwwData& drawing) {
+    const TEntJwwHeader& r = drawing.Header;
+    w.Key("Header");
+    w.BeginObject();
+    WriteRecordFields(w, drawing, r);
     // Stored in the entity section, after the header.
     FIELD(EntityCount);
     FIELD(BlockDefFileCount);
-    W.EndObject();
+    w.EndObject();
 }
 
 // ---- header tables -------------------------------------------------------------
 
 template <class T>
-void WriteTable(JsonWriter& W, const TJwwData& Drawing, std::string_view Name, const std::vector<T>& Table) {
-    W.Key(Name);
-    W.BeginArray();
-    for (const T& R : Table) {
-        W.BeginObject();
-        WriteRecordFields(W, Drawing, R);
-        W.EndObject();
+void WriteTable(JsonWriter& w, const TJwwData& drawing, std::string_view name, const std::vector<T>& table) {
+    w.Key(name);
+    w.BeginArray();
+    for (const T& r : table) {
+        w.BeginObject();
+        WriteRecordFields(w, drawing, r);
+        w.EndObject();
     }
-    W.EndArray();
+    w.EndArray();
 }
 
 // ---- entity records ------------------------------------------------------------
 
-void WriteAttr(JsonWriter& W, const TEntJwwAttr& R) {
-    W.Key("Attr");
-    W.BeginObject();
+void WriteAttr(JsonWriter& w, const TEntJwwAttr& r) {
+    w.Key("Attr");
+    w.BeginObject();
     FIELD(Group);
     FIELD(PenStyle);
     FIELD(PenColor);
@@ -160,19 +160,19 @@ void WriteAttr(JsonWriter& W, const TEntJwwAttr& R) {
     FIELD(Layer);
     FIELD(LayerGroup);
     FIELD(Flags);
-    W.EndObject();
+    w.EndObject();
 }
 
-void WriteFields(JsonWriter& W, const TEntJwwLine& R) {
-    WriteAttr(W, R.Attr);
+void WriteFields(JsonWriter& w, const TEntJwwLine& r) {
+    WriteAttr(w, r.Attr);
     FIELD(StartX);
     FIELD(StartY);
     FIELD(EndX);
     FIELD(EndY);
 }
 
-void WriteFields(JsonWriter& W, const TEntJwwArc& R) {
-    WriteAttr(W, R.Attr);
+void WriteFields(JsonWriter& w, const TEntJwwArc& r) {
+    WriteAttr(w, r.Attr);
     FIELD(CenterX);
     FIELD(CenterY);
     FIELD(Radius);
@@ -183,8 +183,8 @@ void WriteFields(JsonWriter& W, const TEntJwwArc& R) {
     FIELD(FullCircle);
 }
 
-void WriteFields(JsonWriter& W, const TEntJwwPoint& R) {
-    WriteAttr(W, R.Attr);
+void WriteFields(JsonWriter& w, const TEntJwwPoint& r) {
+    WriteAttr(w, r.Attr);
     FIELD(X);
     FIELD(Y);
     FIELD(Temporary);
@@ -193,8 +193,8 @@ void WriteFields(JsonWriter& W, const TEntJwwPoint& R) {
     FIELD(Scale);
 }
 
-void WriteFields(JsonWriter& W, const TEntJwwText& R) {
-    WriteAttr(W, R.Attr);
+void WriteFields(JsonWriter& w, const TEntJwwText& r) {
+    WriteAttr(w, r.Attr);
     FIELD(StartX);
     FIELD(StartY);
     FIELD(EndX);
@@ -210,28 +210,28 @@ void WriteFields(JsonWriter& W, const TEntJwwText& R) {
 
 // A record nested in another, as {fields}.
 template <class T>
-void WriteNested(JsonWriter& W, std::string_view Name, const T& R) {
-    W.Key(Name);
-    W.BeginObject();
-    WriteFields(W, R);
-    W.EndObject();
+void WriteNested(JsonWriter& w, std::string_view name, const T& r) {
+    w.Key(name);
+    w.BeginObject();
+    WriteFields(w, r);
+    w.EndObject();
 }
 
-void WriteFields(JsonWriter& W, const TEntJwwDimension& R) {
-    WriteAttr(W, R.Attr);
-    WriteNested(W, "Line", R.Line);
-    WriteNested(W, "Label", R.Label);
+void WriteFields(JsonWriter& w, const TEntJwwDimension& r) {
+    WriteAttr(w, r.Attr);
+    WriteNested(w, "Line", r.Line);
+    WriteNested(w, "Label", r.Label);
     FIELD(ExtFlag);
-    WriteNested(W, "ExtLine1", R.ExtLine1);
-    WriteNested(W, "ExtLine2", R.ExtLine2);
-    WriteNested(W, "ExtPoint1", R.ExtPoint1);
-    WriteNested(W, "ExtPoint2", R.ExtPoint2);
-    WriteNested(W, "ExtPoint3", R.ExtPoint3);
-    WriteNested(W, "ExtPoint4", R.ExtPoint4);
+    WriteNested(w, "ExtLine1", r.ExtLine1);
+    WriteNested(w, "ExtLine2", r.ExtLine2);
+    WriteNested(w, "ExtPoint1", r.ExtPoint1);
+    WriteNested(w, "ExtPoint2", r.ExtPoint2);
+    WriteNested(w, "ExtPoint3", r.ExtPoint3);
+    WriteNested(w, "ExtPoint4", r.ExtPoint4);
 }
 
-void WriteFields(JsonWriter& W, const TEntJwwSolid& R) {
-    WriteAttr(W, R.Attr);
+void WriteFields(JsonWriter& w, const TEntJwwSolid& r) {
+    WriteAttr(w, r.Attr);
     FIELD(X1);
     FIELD(Y1);
     FIELD(X2);
@@ -243,8 +243,8 @@ void WriteFields(JsonWriter& W, const TEntJwwSolid& R) {
     FIELD(Color);
 }
 
-void WriteFields(JsonWriter& W, const TEntJwwBlockInsert& R) {
-    WriteAttr(W, R.Attr);
+void WriteFields(JsonWriter& w, const TEntJwwBlockInsert& r) {
+    WriteAttr(w, r.Attr);
     FIELD(X);
     FIELD(Y);
     FIELD(ScaleX);
@@ -255,44 +255,44 @@ void WriteFields(JsonWriter& W, const TEntJwwBlockInsert& R) {
 
 // Writes entry R of Items as an entity object; nothing when Index is outside the array.
 template <class T>
-void WriteEntity(JsonWriter& W, const TEntJwwOrderItem& R, const std::vector<T>& Items) {
-    if (R.Index < 0 || static_cast<std::size_t>(R.Index) >= Items.size()) return;
-    W.BeginObject();
+void WriteEntity(JsonWriter& w, const TEntJwwOrderItem& r, const std::vector<T>& items) {
+    if (r.Index < 0 || static_cast<std::size_t>(r.Index) >= items.size()) return;
+    w.BeginObject();
     FIELD(Kind);
     FIELD(Index);
-    WriteFields(W, Items[static_cast<std::size_t>(R.Index)]);
-    W.EndObject();
+    WriteFields(w, items[static_cast<std::size_t>(r.Index)]);
+    w.EndObject();
 }
 
 // The entities of one list in file order; unfilled or broken order entries are left out.
-void WriteEntities(JsonWriter& W, const TEntJwwEntityList& List) {
-    W.Key("entities");
-    W.BeginArray();
-    for (const TEntJwwOrderItem& Item : List.EntityOrder) {
-        switch (Item.Kind) {
-            case KindLine: WriteEntity(W, Item, List.Lines); break;
-            case KindArc: WriteEntity(W, Item, List.Arcs); break;
-            case KindPoint: WriteEntity(W, Item, List.Points); break;
-            case KindText: WriteEntity(W, Item, List.Texts); break;
-            case KindDimension: WriteEntity(W, Item, List.Dimensions); break;
-            case KindSolid: WriteEntity(W, Item, List.Solids); break;
-            case KindBlockInsert: WriteEntity(W, Item, List.BlockInserts); break;
+void WriteEntities(JsonWriter& w, const TEntJwwEntityList& list) {
+    w.Key("entities");
+    w.BeginArray();
+    for (const TEntJwwOrderItem& item : list.EntityOrder) {
+        switch (item.Kind) {
+            case KindLine: WriteEntity(w, item, list.Lines); break;
+            case KindArc: WriteEntity(w, item, list.Arcs); break;
+            case KindPoint: WriteEntity(w, item, list.Points); break;
+            case KindText: WriteEntity(w, item, list.Texts); break;
+            case KindDimension: WriteEntity(w, item, list.Dimensions); break;
+            case KindSolid: WriteEntity(w, item, list.Solids); break;
+            case KindBlockInsert: WriteEntity(w, item, list.BlockInserts); break;
             default: break;
         }
     }
-    W.EndArray();
+    w.EndArray();
 }
 
 // ---- blocks --------------------------------------------------------------------
 
-void WriteBlockDefs(JsonWriter& W, const TJwwData& Drawing) {
-    W.Key("BlockDefs");
-    W.BeginArray();
-    const std::size_t Count = Bounded(Drawing.BlockDefs, Drawing.BlockDefCount);
-    for (std::size_t I = 0; I < Count; ++I) {
-        const TEntJwwBlockDef& R = Drawing.BlockDefs[I];
-        W.BeginObject();
-        WriteAttr(W, R.Attr);
+void WriteBlockDefs(JsonWriter& w, const TJwwData& drawing) {
+    w.Key("BlockDefs");
+    w.BeginArray();
+    const std::size_t count = Bounded(drawing.BlockDefs, drawing.BlockDefCount);
+    for (std::size_t i = 0; i < count; ++i) {
+        const TEntJwwBlockDef& r = drawing.BlockDefs[i];
+        w.BeginObject();
+        WriteAttr(w, r.Attr);
         FIELD(Number);
         FIELD(Referenced);
         FIELD(TimeStamp);
@@ -300,20 +300,20 @@ void WriteBlockDefs(JsonWriter& W, const TJwwData& Drawing) {
         FIELD(ItemCount);
         FIELD(InUse);
         FIELD(OutputNumber);
-        WriteEntities(W, R);
-        W.EndObject();
+        WriteEntities(w, r);
+        w.EndObject();
     }
-    W.EndArray();
+    w.EndArray();
 }
 
-void WriteBlockTree(JsonWriter& W, const TJwwData& Drawing) {
-    W.Key("BlockTree");
-    W.BeginArray();
-    const std::size_t Count = Bounded(Drawing.BlockTree, Drawing.BlockTreeCount);
-    for (std::size_t I = 0; I < Count; ++I) {
-        const TEntJwwBlockTree& R = Drawing.BlockTree[I];
-        W.BeginObject();
-        WriteAttr(W, R.Attr);
+void WriteBlockTree(JsonWriter& w, const TJwwData& drawing) {
+    w.Key("BlockTree");
+    w.BeginArray();
+    const std::size_t count = Bounded(drawing.BlockTree, drawing.BlockTreeCount);
+    for (std::size_t i = 0; i < count; ++i) {
+        const TEntJwwBlockTree& r = drawing.BlockTree[i];
+        w.BeginObject();
+        WriteAttr(w, r.Attr);
         FIELD(Depth);
         FIELD(Parent);
         FIELD(BlockNumber);
@@ -325,38 +325,38 @@ void WriteBlockTree(JsonWriter& W, const TJwwData& Drawing) {
         FIELD(M12);
         FIELD(M21);
         FIELD(M22);
-        W.EndObject();
+        w.EndObject();
     }
-    W.EndArray();
+    w.EndArray();
 }
 
-void WriteBoundImages(JsonWriter& W, const TJwwImages& Images) {
-    W.Key("BoundImages");
-    W.BeginArray();
-    for (const TBindImageType& R : Images.Entries) {
-        W.BeginObject();
+void WriteBoundImages(JsonWriter& w, const TJwwImages& images) {
+    w.Key("BoundImages");
+    w.BeginArray();
+    for (const TBindImageType& r : images.Entries) {
+        w.BeginObject();
         TEXT(Name);
         FIELD(Size);
-        W.EndObject();
+        w.EndObject();
     }
-    W.EndArray();
+    w.EndArray();
 }
 
 }  // namespace
 
-void WriteDrawingJson(JsonWriter& W, const TJwwData& Drawing, bool Entities) {
-    WriteHeader(W, Drawing);
-    WriteTable(W, Drawing, "LayerGroups", Drawing.LayerGroups);
-    WriteTable(W, Drawing, "Layers", Drawing.Layers);
-    WriteTable(W, Drawing, "Pens", Drawing.Pens);
-    WriteTable(W, Drawing, "LineTypes", Drawing.LineTypes);
-    WriteTable(W, Drawing, "RandomLines", Drawing.RandomLines);
-    WriteTable(W, Drawing, "DoubleLineTypes", Drawing.DoubleLineTypes);
-    WriteTable(W, Drawing, "ColorsEx", Drawing.ColorsEx);
-    WriteTable(W, Drawing, "LineTypesEx", Drawing.LineTypesEx);
-    WriteTable(W, Drawing, "TextKinds", Drawing.TextKinds);
+void WriteDrawingJson(JsonWriter& w, const TJwwData& drawing, bool entities) {
+    WriteHeader(w, drawing);
+    WriteTable(w, drawing, "LayerGroups", drawing.LayerGroups);
+    WriteTable(w, drawing, "Layers", drawing.Layers);
+    WriteTable(w, drawing, "Pens", drawing.Pens);
+    WriteTable(w, drawing, "LineTypes", drawing.LineTypes);
+    WriteTable(w, drawing, "RandomLines", drawing.RandomLines);
+    WriteTable(w, drawing, "DoubleLineTypes", drawing.DoubleLineTypes);
+    WriteTable(w, drawing, "ColorsEx", drawing.ColorsEx);
+    WriteTable(w, drawing, "LineTypesEx", drawing.LineTypesEx);
+    WriteTable(w, drawing, "TextKinds", drawing.TextKinds);
 
-    const TJwwData& R = Drawing;
+    const TJwwData& r = drawing;
     FIELD(LineCount);
     FIELD(ArcCount);
     FIELD(PointCount);
@@ -368,11 +368,11 @@ void WriteDrawingJson(JsonWriter& W, const TJwwData& Drawing, bool Entities) {
     FIELD(BlockTreeCount);
     FIELD(UsedBlockDefCount);
 
-    WriteBoundImages(W, Drawing.Images);
+    WriteBoundImages(w, drawing.Images);
 
-    if (Entities) {
-        WriteEntities(W, Drawing);
-        WriteBlockDefs(W, Drawing);
-        WriteBlockTree(W, Drawing);
+    if (entities) {
+        WriteEntities(w, drawing);
+        WriteBlockDefs(w, drawing);
+        WriteBlockTree(w, drawing);
     }
 }

@@ -4,45 +4,45 @@
 #include <cmath>
 
 JsonWriter::~JsonWriter() {
-    if (Out_) Flush();
+    if (out_) Flush();
 }
 
-void JsonWriter::NewLine(std::size_t Depth) {
-    Buffer_ += '\n';
-    Buffer_.append(Depth * 2, ' ');
+void JsonWriter::NewLine(std::size_t depth) {
+    buffer_ += '\n';
+    buffer_.append(depth * 2, ' ');
 }
 
-void JsonWriter::BeforeValue(bool IsContainer) {
-    if (AfterKey_) {
-        AfterKey_ = false;
+void JsonWriter::BeforeValue(bool isContainer) {
+    if (afterKey_) {
+        afterKey_ = false;
         return;
     }
-    if (Stack_.empty()) return;
-    Level& Top = Stack_.back();
-    if (!Top.Empty) Buffer_ += ',';
-    if (IsContainer) {
-        NewLine(Stack_.size());
-        Top.Multiline = true;
-    } else if (!Top.Empty) {
-        Buffer_ += ' ';
+    if (stack_.empty()) return;
+    Level& top = stack_.back();
+    if (!top.Empty) buffer_ += ',';
+    if (isContainer) {
+        NewLine(stack_.size());
+        top.Multiline = true;
+    } else if (!top.Empty) {
+        buffer_ += ' ';
     }
-    Top.Empty = false;
+    top.Empty = false;
 }
 
-void JsonWriter::Open(bool IsObject, char Bracket) {
+void JsonWriter::Open(bool isObject, char bracket) {
     // Expanded: the top-level object, and objects that are members of it.
-    const bool Expanded = IsObject && (Stack_.empty() || (Stack_.size() == 1 && Stack_.back().IsObject));
+    const bool expanded = isObject && (stack_.empty() || (stack_.size() == 1 && stack_.back().IsObject));
     BeforeValue(true);
-    Buffer_ += Bracket;
-    Stack_.push_back(Level{IsObject, Expanded});
+    buffer_ += bracket;
+    stack_.push_back(Level{isObject, expanded});
 }
 
-void JsonWriter::Close(char Bracket) {
-    const bool Multiline = Stack_.back().Multiline;
-    Stack_.pop_back();
-    if (Multiline) NewLine(Stack_.size());
-    Buffer_ += Bracket;
-    if (Stack_.empty()) Buffer_ += '\n';
+void JsonWriter::Close(char bracket) {
+    const bool multiline = stack_.back().Multiline;
+    stack_.pop_back();
+    if (multiline) NewLine(stack_.size());
+    buffer_ += bracket;
+    if (stack_.empty()) buffer_ += '\n';
     MaybeFlush();
 }
 
@@ -51,78 +51,78 @@ void JsonWriter::EndObject() { Close('}'); }
 void JsonWriter::BeginArray() { Open(false, '['); }
 void JsonWriter::EndArray() { Close(']'); }
 
-void JsonWriter::Key(std::string_view Utf8) {
-    Level& Top = Stack_.back();
-    if (!Top.Empty) Buffer_ += ',';
-    if (Top.Expanded) {
-        NewLine(Stack_.size());
-        Top.Multiline = true;
-    } else if (!Top.Empty) {
-        Buffer_ += ' ';
+void JsonWriter::Key(std::string_view utf8) {
+    Level& top = stack_.back();
+    if (!top.Empty) buffer_ += ',';
+    if (top.Expanded) {
+        NewLine(stack_.size());
+        top.Multiline = true;
+    } else if (!top.Empty) {
+        buffer_ += ' ';
     }
-    Top.Empty = false;
-    WriteString(Utf8);
-    Buffer_ += ": ";
-    AfterKey_ = true;
+    top.Empty = false;
+    WriteString(utf8);
+    buffer_ += ": ";
+    afterKey_ = true;
 }
 
 void JsonWriter::Null() {
     BeforeValue(false);
-    Buffer_ += "null";
+    buffer_ += "null";
 }
 
-void JsonWriter::Value(bool V) {
+void JsonWriter::Value(bool v) {
     BeforeValue(false);
-    Buffer_ += V ? "true" : "false";
+    buffer_ += v ? "true" : "false";
 }
 
-void JsonWriter::Value(double V) {
-    if (std::isnan(V)) return String("NaN");
-    if (std::isinf(V)) return String(V > 0 ? "Infinity" : "-Infinity");
+void JsonWriter::Value(double v) {
+    if (std::isnan(v)) return String("NaN");
+    if (std::isinf(v)) return String(v > 0 ? "Infinity" : "-Infinity");
     BeforeValue(false);
-    char Text[32];
-    const auto Result = std::to_chars(Text, Text + sizeof Text, V);
-    Buffer_.append(Text, Result.ptr);
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, v);
+    buffer_.append(text, result.ptr);
 }
 
-void JsonWriter::WriteInt(int64_t V) {
+void JsonWriter::WriteInt(int64_t v) {
     BeforeValue(false);
-    char Text[24];
-    const auto Result = std::to_chars(Text, Text + sizeof Text, V);
-    Buffer_.append(Text, Result.ptr);
+    char text[24];
+    const auto result = std::to_chars(text, text + sizeof text, v);
+    buffer_.append(text, result.ptr);
 }
 
-void JsonWriter::WriteUInt(uint64_t V) {
+void JsonWriter::WriteUInt(uint64_t v) {
     BeforeValue(false);
-    char Text[24];
-    const auto Result = std::to_chars(Text, Text + sizeof Text, V);
-    Buffer_.append(Text, Result.ptr);
+    char text[24];
+    const auto result = std::to_chars(text, text + sizeof text, v);
+    buffer_.append(text, result.ptr);
 }
 
-void JsonWriter::String(std::string_view Utf8) {
+void JsonWriter::String(std::string_view utf8) {
     BeforeValue(false);
-    WriteString(Utf8);
+    WriteString(utf8);
     MaybeFlush();
 }
 
 namespace {
 
 // Length of the well-formed UTF-8 sequence at the start of S, or 0.
-std::size_t Utf8SequenceLength(std::string_view S) {
-    const auto Byte = [&](std::size_t I) { return static_cast<unsigned char>(S[I]); };
-    const auto Cont = [&](std::size_t I) { return I < S.size() && (Byte(I) & 0xC0) == 0x80; };
-    const unsigned char B0 = Byte(0);
-    if (B0 >= 0xC2 && B0 <= 0xDF) return Cont(1) ? 2 : 0;
-    if (B0 >= 0xE0 && B0 <= 0xEF) {
-        if (S.size() < 3 || !Cont(1) || !Cont(2)) return 0;
-        if (B0 == 0xE0 && Byte(1) < 0xA0) return 0;  // overlong
-        if (B0 == 0xED && Byte(1) > 0x9F) return 0;  // surrogate
+std::size_t Utf8SequenceLength(std::string_view s) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const auto cont = [&](std::size_t i) { return i < s.size() && (byte(i) & 0xC0) == 0x80; };
+    const unsigned char b0 = byte(0);
+    if (b0 >= 0xC2 && b0 <= 0xDF) return cont(1) ? 2 : 0;
+    if (b0 >= 0xE0 && b0 <= 0xEF) {
+        if (s.size() < 3 || !cont(1) || !cont(2)) return 0;
+        if (b0 == 0xE0 && byte(1) < 0xA0) return 0;  // overlong
+        if (b0 == 0xED && byte(1) > 0x9F) return 0;  // surrogate
         return 3;
     }
-    if (B0 >= 0xF0 && B0 <= 0xF4) {
-        if (S.size() < 4 || !Cont(1) || !Cont(2) || !Cont(3)) return 0;
-        if (B0 == 0xF0 && Byte(1) < 0x90) return 0;  // overlong
-        if (B0 == 0xF4 && Byte(1) > 0x8F) return 0;  // above U+10FFFF
+    if (b0 >= 0xF0 && b0 <= 0xF4) {
+        if (s.size() < 4 || !cont(1) || !cont(2) || !cont(3)) return 0;
+        if (b0 == 0xF0 && byte(1) < 0x90) return 0;  // overlong
+        if (b0 == 0xF4 && byte(1) > 0x8F) return 0;  // above U+10FFFF
         return 4;
     }
     return 0;
@@ -130,49 +130,49 @@ std::size_t Utf8SequenceLength(std::string_view S) {
 
 }  // namespace
 
-void JsonWriter::WriteString(std::string_view S) {
+void JsonWriter::WriteString(std::string_view s) {
     static constexpr char kHex[] = "0123456789abcdef";
-    Buffer_ += '"';
-    std::size_t Plain = 0;  // start of the run of bytes copied as they are
-    std::size_t I = 0;
-    while (I < S.size()) {
-        const unsigned char C = static_cast<unsigned char>(S[I]);
-        if (C >= 0x20 && C < 0x7F && C != '"' && C != '\\') {
-            ++I;
+    buffer_ += '"';
+    std::size_t plain = 0;  // start of the run of bytes copied as they are
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+            ++i;
             continue;
         }
-        if (C >= 0x80) {
-            if (const std::size_t N = Utf8SequenceLength(S.substr(I))) {
-                I += N;
+        if (c >= 0x80) {
+            if (const std::size_t n = Utf8SequenceLength(s.substr(i))) {
+                i += n;
                 continue;
             }
         }
-        Buffer_.append(S.data() + Plain, I - Plain);
-        if (C == '"') {
-            Buffer_ += "\\\"";
-        } else if (C == '\\') {
-            Buffer_ += "\\\\";
-        } else if (C >= 0x80) {
-            Buffer_ += "\xEF\xBF\xBD";  // U+FFFD for a byte that is not UTF-8
+        buffer_.append(s.data() + plain, i - plain);
+        if (c == '"') {
+            buffer_ += "\\\"";
+        } else if (c == '\\') {
+            buffer_ += "\\\\";
+        } else if (c >= 0x80) {
+            buffer_ += "\xEF\xBF\xBD";  // U+FFFD for a byte that is not UTF-8
         } else {
-            const char Escape[] = {'\\', 'u', '0', '0', kHex[C >> 4], kHex[C & 15]};
-            Buffer_.append(Escape, sizeof Escape);
+            const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+            buffer_.append(escape, sizeof escape);
         }
-        Plain = ++I;
+        plain = ++i;
     }
-    Buffer_.append(S.data() + Plain, S.size() - Plain);
-    Buffer_ += '"';
+    buffer_.append(s.data() + plain, s.size() - plain);
+    buffer_ += '"';
 }
 
 void JsonWriter::FlushBuffer() {
-    if (!Failed_ && !Buffer_.empty() && std::fwrite(Buffer_.data(), 1, Buffer_.size(), Out_) != Buffer_.size())
-        Failed_ = true;
-    Buffer_.clear();
+    if (!failed_ && !buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size())
+        failed_ = true;
+    buffer_.clear();
 }
 
 bool JsonWriter::Flush() {
-    if (!Out_) return true;
+    if (!out_) return true;
     FlushBuffer();
-    if (!Failed_ && (std::fflush(Out_) != 0 || std::ferror(Out_))) Failed_ = true;
-    return !Failed_;
+    if (!failed_ && (std::fflush(out_) != 0 || std::ferror(out_))) failed_ = true;
+    return !failed_;
 }

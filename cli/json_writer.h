@@ -27,7 +27,7 @@ public:
     // Collects the text in memory (see Text()).
     JsonWriter() = default;
     // Writes to Out, which stays owned by the caller.
-    explicit JsonWriter(std::FILE* Out) : Out_(Out) {}
+    explicit JsonWriter(std::FILE* out) : out_(out) {}
     ~JsonWriter();
     JsonWriter(const JsonWriter&) = delete;
     JsonWriter& operator=(const JsonWriter&) = delete;
@@ -39,19 +39,19 @@ public:
     void Key(std::string_view Utf8);
 
     void Null();
-    void Value(bool V);
-    void Value(double V);
+    void Value(bool v);
+    void Value(double v);
     template <std::integral T>
-    requires(!std::same_as<T, bool>) void Value(T V) {
+    requires(!std::same_as<T, bool>) void Value(T v) {
         if constexpr (std::is_signed_v<T>)
-            WriteInt(static_cast<int64_t>(V));
+            WriteInt(static_cast<int64_t>(v));
         else
-            WriteUInt(static_cast<uint64_t>(V));
+            WriteUInt(static_cast<uint64_t>(v));
     }
     template <class T, std::size_t N>
-    void Value(const std::array<T, N>& Values) {
+    void Value(const std::array<T, N>& values) {
         BeginArray();
-        for (const T& V : Values) Value(V);
+        for (const T& v : values) Value(v);
         EndArray();
     }
     // A text must go through String(); a pointer would otherwise turn into a bool.
@@ -61,21 +61,21 @@ public:
     // Key followed by a value; takes the value by copy so that fields of
     // packed records can be passed directly.
     template <class T>
-    void Field(std::string_view Name, T V) {
-        Key(Name);
-        Value(V);
+    void Field(std::string_view name, T v) {
+        Key(name);
+        Value(v);
     }
-    void StringField(std::string_view Name, std::string_view Utf8) {
-        Key(Name);
+    void StringField(std::string_view name, std::string_view Utf8) {
+        Key(name);
         String(Utf8);
     }
 
     // Hands the buffered text to the output file and flushes it. Returns
     // false once any write to the file has failed.
     bool Flush();
-    bool Failed() const { return Failed_; }
+    bool Failed() const { return failed_; }
     // The text so far, when collecting in memory.
-    const std::string& Text() const { return Buffer_; }
+    const std::string& Text() const { return buffer_; }
 
 private:
     struct Level {
@@ -85,23 +85,23 @@ private:
         bool Multiline = false;  // a line break was written inside
     };
 
-    void BeforeValue(bool IsContainer);
-    void Open(bool IsObject, char Bracket);
-    void Close(char Bracket);
-    void NewLine(std::size_t Depth);
-    void WriteInt(int64_t V);
-    void WriteUInt(uint64_t V);
+    void BeforeValue(bool isContainer);
+    void Open(bool isObject, char bracket);
+    void Close(char bracket);
+    void NewLine(std::size_t depth);
+    void WriteInt(int64_t v);
+    void WriteUInt(uint64_t v);
     void WriteString(std::string_view Utf8);
     void MaybeFlush() {
-        if (Out_ && Buffer_.size() >= kFlushSize) FlushBuffer();
+        if (out_ && buffer_.size() >= kFlushSize) FlushBuffer();
     }
     void FlushBuffer();
 
     static constexpr std::size_t kFlushSize = 1 << 16;
 
-    std::FILE* Out_ = nullptr;
-    std::string Buffer_;
-    std::vector<Level> Stack_;
-    bool AfterKey_ = false;
-    bool Failed_ = false;
+    std::FILE* out_ = nullptr;
+    std::string buffer_;
+    std::vector<Level> stack_;
+    bool afterKey_ = false;
+    bool failed_ = false;
 };
