@@ -11,17 +11,6 @@ class BatchFile : public Win32Fixture {};
 
 namespace {
 
-// A file of the build named by a variable ctest sets (a Unix path, seen
-// through Wine's drive Z:).
-std::filesystem::path BuiltFile(const char* variable) {
-    const char* unix = std::getenv(variable);
-    EXPECT_NE(unix, nullptr) << variable << " is not set (run through ctest)";
-    std::wstring path = L"Z:" + W(unix ? unix : "");
-    for (wchar_t& c : path)
-        if (c == L'/') c = L'\\';
-    return path;
-}
-
 struct Found {
     std::wstring text;
     HWND window = nullptr;

@@ -33,15 +33,6 @@ constexpr int kPrinterDpi = 600, kPaperW = 4960, kPaperH = 7016, kOffset = 100, 
 // A pixel darker than this is ink (pdftoppm's anti-aliased edges are lighter).
 constexpr int kInkBelow = 224;
 
-std::filesystem::path FromUnixVariable(const char* name) {
-    const char* unix = std::getenv(name);
-    EXPECT_NE(unix, nullptr) << name << " is not set (run through ctest)";
-    std::wstring path = L"Z:" + W(unix ? unix : "");
-    for (wchar_t& c : path)
-        if (c == L'/') c = L'\\';
-    return path;
-}
-
 sheets::PaperFacts TestPaper() {
     sheets::PaperFacts paper;
     paper.paperWidthMM = RoundDigits(DotsToMM(kPaperW, kPrinterDpi), 0);
@@ -172,8 +163,8 @@ private:
 }  // namespace
 
 TEST(GdiPages, SampleSheetsMatchThePdfExport) {
-    const std::filesystem::path sample = FromUnixVariable("MULSHEET_SAMPLE");
-    const std::filesystem::path reference = FromUnixVariable("MULSHEET_GDI_REFERENCE");
+    const std::filesystem::path sample = BuiltFile("MULSHEET_SAMPLE");
+    const std::filesystem::path reference = BuiltFile("MULSHEET_GDI_REFERENCE");
     TJwwData drawing;
     ASSERT_TRUE(drawing.LoadFromFile(sample));
     render::BuildOptions build;

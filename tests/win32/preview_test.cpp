@@ -27,14 +27,7 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 
-std::filesystem::path SampleDrawing() {
-    const char* unix = std::getenv("MULSHEET_SAMPLE");
-    EXPECT_NE(unix, nullptr) << "MULSHEET_SAMPLE is not set (run through ctest)";
-    std::wstring path = L"Z:" + W(unix ? unix : "");
-    for (wchar_t& c : path)
-        if (c == L'/') c = L'\\';
-    return path;
-}
+std::filesystem::path SampleDrawing() { return BuiltFile("MULSHEET_SAMPLE"); }
 
 // A copy of the sample drawing in the drawings' folder (a Japanese name
 // with a blank).

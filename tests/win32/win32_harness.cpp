@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -57,6 +58,15 @@ std::filesystem::path ExePath() {
 }
 
 std::filesystem::path ExeFolder() { return ExePath().parent_path(); }
+
+std::filesystem::path BuiltFile(const char* variable) {
+    const char* unix = std::getenv(variable);
+    EXPECT_NE(unix, nullptr) << variable << " is not set (run through ctest)";
+    std::wstring path = L"Z:" + W(unix ? unix : "");
+    for (wchar_t& c : path)
+        if (c == L'/') c = L'\\';
+    return path;
+}
 
 void CleanExeFolder() {
     const auto self = ExePath().filename();

@@ -33,6 +33,9 @@ std::filesystem::path ExePath();
 std::filesystem::path ExeFolder();
 // Removes everything in the program's folder except the program itself.
 void CleanExeFolder();
+// A file of the build or the source tree named by a variable ctest sets (a
+// Unix path, seen through Wine's drive Z:).
+std::filesystem::path BuiltFile(const char* variable);
 
 // A window's text, a control's class name.
 std::wstring WindowText(HWND window);
