@@ -17,10 +17,18 @@ TDirectSheetPrinter::~TDirectSheetPrinter() {
 
 std::optional<std::string> TDirectSheetPrinter::Prepare() {
     copies_ = place_.Copies;
-    switch (place_.Printer.Choose(place_.Owner, copies_)) {
+    const bool toFile = !place_.OutputFile.empty();
+    if (toFile && !ToPath(place_.OutputFile)) return std::string(Texts::BadPdfName);
+    const TPrinterChoice choice =
+        toFile ? place_.Printer.ChooseNamed(place_.FilePrinter) : place_.Printer.Choose(place_.Owner, copies_);
+    if (toFile) copies_ = 1;
+    switch (choice) {
         case TPrinterChoice::Chosen: return std::nullopt;
         case TPrinterChoice::Cancelled: return std::string(Texts::PrintCancelled);
-        case TPrinterChoice::NoPrinter: return std::string(Texts::NoPrinter);
+        case TPrinterChoice::NoPrinter:
+            if (toFile)
+                return std::string(Texts::NoPdfPrinterBegin) + place_.FilePrinter + std::string(Texts::NoPdfPrinterEnd);
+            return std::string(Texts::NoPrinter);
         case TPrinterChoice::NotAvailable: break;
     }
     return std::string(Texts::DirectNotAvailable);
@@ -41,6 +49,7 @@ void TDirectSheetPrinter::Begin(const TPrintRequest& request) {
     }
     list_ = drawing ? render::BuildDisplayList(*drawing, options) : render::DisplayList{};
     TPageJobSettings settings{.Title = title, .Copies = copies_};
+    if (const auto output = ToPath(place_.OutputFile); output && !place_.OutputFile.empty()) settings.OutputFile = *output;
     if (drawing) settings.Images = [drawing](std::string_view name) { return drawing->Images.CarriedFile(name); };
     jobError_.clear();
     job_ = place_.Printer.StartJob(settings, jobError_);

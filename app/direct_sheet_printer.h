@@ -18,6 +18,10 @@ public:
         IPagePrinter& Printer;
         const TForm* Owner;  // the window the print dialog belongs to
         int Copies = 1;      // asked for; the printer's choice may change it
+        // Into a file: the printer that writes it, named rather than asked
+        // for, and the file (both Shift_JIS); empty for paper.
+        std::string FilePrinter{};
+        std::string OutputFile{};
     };
     explicit TDirectSheetPrinter(TPlace place);
     ~TDirectSheetPrinter() override;

@@ -62,6 +62,7 @@ void MainWindow::StartUp() {
         SettingsFileName = *settings;
 
     LoadSettings(SettingsFileName);
+    SetPrintControls(true);
     ReadRecentFiles();
 
     DrawingLoadOptions = {};

@@ -77,6 +77,17 @@ public:
     TButton ReprintFailedButton{*this, "ReprintFailedButton",
                                 {.Parent = &ControlPanel, .Bounds = {112, 58, 121, 25}, .TabOrder = 7},
                                 Texts::ReprintFailedButtonCaption, [this] { ReprintFailedSheets(); }};
+    // How the sheets reach paper: through Jw_cad (a copy per sheet) or drawn
+    // by the program as one job on the printer the print dialog chooses.
+    TPanel WayPanel{*this, "WayPanel", {.Parent = &ControlPanel, .Bounds = {376, 3, 230, 20}, .TabOrder = 8}};
+    TRadioButton JwCadWayButton{*this, "JwCadWayButton", {.Parent = &WayPanel, .Bounds = {0, 1, 116, 18}, .TabOrder = 0, .Hint = Texts::WayHint},
+                                Texts::JwCadWayCaption, nullptr, [this] { WayChanged(); }};
+    TRadioButton DirectWayButton{*this, "DirectWayButton",
+                                 {.Parent = &WayPanel, .Bounds = {122, 1, 104, 18}, .TabOrder = 1, .Hint = Texts::WayHint},
+                                 Texts::DirectWayCaption, &JwCadWayButton, [this] { WayChanged(); }};
+    // The selected sheets as one PDF file, through the PDF printer.
+    TButton SavePdfButton{*this, "SavePdfButton", {.Parent = &ControlPanel, .Bounds = {240, 58, 105, 25}, .TabOrder = 9},
+                          Texts::SavePdfButtonCaption, [this] { SaveSelectedSheetsAsPdf(); }};
     // The bar between the list and the preview: dragging it shares their
     // width (the preview's share is kept in the settings file).
     TSplitter PreviewSplitter{*this, "PreviewSplitter", {.Bounds = {0, 0, 5, 0}, .Align = TAlign::Right},
@@ -99,6 +110,9 @@ public:
     // file has none: 416 pixels at the designed size, as before the bar.
     static constexpr double kDefaultPreviewShare = 0.509;
     int WaitLimitSeconds = kDefaultWaitLimitSeconds;
+    // The printer that writes the PDF file (settings line 12).
+    static constexpr std::string_view kDefaultPdfPrinter = "Microsoft Print to PDF";
+    std::string PdfPrinterName{kDefaultPdfPrinter};
     // Jw_cad's recent-file entries 1..10 in the registry's own form; element
     // n - 1 holds entry n, nullopt when it was missing.
     std::array<std::optional<TRegistryValue>, 10> RecentFiles;
@@ -117,6 +131,10 @@ public:
     void OpenChosenDrawing();
     // The selected sheets, with the prefix, suffix and order the window shows.
     void PrintSelectedSheets();
+    // The selected sheets into one PDF file the save dialog names.
+    void SaveSelectedSheetsAsPdf();
+    // The way of printing chosen: what only the Jw_cad way uses follows it.
+    void WayChanged();
     // The request of what the window shows: the loaded drawing, its sheets,
     // the selected lines, the prefix, suffix, order and wait limit.
     TPrintRequest PrintRequest() const;

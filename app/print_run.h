@@ -25,6 +25,9 @@ enum class TPrintWay {
     // The sheets drawn by the program as pages of one job, straight to the
     // printer chosen (IPagePrinter), without Jw_cad.
     Direct,
+    // As Direct, into one file through a printer that writes files (a PDF
+    // printer): the request's FilePrinter and OutputFile.
+    PdfFile,
 };
 
 // What one print run prints, and how; fixed when it starts.
@@ -40,6 +43,8 @@ struct TPrintRequest {
     bool InOrder = false;             // each sheet ends before the next starts
     int WaitLimitSeconds = 120;       // in order: how long to wait for one sheet to end
     int Copies = 1;                   // directly: the copies asked for (the print dialog may change them)
+    std::string FilePrinter;          // into a file: the printer that writes it (Shift_JIS)
+    std::string OutputFile;           // into a file: its path (Shift_JIS)
 };
 
 // What the run tells while it goes on. Texts are Shift_JIS.

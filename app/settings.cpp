@@ -42,6 +42,8 @@ void MainWindow::LoadSettings(const std::string& FileName) {
     InOrderCheck.SetChecked(false);
     WaitLimitSeconds = kDefaultWaitLimitSeconds;
     PreviewSplitter.SetShare(kDefaultPreviewShare);
+    JwCadWayButton.SetChecked(true);
+    PdfPrinterName = kDefaultPdfPrinter;
     const auto path = ToPath(FileName);
     std::error_code error;
     if (!path || !std::filesystem::is_regular_file(*path, error)) return;
@@ -73,6 +75,10 @@ void MainWindow::LoadSettings(const std::string& FileName) {
     // thousandths; older files end before it, and anything but a number
     // from 0 to 1000 keeps the default.
     if (const auto share = PerMille(ReadLine(in))) PreviewSplitter.SetShare(*share / 1000.0);
+    // Line 11: the way of printing (1: directly, anything else: Jw_cad);
+    // line 12: the printer that writes PDF files (empty: the default).
+    if (TextToInt(ReadLine(in)) == 1) DirectWayButton.SetChecked(true);
+    if (std::string printer = ReadLine(in); !printer.empty()) PdfPrinterName = std::move(printer);
 }
 
 void MainWindow::SaveSettings(const std::string& FileName) {
@@ -83,7 +89,8 @@ void MainWindow::SaveSettings(const std::string& FileName) {
     for (const std::string& line :
          {std::to_string(b.Left), std::to_string(b.Top), std::to_string(b.Width), std::to_string(b.Height),
           DrawingFolder, PrefixEdit.Text(), SuffixEdit.Text(), std::string(InOrderCheck.Checked() ? "1" : "0"),
-          std::to_string(WaitLimitSeconds), std::to_string(std::lround(PreviewSplitter.Share() * 1000))})
+          std::to_string(WaitLimitSeconds), std::to_string(std::lround(PreviewSplitter.Share() * 1000)),
+          std::string(DirectWayButton.Checked() ? "1" : "0"), PdfPrinterName})
         text += line + "\r\n";
     // A failed write leaves the previous settings as they were and no partial file.
     WriteFileReplacing(*path, text);

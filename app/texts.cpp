@@ -18,6 +18,13 @@ const std::string_view PrefixLabelCaption = "前文字";
 const std::string_view SuffixLabelCaption = "後文字";
 const std::string_view InOrderCheckCaption = "1枚ずつ印刷";
 const std::string_view ReprintFailedButtonCaption = "失敗分を再印刷(&R)";
+const std::string_view JwCadWayCaption = "Jw_cadで印刷(&J)";
+const std::string_view DirectWayCaption = "直接印刷(&D)";
+const std::string_view SavePdfButtonCaption = "PDFで保存(&F)";
+const std::string_view PdfFilter = "PDFファイル(*.pdf)|*.pdf";
+const std::string_view WayHint =
+    "Jw_cadで印刷：用紙ごとにJw_cadを起動して印刷します。直接印刷：Jw_cadを使わず、選んだ用紙を1つの印刷ジョブで"
+    "プリンタへ送ります";
 const std::string_view ListHint =
     "図面ファイル選択後、印刷する項目を選択して［印刷開始］をクリックして下さい"
     "（SHIFT/CTRLを押しながらマウスクリックで複数選択）";
@@ -69,6 +76,11 @@ const std::string_view PrintStoppedDirect = "[ESC]印刷を中断しました。
 const std::string_view PrinterTried = "　プリンタ：";
 const std::string_view JobRefused = "[エラー] プリンタが印刷を受け付けませんでした：";
 const std::string_view PageNotDrawn = "[エラー] 用紙を描けませんでした：";
+const std::string_view PdfSaved = "[完了] PDFファイルを保存しました";
+const std::string_view PdfStopped = "[ESC]PDFファイルの保存を中断しました";
+const std::string_view NoPdfPrinterBegin = "[エラー] PDFを作るプリンタ「";
+const std::string_view NoPdfPrinterEnd = "」がありません。Windowsの設定でプリンタを追加するか、設定ファイルの12行目にPDFを作るプリンタの名前を書いて下さい";
+const std::string_view BadPdfName = "[エラー] このファイル名ではPDFファイルを保存できません";
 const std::string_view DirectNotAvailable = "この環境ではプリンタへの直接印刷はまだ使えません";
 const std::string_view FindingCount = "確認事項：";
 const std::string_view FindingCountEnd = " 件";

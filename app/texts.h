@@ -21,6 +21,11 @@ extern const std::string_view PrefixLabelCaption;
 extern const std::string_view SuffixLabelCaption;
 extern const std::string_view InOrderCheckCaption;
 extern const std::string_view ReprintFailedButtonCaption;
+extern const std::string_view JwCadWayCaption;
+extern const std::string_view DirectWayCaption;
+extern const std::string_view SavePdfButtonCaption;
+extern const std::string_view PdfFilter;
+extern const std::string_view WayHint;
 extern const std::string_view ListHint;
 extern const std::string_view OpenFilter;
 extern const std::string_view DefaultPrefix;
@@ -75,6 +80,11 @@ extern const std::string_view PrinterTried;
 extern const std::string_view JobRefused;
 extern const std::string_view PageNotDrawn;
 extern const std::string_view DirectNotAvailable;
+extern const std::string_view PdfSaved;
+extern const std::string_view PdfStopped;
+extern const std::string_view NoPdfPrinterBegin;
+extern const std::string_view NoPdfPrinterEnd;
+extern const std::string_view BadPdfName;
 
 // What to do, said in the preview pane and the findings list
 extern const std::string_view NoDrawingNotice;

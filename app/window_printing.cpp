@@ -43,11 +43,16 @@ void MainWindow::SetPrintControls(bool enabled) {
     OpenButton.SetEnabled(enabled);
     PrintButton.SetEnabled(enabled);
     CloseButton.SetEnabled(enabled);
-    InOrderCheck.SetEnabled(enabled);
     ReprintFailedButton.SetEnabled(enabled && !lastRunFailedKeys_.empty());
-    // The run's sheets and the copies' names are fixed when it starts.
-    PrefixEdit.SetEnabled(enabled);
-    SuffixEdit.SetEnabled(enabled);
+    SavePdfButton.SetEnabled(enabled);
+    JwCadWayButton.SetEnabled(enabled);
+    DirectWayButton.SetEnabled(enabled);
+    // The run's sheets and the copies' names are fixed when it starts; the
+    // copies' names and the order belong to the Jw_cad way alone.
+    const bool jwCad = !DirectWayButton.Checked();
+    InOrderCheck.SetEnabled(enabled && jwCad);
+    PrefixEdit.SetEnabled(enabled && jwCad);
+    SuffixEdit.SetEnabled(enabled && jwCad);
     SheetList.SetEnabled(enabled);
     SelectAllButton.SetEnabled(enabled);
     SelectNoneButton.SetEnabled(enabled);
@@ -55,7 +60,7 @@ void MainWindow::SetPrintControls(bool enabled) {
 
 TPrintRequest MainWindow::PrintRequest() const {
     TPrintRequest request;
-    request.Way = TPrintWay::JwCad;
+    request.Way = DirectWayButton.Checked() ? TPrintWay::Direct : TPrintWay::JwCad;
     request.Drawing = Drawing.get();
     request.Loaded = loadedDrawing_;
     request.Sheets = SheetList.Items();
@@ -70,12 +75,41 @@ TPrintRequest MainWindow::PrintRequest() const {
 
 void MainWindow::PrintSelectedSheets() { PrintSheets(PrintRequest()); }
 
+void MainWindow::WayChanged() { SetPrintControls(!printing_); }
+
+void MainWindow::SaveSelectedSheetsAsPdf() {
+    if (printing_) return;
+    TPrintRequest request = PrintRequest();
+    request.Way = TPrintWay::PdfFile;
+    request.FilePrinter = PdfPrinterName;
+    // Nothing to ask a file name for: the run says why.
+    if (request.Sheets.empty() || !request.Drawing || request.Chosen.empty() || !request.Loaded)
+        return PrintSheets(request);
+    TOpenDialog dialog;
+    const std::string& drawing = request.Loaded->Path;
+    const std::string name = ExtractFileName(drawing);
+    const std::string ext = ExtractFileExt(name);
+    dialog.InitialDir = ExtractFilePath(drawing);
+    dialog.FileName = name.substr(0, name.size() - ext.size()) + ".pdf";
+    dialog.Filter = std::string(Texts::PdfFilter);
+    dialog.DefaultExt = "pdf";
+    dialog.Options.FileMustExist = false;
+    dialog.Options.OverwritePrompt = true;
+    if (!Services.Dialogs.ExecuteSaveDialog(this, dialog)) {
+        SetStatus(dialog.ChosenNameNotShiftJis ? Texts::BadPdfName : Texts::PrintCancelled);
+        return;
+    }
+    request.OutputFile = dialog.FileName;
+    PrintSheets(request);
+}
+
 std::unique_ptr<ISheetPrinter> MainWindow::SheetPrinterFor(const TPrintRequest& request) {
     switch (request.Way) {
         case TPrintWay::JwCad: break;
         case TPrintWay::Direct:
-            return std::make_unique<TDirectSheetPrinter>(
-                TDirectSheetPrinter::TPlace{Services.PagePrinter, this, request.Copies});
+        case TPrintWay::PdfFile:
+            return std::make_unique<TDirectSheetPrinter>(TDirectSheetPrinter::TPlace{
+                Services.PagePrinter, this, request.Copies, request.FilePrinter, request.OutputFile});
     }
     return std::make_unique<TJwCadSheetPrinter>(
         TJwCadSheetPrinter::TPlace{Services.Shell, Services.Printer, copies_, this, ProgramFolder, [this] {
@@ -125,8 +159,10 @@ void MainWindow::PrintSheets(const TPrintRequest& request) {
         return;
     }
     // The question says how much will print and whether the check found
-    // something, before the usual words.
-    if (!Services.Dialogs.ConfirmYesNo(this, PrintQuestion(request, FindingsList.Count()))) {
+    // something, before the usual words. A PDF file's name was just chosen
+    // in its dialog: that was the question.
+    if (request.Way != TPrintWay::PdfFile &&
+        !Services.Dialogs.ConfirmYesNo(this, PrintQuestion(request, FindingsList.Count()))) {
         SetStatus(Texts::PrintCancelled);
         lastRunOutcome_ = TPrintOutcome::Cancelled;
         printer->Abandon();

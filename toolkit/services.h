@@ -91,6 +91,11 @@ public:
     // its print dialog starting from `copies`; headless takes the printer and
     // copies it was given. `copies` holds the copies chosen.
     virtual TPrinterChoice Choose(const TForm* owner, int& copies) = 0;
+    // Chooses the named printer (Shift_JIS) without asking, for one copy:
+    // a printer that writes files, such as a PDF printer. Sheets are then
+    // framed on the default printer's paper, as the window's list frames
+    // them. NoPrinter when no printer has that name.
+    virtual TPrinterChoice ChooseNamed(const std::string& sjisName) = 0;
     // The chosen printer's name.
     virtual std::string PrinterName() = 0;
     // The chosen printer's paper and unprintable margins: each sheet is
@@ -185,6 +190,8 @@ public:
     // chosen. False when cancelled, or when the chosen name has no Shift_JIS
     // form (dialog.ChosenNameNotShiftJis is then set).
     virtual bool ExecuteOpenDialog(const TForm* owner, TOpenDialog& dialog) = 0;
+    // The same with the save dialog: the name of a file to write.
+    virtual bool ExecuteSaveDialog(const TForm* owner, TOpenDialog& dialog) = 0;
 };
 
 // The files of one drop, behind the drop message's handle.

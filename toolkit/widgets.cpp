@@ -30,6 +30,36 @@ TCheckBox::TCheckBox(TForm& form, std::string name, const TPlace& place, std::st
                      std::function<void()> onClick)
     : TWidget(form, std::move(name), place), OnClick(std::move(onClick)), caption_(caption) {}
 
+TRadioButton::TRadioButton(TForm& form, std::string name, const TPlace& place, std::string_view caption,
+                           TRadioButton* previous, std::function<void()> onClick)
+    : TWidget(form, std::move(name), place), OnClick(std::move(onClick)), caption_(caption), previous_(previous) {
+    if (previous_) previous_->next_ = this;
+}
+
+void TRadioButton::SetChecked(bool checked) {
+    auto clear = [](TRadioButton* b) {
+        if (!b->checked_) return;
+        b->checked_ = false;
+        b->Changed();
+    };
+    if (checked) {
+        for (TRadioButton* b = previous_; b; b = b->previous_) clear(b);
+        for (TRadioButton* b = next_; b; b = b->next_) clear(b);
+    }
+    if (checked_ == checked) return;
+    checked_ = checked;
+    Changed();
+}
+
+void TRadioButton::Click() {
+    if (Enabled()) CheckedByUser();
+}
+
+void TRadioButton::CheckedByUser() {
+    SetChecked(true);
+    if (OnClick) OnClick();
+}
+
 void TWidget::Changed() {
     if (Peer) Peer->ModelChanged(*this);
 }

@@ -51,7 +51,7 @@ struct TBounds {
 // The kinds of widget a backend must be able to show. A backend switches
 // over them without a default, so a new kind is a compile warning there
 // until it has a control, and an unknown value is refused at run time.
-enum class TWidgetKind { Panel, Label, Button, CheckBox, Edit, ListBox, StatusBar, SheetPreview, Splitter };
+enum class TWidgetKind { Panel, Label, Button, CheckBox, RadioButton, Edit, ListBox, StatusBar, SheetPreview, Splitter };
 
 // Where a widget sits in its form (designed at 96 dots per inch).
 struct TPlace {
@@ -162,6 +162,35 @@ private:
     bool checked_ = false;
 };
 
+// One choice of a group: choosing it clears the others of its group. A
+// group is the buttons made one after the other, each naming the one before.
+class TRadioButton : public TWidget {
+public:
+    // `previous`: the group's button made just before this one; nullptr for
+    // the first of a group.
+    TRadioButton(TForm& form, std::string name, const TPlace& place, std::string_view caption,
+                 TRadioButton* previous, std::function<void()> onClick = {});
+    TWidgetKind Kind() const override { return TWidgetKind::RadioButton; }
+    const std::string& Caption() const { return caption_; }
+    bool Checked() const { return checked_; }
+    // Checking one clears the others of its group.
+    void SetChecked(bool checked);
+    bool FirstOfGroup() const { return previous_ == nullptr; }
+    // Runs after the user chose this button (not after SetChecked).
+    std::function<void()> OnClick;
+    // A click as the user makes it: chooses the button, then OnClick;
+    // nothing while disabled.
+    void Click();
+    // The backend reports that the user chose the button; then OnClick.
+    void CheckedByUser();
+
+private:
+    std::string caption_;
+    bool checked_ = false;
+    TRadioButton* previous_;
+    TRadioButton* next_ = nullptr;
+};
+
 class TEdit : public TWidget {
 public:
     using TWidget::TWidget;
@@ -266,9 +295,13 @@ struct TOpenDialogOptions {
     bool PathMustExist = true;
     bool FileMustExist = true;
     bool EnableSizing = true;
+    // Saving: a file that exists is replaced only when the user confirms it
+    // in the dialog.
+    bool OverwritePrompt = false;
 };
 
-// The file-open dialog's settings and result; a backend shows it.
+// The file dialogs' settings and result (opening and saving); a backend
+// shows them.
 class TOpenDialog {
 public:
     std::string InitialDir;  // Shift_JIS

@@ -41,6 +41,10 @@ public:
         if (ChosenCopies) copies = ChosenCopies;
         return Choice;
     }
+    TPrinterChoice ChooseNamed(const std::string& name) override {
+        Calls.push_back("choose named " + name);
+        return Choice;
+    }
     std::string PrinterName() override { return "recording"; }
     sheets::PaperFacts Paper() override {
         Calls.push_back("paper");
@@ -105,8 +109,9 @@ struct TwoSheets {
         request.Chosen = {0, 1};
     }
     // Prepares and runs; nullopt when Prepare refused.
-    std::optional<TRunReport> Run(RecordingPrinter& printer, Observer& seen, int copies = 1) {
-        TDirectSheetPrinter sheets({printer, &app.form, copies});
+    std::optional<TRunReport> Run(RecordingPrinter& printer, Observer& seen, int copies = 1,
+                                  const std::string& pdfPrinter = {}, const std::string& pdfFile = {}) {
+        TDirectSheetPrinter sheets({printer, &app.form, copies, pdfPrinter, pdfFile});
         if (auto refusal = sheets.Prepare()) {
             seen.Statuses.push_back(*refusal);
             return std::nullopt;
@@ -204,6 +209,58 @@ TEST(DirectPrinter, AStopDropsTheJob) {
     EXPECT_EQ(seen.Logged, (Outcomes{{"1", O::Sent}, {"2", O::Stopped}, {"1", O::Stopped}}));
     EXPECT_EQ(FailedKeys(report->Sheets), (std::set<std::string>{"1", "2"}));
     EXPECT_EQ(seen.Statuses.back(), T(Texts::PrintStoppedDirect));
+}
+
+// Into a file: the named printer without a dialog, one copy, the file given
+// to the job; a printer of that name missing is said with its name.
+TEST(DirectPrinter, IntoAFileThroughTheNamedPrinter) {
+    TwoSheets drawing;
+    const std::string file = S((drawing.app / "図面.pdf").string());
+    RecordingPrinter printer;
+    Observer seen;
+    drawing.request.Way = TPrintWay::PdfFile;
+    ASSERT_TRUE(drawing.Run(printer, seen, 3, S("ＰＤＦ作成"), file));
+    EXPECT_EQ(printer.Calls, (std::vector<std::string>{"choose named " + S("ＰＤＦ作成"), "paper", "start", "page",
+                                                       "page", "finish"}));
+    EXPECT_EQ(printer.Job.Copies, 1);
+    EXPECT_EQ(printer.Job.OutputFile, drawing.app / "図面.pdf");
+    EXPECT_EQ(seen.Statuses.back(), T(Texts::PdfSaved));
+
+    RecordingPrinter missing;
+    missing.Choice = TPrinterChoice::NoPrinter;
+    Observer refused;
+    EXPECT_FALSE(drawing.Run(missing, refused, 1, S("ＰＤＦ作成"), file));
+    EXPECT_EQ(refused.Statuses.back(), T(Texts::NoPdfPrinterBegin) + S("ＰＤＦ作成") + T(Texts::NoPdfPrinterEnd));
+    EXPECT_EQ(missing.Calls.size(), 1u);
+}
+
+// The window's PDF button: the save dialog proposes the drawing's name in
+// its folder and confirms a replacement itself; no second question; a
+// cancelled dialog or a missing PDF printer writes nothing and says so.
+TEST(DirectPrinter, ThePdfButton) {
+    TwoSheets drawing;
+    App& app = drawing.app;
+    app.form.SelectAllSheets();
+    std::optional<TOpenDialog> shown;
+    std::optional<std::string> answer;
+    app.backend.Dialogs.OnSaveDialog = [&](const TOpenDialog& dialog) {
+        shown = dialog;
+        return answer;
+    };
+    app.form.SavePdfButton.Click();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->FileName, "d.pdf");
+    EXPECT_EQ(shown->InitialDir, S((app / "").string()));
+    EXPECT_TRUE(shown->Options.OverwritePrompt);
+    EXPECT_FALSE(shown->Options.FileMustExist);
+    EXPECT_EQ(app.Status(), U(Texts::PrintCancelled));
+
+    // The headless backend here has no printer of the PDF printer's name.
+    answer = S((app / "out.pdf").string());
+    app.form.SavePdfButton.Click();
+    EXPECT_EQ(app.Status(), U(T(Texts::NoPdfPrinterBegin)) + "Microsoft Print to PDF" + U(T(Texts::NoPdfPrinterEnd)));
+    EXPECT_FALSE(std::filesystem::exists(app / "out.pdf"));
+    EXPECT_TRUE(app.backend.Dialogs.Questions.empty());
 }
 
 }  // namespace

@@ -74,10 +74,14 @@ TEST(Window, DesignedPlacesAndTabOrder) {
         {f.InOrderCheck, {8, 60, 97, 20}, {8, 60, 97, 20}, 6},
         {f.ReprintFailedButton, {112, 58, 121, 25}, {112, 58, 121, 25}, 7},
         {f.PaperLabel, {184, 44, 0, 0}, {184, 44, 0, 0}, -1},
+        {f.WayPanel, {376, 3, 230, 20}, {376, 3, 230, 20}, 8},
+        {f.JwCadWayButton, {0, 1, 116, 18}, {0, 1, 116, 18}, 0},
+        {f.DirectWayButton, {122, 1, 104, 18}, {122, 1, 104, 18}, 1},
+        {f.SavePdfButton, {240, 58, 105, 25}, {240, 58, 105, 25}, 9},
     };
     const auto designed = ArrangeWidgets(f.Widgets(), {822, 522});
     const auto grown = ArrangeWidgets(f.Widgets(), {1200, 800});
-    ASSERT_EQ(designed.size(), 22u);
+    ASSERT_EQ(designed.size(), 26u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.widget.Name);
         const auto at = std::find(f.Widgets().begin(), f.Widgets().end(), &c.widget) - f.Widgets().begin();
@@ -275,7 +279,29 @@ TEST(Settings, FileLines) {
         bool inOrder = false;
         int waitLimit = 120;
         int previewShare = 509;  // thousandths
+        bool direct = false;
+        std::string pdfPrinter = "Microsoft Print to PDF";
     } cases[] = {
+        {"twelve lines: printing directly, another PDF printer",
+         "10\r\n20\r\n300\r\n400\r\nF\r\nP\r\nS\r\n1\r\n30\r\n250\r\n1\r\n" + S("ＰＤＦ作成") + "\r\n",
+         {10, 20, 300, 400},
+         "F",
+         "P",
+         "S",
+         true,
+         30,
+         250,
+         true,
+         S("ＰＤＦ作成")},
+        {"eleven lines: the Jw_cad way, no PDF printer named",
+         "10\r\n20\r\n300\r\n400\r\nF\r\nP\r\nS\r\n1\r\n30\r\n250\r\n0\r\n",
+         {10, 20, 300, 400},
+         "F",
+         "P",
+         "S",
+         true,
+         30,
+         250},
         {"ten lines",
          "10\r\n20\r\n300\r\n400\r\nF\r\nP\r\nS\r\n1\r\n30\r\n250\r\n",
          {10, 20, 300, 400},
@@ -340,13 +366,19 @@ TEST(Settings, FileLines) {
         EXPECT_EQ(app.form.InOrderCheck.Checked(), c.inOrder);
         EXPECT_EQ(app.form.WaitLimitSeconds, c.waitLimit);
         EXPECT_DOUBLE_EQ(app.form.PreviewSplitter.Share(), c.previewShare / 1000.0);
+        EXPECT_EQ(app.form.DirectWayButton.Checked(), c.direct);
+        EXPECT_NE(app.form.JwCadWayButton.Checked(), c.direct);
+        // What only the Jw_cad way uses follows the way.
+        EXPECT_NE(app.form.PrefixEdit.Enabled(), c.direct);
+        EXPECT_EQ(app.form.PdfPrinterName, c.pdfPrinter);
         app.Close();
         // Written back as read (a missing line comes back as an empty one).
         const std::string expected = std::to_string(c.bounds.Left) + "\r\n" + std::to_string(c.bounds.Top) + "\r\n" +
                                      std::to_string(c.bounds.Width) + "\r\n" + std::to_string(c.bounds.Height) +
                                      "\r\n" + c.folder + "\r\n" + c.prefix + "\r\n" + c.suffix + "\r\n" +
                                      (c.inOrder ? "1" : "0") + "\r\n" + std::to_string(c.waitLimit) + "\r\n" +
-                                     std::to_string(c.previewShare) + "\r\n";
+                                     std::to_string(c.previewShare) + "\r\n" + (c.direct ? "1" : "0") + "\r\n" +
+                                     c.pdfPrinter + "\r\n";
         EXPECT_EQ(ReadText(work / "mulsheet.dat"), expected);
     }
 }

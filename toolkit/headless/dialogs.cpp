@@ -27,10 +27,21 @@ bool HeadlessDialogs::ConfirmYesNo(const TForm*, const std::string& text) {
     return answer == "y" || answer == "yes";
 }
 
-bool HeadlessDialogs::ExecuteOpenDialog(const TForm*, TOpenDialog& dialog) {
-    if (Mode != HeadlessDialogMode::Scripted || !OnOpenDialog) return false;
-    auto chosen = OnOpenDialog(dialog);
+namespace {
+bool Scripted(HeadlessDialogMode mode, const std::function<std::optional<std::string>(const TOpenDialog&)>& script,
+              TOpenDialog& dialog) {
+    if (mode != HeadlessDialogMode::Scripted || !script) return false;
+    auto chosen = script(dialog);
     if (!chosen) return false;
     dialog.FileName = std::move(*chosen);
     return true;
+}
+}  // namespace
+
+bool HeadlessDialogs::ExecuteOpenDialog(const TForm*, TOpenDialog& dialog) {
+    return Scripted(Mode, OnOpenDialog, dialog);
+}
+
+bool HeadlessDialogs::ExecuteSaveDialog(const TForm*, TOpenDialog& dialog) {
+    return Scripted(Mode, OnSaveDialog, dialog);
 }

@@ -29,10 +29,13 @@ public:
     // Scripted: OnOpenDialog's file, when it gives one, becomes dialog.FileName.
     // The other modes show no dialog: cancelled.
     bool ExecuteOpenDialog(const TForm* owner, TOpenDialog& dialog) override;
+    // Scripted: OnSaveDialog's file, as for opening.
+    bool ExecuteSaveDialog(const TForm* owner, TOpenDialog& dialog) override;
 
     HeadlessDialogMode Mode;
     std::function<bool(const std::string& text)> OnConfirm;
     std::function<std::optional<std::string>(const TOpenDialog& dialog)> OnOpenDialog;
+    std::function<std::optional<std::string>(const TOpenDialog& dialog)> OnSaveDialog;
     // Every confirmation text asked, Shift_JIS.
     std::vector<std::string> Questions;
 

@@ -52,6 +52,7 @@ public:
         : destination_(std::move(destination)),
           title_(settings.Title),
           copies_(settings.Copies),
+          output_(settings.OutputFile),
           folder_(std::move(folder)),
           pdf_(std::make_unique<render::PdfDocument>(folder_ / "job.pdf", settings.Images)),
           sent_(std::move(sent)) {}
@@ -76,11 +77,20 @@ public:
             return false;
         }
         pdf_.reset();
-        return Send(error);
+        return output_.empty() ? Send(error) : Keep(error);
     }
     void Abort() override { pdf_.reset(); }
 
 private:
+    // A job for a file rather than paper: the PDF is that file.
+    bool Keep(std::string& error) {
+        std::error_code failed;
+        std::filesystem::copy_file(folder_ / "job.pdf", output_, std::filesystem::copy_options::overwrite_existing,
+                                   failed);
+        if (failed) error = SjisText(failed.message());
+        return !failed;
+    }
+
     bool Send(std::string& error) {
 #ifdef MULSHEET_WITH_CUPS
         // Sending a large PDF may take a while; the server answers at once.
@@ -139,12 +149,20 @@ private:
     std::string destination_;
     std::string title_;
     int copies_;
+    std::filesystem::path output_;
     std::filesystem::path folder_;
     std::unique_ptr<render::PdfDocument> pdf_;  // null once closed or dropped
     std::shared_ptr<std::vector<int>> sent_;
 };
 
 }  // namespace
+
+TPrinterChoice CupsPagePrinter::ChooseNamed(const std::string& sjisName) {
+    options_.Destination = SjisToUtf8Lossy(sjisName);
+    options_.Copies = 1;
+    int copies = 1;
+    return Choose(nullptr, copies);
+}
 
 TPrinterChoice CupsPagePrinter::Choose(const TForm*, int& copies) {
     chosen_ = false;

@@ -11,6 +11,7 @@ Win32Backend::Win32Backend(HINSTANCE instance) : Dialogs(Application), instance_
     };
     Shell.WindowOf = windowOf;
     Dialogs.WindowOf = windowOf;
+    PagePrinter.WindowOf = windowOf;
 }
 
 Win32Backend::~Win32Backend() = default;

@@ -28,25 +28,12 @@
 #include "toolkit/win32/dropped_files.h"
 #include "toolkit/win32/file_locks.h"
 #include "toolkit/win32/keyboard.h"
+#include "toolkit/win32/page_printer.h"
 #include "toolkit/win32/printer.h"
 #include "toolkit/win32/registry.h"
 #include "toolkit/win32/shell.h"
 
 class Win32FormWindow;
-
-// Printing pages the program draws itself (GDI on a printer's device
-// context) is not built yet: the direct way says it is not available and
-// prints nothing.
-class Win32PagePrinter : public IPagePrinter {
-public:
-    TPrinterChoice Choose(const TForm*, int&) override { return TPrinterChoice::NotAvailable; }
-    std::string PrinterName() override { return {}; }
-    sheets::PaperFacts Paper() override { return {}; }
-    std::unique_ptr<IPageJob> StartJob(const TPageJobSettings&, std::string& error) override {
-        error = "direct printing is not available yet";
-        return nullptr;
-    }
-};
 
 class Win32Backend {
 public:

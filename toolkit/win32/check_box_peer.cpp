@@ -1,3 +1,5 @@
+// Check boxes and radio buttons.
+//
 // A check box: the control ticks itself when clicked; the peer takes the
 // new state into the model, which then runs its OnClick (mirroring the same
 // state back changes nothing, and a handler that refuses it is shown).
@@ -29,6 +31,39 @@ private:
     TCheckBox& box_;
 };
 
+// A radio button: the control checks itself and clears the others of its
+// group (the first of a group starts it, and is where the tab key enters it;
+// the arrow keys move within it).
+class RadioButtonPeer : public Win32ControlPeer {
+public:
+    explicit RadioButtonPeer(TRadioButton& button) : Win32ControlPeer(button), button_(button) {}
+
+    void Notify(int code) override {
+        if (code == BN_CLICKED) {
+            if (SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED && !button_.Checked()) button_.CheckedByUser();
+        } else if (code == BN_SETFOCUS || code == BN_KILLFOCUS) {
+            button_.FocusChangedByUser(code == BN_SETFOCUS);
+        }
+    }
+
+protected:
+    ControlClass Class() const override {
+        const DWORD group = button_.FirstOfGroup() ? WS_GROUP | WS_TABSTOP : 0;
+        return {L"BUTTON", BS_AUTORADIOBUTTON | BS_NOTIFY | group, 0};
+    }
+    void Mirror() override {
+        SetControlTextIfDifferent(hwnd_, SjisToWideLossy(button_.Caption()));
+        SendMessageW(hwnd_, BM_SETCHECK, button_.Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+
+private:
+    TRadioButton& button_;
+};
+
 }  // namespace
+
+std::unique_ptr<Win32ControlPeer> MakeRadioButtonPeer(TRadioButton& button) {
+    return std::make_unique<RadioButtonPeer>(button);
+}
 
 std::unique_ptr<Win32ControlPeer> MakeCheckBoxPeer(TCheckBox& box) { return std::make_unique<CheckBoxPeer>(box); }

@@ -19,6 +19,7 @@ std::unique_ptr<Win32ControlPeer> MakePanelPeer(TPanel& panel);
 std::unique_ptr<Win32ControlPeer> MakeLabelPeer(TLabel& label);
 std::unique_ptr<Win32ControlPeer> MakeButtonPeer(TButton& button);
 std::unique_ptr<Win32ControlPeer> MakeCheckBoxPeer(TCheckBox& box);
+std::unique_ptr<Win32ControlPeer> MakeRadioButtonPeer(TRadioButton& button);
 std::unique_ptr<Win32ControlPeer> MakeEditPeer(TEdit& edit);
 std::unique_ptr<Win32ControlPeer> MakeListBoxPeer(TListBox& list);
 std::unique_ptr<Win32ControlPeer> MakeStatusBarPeer(TStatusBar& bar);

@@ -56,6 +56,14 @@ std::wstring Win32Dialogs::FilterText(const std::string& filter) {
 }
 
 bool Win32Dialogs::ExecuteOpenDialog(const TForm* owner, TOpenDialog& dialog) {
+    return ExecuteFileDialog(owner, dialog, false);
+}
+
+bool Win32Dialogs::ExecuteSaveDialog(const TForm* owner, TOpenDialog& dialog) {
+    return ExecuteFileDialog(owner, dialog, true);
+}
+
+bool Win32Dialogs::ExecuteFileDialog(const TForm* owner, TOpenDialog& dialog, bool save) {
     dialog.ChosenNameNotShiftJis = false;
     const std::wstring filter = FilterText(dialog.Filter);
     std::wstring defaultExt = SjisToWideLossy(dialog.DefaultExt);
@@ -80,7 +88,8 @@ bool Win32Dialogs::ExecuteOpenDialog(const TForm* owner, TOpenDialog& dialog) {
     if (dialog.Options.PathMustExist) ofn.Flags |= OFN_PATHMUSTEXIST;
     if (dialog.Options.FileMustExist) ofn.Flags |= OFN_FILEMUSTEXIST;
     if (dialog.Options.EnableSizing) ofn.Flags |= OFN_ENABLESIZING;
-    if (!GetOpenFileNameW(&ofn)) return false;
+    if (dialog.Options.OverwritePrompt) ofn.Flags |= OFN_OVERWRITEPROMPT;
+    if (!(save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn))) return false;
 
     const auto chosen = WideToSjis(file.data());
     if (!chosen) {

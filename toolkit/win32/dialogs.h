@@ -21,6 +21,8 @@ public:
     // "a\0b\0c\0d\0\0"), default extension without its dot, initial folder,
     // proposed name and the options as OFN_ flags (always OFN_EXPLORER).
     bool ExecuteOpenDialog(const TForm* owner, TOpenDialog& dialog) override;
+    // GetSaveFileNameW with the same settings (OFN_OVERWRITEPROMPT when asked).
+    bool ExecuteSaveDialog(const TForm* owner, TOpenDialog& dialog) override;
 
     // The window of a form (set by the backend); nullptr for an unknown form.
     std::function<HWND(const TForm*)> WindowOf;
@@ -30,5 +32,6 @@ public:
     static std::wstring FilterText(const std::string& filter);
 
 private:
+    bool ExecuteFileDialog(const TForm* owner, TOpenDialog& dialog, bool save);
     IApplication& application_;
 };

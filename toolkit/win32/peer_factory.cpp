@@ -21,6 +21,7 @@ std::unique_ptr<Win32ControlPeer> MakeControlPeer(TWidget& widget) {
         case TWidgetKind::Label: return MakeLabelPeer(AsKind<TLabel>(widget));
         case TWidgetKind::Button: return MakeButtonPeer(AsKind<TButton>(widget));
         case TWidgetKind::CheckBox: return MakeCheckBoxPeer(AsKind<TCheckBox>(widget));
+        case TWidgetKind::RadioButton: return MakeRadioButtonPeer(AsKind<TRadioButton>(widget));
         case TWidgetKind::Edit: return MakeEditPeer(AsKind<TEdit>(widget));
         case TWidgetKind::ListBox: return MakeListBoxPeer(AsKind<TListBox>(widget));
         case TWidgetKind::StatusBar: return MakeStatusBarPeer(AsKind<TStatusBar>(widget));
