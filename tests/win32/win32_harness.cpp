@@ -246,11 +246,11 @@ void BoxAnswerer::Run() {
                 seen_.push_back(seen);
             }
             if (beforeAnswer_) beforeAnswer_();
-            if (button_ == kEscapeKey) {
+            if (button_ == kEscapeKey || button_ == kEnterKey) {
                 // The key itself, to the box in front with the keyboard focus.
                 SetForegroundWindow(box);
                 for (int i = 0; i < 100 && GetForegroundWindow() != box; ++i) Sleep(20);
-                PressKeys({VK_ESCAPE});
+                PressKeys({static_cast<WORD>(button_ == kEscapeKey ? VK_ESCAPE : VK_RETURN)});
             } else if (HWND b = GetDlgItem(box, button_)) {
                 // A click on the button, as the box's own dialog sees it.
                 PostMessageW(box, WM_COMMAND, MAKEWPARAM(button_, BN_CLICKED), reinterpret_cast<LPARAM>(b));

@@ -82,8 +82,9 @@ private:
 
 // Answers the message boxes this process shows, from a thread of its own:
 // records each box's caption and texts, then presses the given button
-// (IDYES, IDNO...) as a click on it, or with kEscapeKey the ESC key through
-// SendInput once the box is in front. Stops with the object.
+// (IDYES, IDNO...) as a click on it, or with kEscapeKey (kEnterKey) the ESC
+// (Enter) key through SendInput once the box is in front. Dialogs of the
+// system (print, save) are answered the same way. Stops with the object.
 struct SeenBox {
     std::wstring Caption;
     std::vector<std::wstring> Texts;  // static texts of the box
@@ -92,6 +93,7 @@ struct SeenBox {
 class BoxAnswerer {
 public:
     static constexpr int kEscapeKey = -1;
+    static constexpr int kEnterKey = -2;  // the box's default button, by the key
     explicit BoxAnswerer(int button, std::function<void()> beforeAnswer = {});
     ~BoxAnswerer();
     std::vector<SeenBox> Seen();

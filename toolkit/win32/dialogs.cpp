@@ -83,7 +83,9 @@ bool Win32Dialogs::ExecuteFileDialog(const TForm* owner, TOpenDialog& dialog, bo
     ofn.nMaxFile = static_cast<DWORD>(file.size());
     ofn.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
     ofn.lpstrDefExt = defaultExt.empty() ? nullptr : defaultExt.c_str();
-    ofn.Flags = OFN_EXPLORER;
+    // The program's current folder stays where it was: the chosen folder
+    // must not be held (nor relative names change meaning) after the dialog.
+    ofn.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR;
     if (dialog.Options.HideReadOnly) ofn.Flags |= OFN_HIDEREADONLY;
     if (dialog.Options.PathMustExist) ofn.Flags |= OFN_PATHMUSTEXIST;
     if (dialog.Options.FileMustExist) ofn.Flags |= OFN_FILEMUSTEXIST;
