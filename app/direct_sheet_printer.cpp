@@ -48,6 +48,7 @@ void TDirectSheetPrinter::Begin(const TPrintRequest& request) {
         if (const auto path = ToPath(request.Loaded->Path)) options.print = PrintFactsOf(request.Loaded->Path, *path);
     }
     list_ = drawing ? render::BuildDisplayList(*drawing, options) : render::DisplayList{};
+    index_.emplace(list_);
     TPageJobSettings settings{.Title = title, .Copies = copies_};
     if (const auto output = ToPath(place_.OutputFile); output && !place_.OutputFile.empty()) settings.OutputFile = *output;
     if (drawing) settings.Images = [drawing](std::string_view name) { return drawing->Images.CarriedFile(name); };
@@ -73,7 +74,7 @@ std::optional<TSheetPrinted> TDirectSheetPrinter::PrintSheet(const TRunSheet& sh
                             return !stopAsked_;
                         },
                         {}};
-    const render::PagesDone done = render::DrawSheetPages(list_, frame, {0}, run);
+    const render::PagesDone done = render::DrawSheetPages(list_, *index_, frame, {0}, run);
     if (done.stopped || stopAsked_) {
         stopAsked_ = true;
         return TSheetPrinted{.Outcome = TSheetOutcome::Stopped, .StopAsked = true};
@@ -87,6 +88,7 @@ std::optional<TSheetPrinted> TDirectSheetPrinter::PrintSheet(const TRunSheet& sh
 
 TRunEnded TDirectSheetPrinter::End(bool stopped) {
     request_ = nullptr;
+    index_.reset();
     list_ = {};
     if (!job_) return {};
     const auto job = std::move(job_);

@@ -9,6 +9,7 @@
 
 #include "app/sheet_printer.h"
 #include "render/display_list.h"
+#include "render/item_index.h"
 #include "sheets/sheet_frame.h"
 #include "toolkit/services.h"
 
@@ -38,6 +39,7 @@ private:
     const TPrintRequest* request_ = nullptr;
     sheets::PaperFacts paper_;
     render::DisplayList list_;
+    std::optional<render::ItemIndex> index_;  // of list_, for every page of the run
     std::unique_ptr<IPageJob> job_;
     std::string jobError_;  // why the job could not be started
     bool stopAsked_ = false;

@@ -25,6 +25,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/direct_sheet_printer.h"
+#include "app/print_run.h"
 #include "drawing/jwwtype.h"
 #include "drawing/jwwunit.h"
 #include "render/build.h"
@@ -583,6 +585,67 @@ void BM_Export(benchmark::State& state) {
     }
 }
 
+// The ten sheets printed directly as one job, up to the moment the job's
+// document would be handed to the printer: the print run with the direct
+// way's sheet printer, on a page printer whose job is the PDF the CUPS path
+// sends (written in full, then closed).
+class PdfJobPrinter : public IPagePrinter {
+public:
+    explicit PdfJobPrinter(fs::path file) : file_(std::move(file)) {}
+    TPrinterChoice Choose(const TForm*, int&) override { return TPrinterChoice::Chosen; }
+    TPrinterChoice ChooseNamed(const std::string&) override { return TPrinterChoice::Chosen; }
+    std::string PrinterName() override { return "bench"; }
+    sheets::PaperFacts Paper() override { return kPaper; }
+    std::unique_ptr<IPageJob> StartJob(const TPageJobSettings& settings, std::string&) override {
+        return std::make_unique<Job>(file_, settings);
+    }
+
+private:
+    class Job : public IPageJob {
+    public:
+        Job(const fs::path& file, const TPageJobSettings& settings) : pdf_(file, settings.Images) {}
+        render::RenderBackend* BeginPage(const sheets::PageSize& size) override { return pdf_.BeginPage(size); }
+        bool EndPage() override { return pdf_.EndPage(); }
+        bool Finish(std::string& error) override { return pdf_.Close(error); }
+        void Abort() override {}
+
+    private:
+        render::PdfDocument pdf_;
+    };
+    fs::path file_;
+};
+
+class QuietObserver : public IRunObserver {
+public:
+    void Status(std::string_view) override {}
+    void Progress(int, int, const std::string&) override {}
+    bool StopAsked() override { return false; }
+    void Serve() override {}
+    void SheetEnded(const TRunLogEntry& entry) override { sent += entry.Outcome == TSheetOutcome::Sent; }
+    int sent = 0;
+};
+
+void BM_DirectJob(benchmark::State& state) {
+    TJwwData d;
+    if (!d.LoadFromFile(scratch->drawing, Extracting())) state.SkipWithError("load failed");
+    const sheets::SheetSet set = sheets::MakeSheetSet(d, kPaper);
+    TPrintRequest request;
+    request.Way = TPrintWay::Direct;
+    request.Drawing = &d;
+    for (const auto& sheet : set.scan.sheets) {
+        request.Chosen.push_back(static_cast<int>(request.Sheets.size()));
+        request.Sheets.push_back(sheet.Line());
+    }
+    PdfJobPrinter printer(scratch->root / "job.pdf");
+    for (auto _ : state) {
+        TDirectSheetPrinter sheets({printer, nullptr, 1});
+        if (sheets.Prepare()) state.SkipWithError("refused");
+        QuietObserver observer;
+        RunPrint(request, sheets, observer);
+        if (observer.sent != kSheets) state.SkipWithError("not every sheet was sent");
+    }
+}
+
 // ---- drawings that were once slow, of a shape each -------------------------------------
 //
 // Built in memory, drawn and checked as `mulsheet preview` and `check` do.
@@ -770,6 +833,7 @@ MULSHEET_BENCHMARK(BM_DrawPng);
 MULSHEET_BENCHMARK(BM_OverviewPng);
 MULSHEET_BENCHMARK(BM_Check);
 MULSHEET_BENCHMARK(BM_Export);
+MULSHEET_BENCHMARK(BM_DirectJob);
 #define MULSHEET_SHAPE(kind, shape)              \
     BENCHMARK_CAPTURE(kind, shape, Shape::shape) \
         ->Unit(benchmark::kMillisecond)          \
@@ -887,6 +951,11 @@ int main(int argc, char** argv) {
         std::printf("        overview / load  %5.2f  (target <= 2)  %s\n", png, Verdict(png <= 2.0));
         std::printf("        check / load     %5.2f  (target <= 1)  %s\n", check, Verdict(check <= 1.0));
         std::printf("        export / load    %5.2f  (target <= 3)  %s\n", pdf, Verdict(pdf <= 3.0));
+        if (t.count("BM_DirectJob")) {
+            const double job = t.at("BM_DirectJob") / load;
+            std::printf("        direct job of %d sheets %.1f ms, / load  %5.2f  (target <= 3)  %s\n", kSheets,
+                        t.at("BM_DirectJob") * 1e3, job, Verdict(job <= 3.0));
+        }
     }
     const double loadRatio = static_cast<double>(large.loadPeak) / fileSize;
     const double saveRatio = static_cast<double>(large.model + large.savePeak) / fileSize;

@@ -29,9 +29,14 @@ void DrawPage(const PageRun& run, const sheets::PageSize& size, PagesDone& done,
 
 PagesDone DrawSheetPages(const DisplayList& list, const std::vector<sheets::SheetFrame>& frames,
                          const std::vector<size_t>& chosen, const PageRun& run) {
-    PagesDone done;
     // Each page looks only at the items near its sheet.
-    const ItemIndex index(list);
+    return DrawSheetPages(list, ItemIndex(list), frames, chosen, run);
+}
+
+PagesDone DrawSheetPages(const DisplayList& list, const ItemIndex& index,
+                         const std::vector<sheets::SheetFrame>& frames, const std::vector<size_t>& chosen,
+                         const PageRun& run) {
+    PagesDone done;
     double reach = 0.0;
     for (size_t n = 0; n < chosen.size() && !done.stopped; ++n) {
         if (!GoOn(run, static_cast<double>(n) / chosen.size())) {

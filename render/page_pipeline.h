@@ -10,6 +10,7 @@
 
 #include "render/build.h"
 #include "render/display_list.h"
+#include "render/item_index.h"
 #include "render/page_sink.h"
 #include "sheets/sheet_frame.h"
 
@@ -39,6 +40,11 @@ struct PagesDone {
 // area. Each page looks only at the items of `list` near its sheet.
 PagesDone DrawSheetPages(const DisplayList& list, const std::vector<sheets::SheetFrame>& frames,
                          const std::vector<size_t>& chosen, const PageRun& run);
+// The same with the list's index made by the caller, for a run that draws
+// its pages a call at a time (a print run, page by page).
+PagesDone DrawSheetPages(const DisplayList& list, const ItemIndex& index,
+                         const std::vector<sheets::SheetFrame>& frames, const std::vector<size_t>& chosen,
+                         const PageRun& run);
 
 // The one page of a drawing without sheets: all of it (`bounds`) fitted into
 // the paper's printable area (sheets::WholeDrawingPage). `list` is drawn
