@@ -37,6 +37,9 @@ TRadioButton::TRadioButton(TForm& form, std::string name, const TPlace& place, s
 }
 
 void TRadioButton::SetChecked(bool checked) {
+    if (checked_ == checked) return;
+    // Checked first, so that the others see it when they change.
+    checked_ = checked;
     auto clear = [](TRadioButton* b) {
         if (!b->checked_) return;
         b->checked_ = false;
@@ -46,9 +49,15 @@ void TRadioButton::SetChecked(bool checked) {
         for (TRadioButton* b = previous_; b; b = b->previous_) clear(b);
         for (TRadioButton* b = next_; b; b = b->next_) clear(b);
     }
-    if (checked_ == checked) return;
-    checked_ = checked;
     Changed();
+}
+
+bool TRadioButton::TabStop() const {
+    if (checked_) return true;
+    if (!FirstOfGroup()) return false;
+    for (const TRadioButton* b = next_; b; b = b->next_)
+        if (b->checked_) return false;
+    return true;
 }
 
 void TRadioButton::Click() {

@@ -176,6 +176,9 @@ public:
     // Checking one clears the others of its group.
     void SetChecked(bool checked);
     bool FirstOfGroup() const { return previous_ == nullptr; }
+    // Where the tab key enters the group: the chosen button, or the first
+    // while none is chosen.
+    bool TabStop() const;
     // Runs after the user chose this button (not after SetChecked).
     std::function<void()> OnClick;
     // A click as the user makes it: chooses the button, then OnClick;

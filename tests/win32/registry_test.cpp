@@ -52,7 +52,7 @@ TEST_F(Settings, WindowAndPrefixWrittenAtClose) {
     const auto file = std::filesystem::path(ExePath()).replace_extension(".dat");
     // A file of today's nine lines: its size is the user's, kept as it is
     // (an older file's would grow to make room for the preview).
-    std::ofstream(file, std::ios::binary) << S("40\r\n30\r\n500\r\n400\r\nC:\\図面\\\r\nP \r\nS\r\n0\r\n120\r\n");
+    std::ofstream(file, std::ios::binary) << S("40\r\n30\r\n700\r\n400\r\nC:\\図面\\\r\nP \r\nS\r\n0\r\n120\r\n");
     LiveWindow w;
     w.Show();
     const auto scaled = [&](int v) { return MulDiv(v, w.backend.Dpi(), 96); };
@@ -60,14 +60,14 @@ TEST_F(Settings, WindowAndPrefixWrittenAtClose) {
     GetWindowRect(w.hwnd, &r);
     EXPECT_EQ(r.left, scaled(40));
     EXPECT_EQ(r.top, scaled(30));
-    EXPECT_EQ(r.right - r.left, scaled(500));
+    EXPECT_EQ(r.right - r.left, scaled(700));
     EXPECT_EQ(r.bottom - r.top, scaled(400));
     EXPECT_EQ(w.Text(w.form.PrefixEdit), L"P ");
     EXPECT_EQ(w.Text(w.form.SuffixEdit), L"S");
 
     // The user moves and sizes the window and types a new prefix; a
     // character without a Shift_JIS form is refused.
-    SetWindowPos(w.hwnd, nullptr, scaled(60), scaled(50), scaled(520), scaled(410), SWP_NOZORDER);
+    SetWindowPos(w.hwnd, nullptr, scaled(60), scaled(50), scaled(720), scaled(410), SWP_NOZORDER);
     w.Activate(w.form.PrefixEdit);
     SendMessageW(w[w.form.PrefixEdit], EM_SETSEL, 0, -1);
     PressKeys({'A'});
@@ -90,6 +90,8 @@ TEST_F(Settings, WindowAndPrefixWrittenAtClose) {
     std::ifstream in(file, std::ios::binary);
     const std::string written((std::istreambuf_iterator<char>(in)), {});
     // Line 10: the preview's share of the width beside the list, by default
-    // 509 thousandths.
-    EXPECT_EQ(written, S("60\r\n50\r\n520\r\n410\r\nC:\\図面\\\r\nabア\r\nS\r\n0\r\n120\r\n509\r\n"));
+    // 509 thousandths; line 11 the way of printing (0: through Jw_cad),
+    // line 12 the printer that writes PDF files.
+    EXPECT_EQ(written, S("60\r\n50\r\n720\r\n410\r\nC:\\図面\\\r\nabア\r\nS\r\n0\r\n120\r\n509\r\n0\r\n"
+                         "Microsoft Print to PDF\r\n"));
 }

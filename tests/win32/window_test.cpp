@@ -17,6 +17,9 @@ class Window : public Win32Fixture {};
 
 namespace {
 
+const wchar_t kWayHint[] =
+    L"Jw_cadで印刷：用紙ごとにJw_cadを起動して印刷します。直接印刷：Jw_cadを使わず、選んだ用紙を1つの印刷ジョブで"
+    L"プリンタへ送ります";
 const wchar_t kHint[] =
     L"図面ファイル選択後、印刷する項目を選択して［印刷開始］をクリックして下さい"
     L"（SHIFT/CTRLを押しながらマウスクリックで複数選択）";
@@ -233,9 +236,14 @@ TEST_F(Window, TooltipsCarryTheHint) {
     w.Show();
     HWND tips = w.backend.TooltipHandle();
     ASSERT_NE(tips, nullptr);
-    EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 2);
-    for (const TWidget* widget :
-         {static_cast<const TWidget*>(&w.form.SheetList), static_cast<const TWidget*>(&w.form.PrintButton)}) {
+    EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 4);
+    const std::pair<const TWidget*, std::wstring> hinted[] = {
+        {&w.form.SheetList, kHint},
+        {&w.form.PrintButton, kHint},
+        {&w.form.JwCadWayButton, kWayHint},
+        {&w.form.DirectWayButton, kWayHint},
+    };
+    for (const auto& [widget, hint] : hinted) {
         SCOPED_TRACE(widget->Name);
         HWND control = w[*widget];
         std::wstring text(1024, L'\0');
@@ -246,7 +254,7 @@ TEST_F(Window, TooltipsCarryTheHint) {
         tool.lpszText = text.data();
         SendMessageW(tips, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
         text.resize(wcslen(text.c_str()));
-        EXPECT_EQ(text, kHint);
+        EXPECT_EQ(text, hint);
     }
 }
 
@@ -254,8 +262,10 @@ TEST_F(Window, TabOrderAndTheTabKey) {
     LiveWindow w;
     w.Show();
     auto& f = w.form;
-    const TWidget* order[] = {&f.PrefixEdit,  &f.SuffixEdit,   &f.SelectAllButton, &f.SelectNoneButton, &f.PrintButton,
-                              &f.CloseButton, &f.InOrderCheck, &f.SheetList,       &f.FindingsList,     &f.OpenButton};
+    // The way's radio buttons are one stop: the chosen one.
+    const TWidget* order[] = {&f.PrefixEdit,    &f.SuffixEdit,     &f.SelectAllButton, &f.SelectNoneButton,
+                              &f.PrintButton,   &f.CloseButton,    &f.InOrderCheck,    &f.JwCadWayButton,
+                              &f.SavePdfButton, &f.SheetList,      &f.FindingsList,    &f.OpenButton};
     HWND at = w[f.OpenButton];
     for (const TWidget* next : order) {
         at = GetNextDlgTabItem(w.hwnd, at, FALSE);
@@ -270,6 +280,13 @@ TEST_F(Window, TabOrderAndTheTabKey) {
     EXPECT_TRUE(f.SuffixEdit.Focused());
     PressKeys({VK_SHIFT, VK_TAB});
     EXPECT_TRUE(w.PumpUntil([&] { return GetFocus() == w[f.PrefixEdit]; }, std::chrono::seconds(5)));
+
+    // With the other way chosen, the tab key stops at it instead; the arrow
+    // keys move within the group.
+    SendMessageW(w[f.DirectWayButton], BM_CLICK, 0, 0);
+    EXPECT_TRUE(f.DirectWayButton.Checked());
+    EXPECT_EQ(GetNextDlgTabItem(w.hwnd, w[f.InOrderCheck], FALSE), w[f.DirectWayButton]);
+    EXPECT_EQ(GetNextDlgTabItem(w.hwnd, w[f.PrintButton], FALSE), w[f.CloseButton]);
 }
 
 TEST_F(Window, PrinterFromCups) {

@@ -32,8 +32,8 @@ private:
 };
 
 // A radio button: the control checks itself and clears the others of its
-// group (the first of a group starts it, and is where the tab key enters it;
-// the arrow keys move within it).
+// group (the first of a group starts it; the tab key enters it at the chosen
+// button and the arrow keys move within it).
 class RadioButtonPeer : public Win32ControlPeer {
 public:
     explicit RadioButtonPeer(TRadioButton& button) : Win32ControlPeer(button), button_(button) {}
@@ -48,12 +48,14 @@ public:
 
 protected:
     ControlClass Class() const override {
-        const DWORD group = button_.FirstOfGroup() ? WS_GROUP | WS_TABSTOP : 0;
-        return {L"BUTTON", BS_AUTORADIOBUTTON | BS_NOTIFY | group, 0};
+        return {L"BUTTON", BS_AUTORADIOBUTTON | BS_NOTIFY | (button_.FirstOfGroup() ? WS_GROUP : 0), 0};
     }
     void Mirror() override {
         SetControlTextIfDifferent(hwnd_, SjisToWideLossy(button_.Caption()));
         SendMessageW(hwnd_, BM_SETCHECK, button_.Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+        const LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
+        const LONG_PTR wanted = button_.TabStop() ? style | WS_TABSTOP : style & ~LONG_PTR(WS_TABSTOP);
+        if (wanted != style) SetWindowLongPtrW(hwnd_, GWL_STYLE, wanted);
     }
 
 private:
