@@ -11,7 +11,7 @@ TWayTexts WayTexts(TPrintWay way) {
         case TPrintWay::Direct:
             return {Texts::ConfirmPrintDirect, Texts::PrintDoneDirect, Texts::PrintStoppedDirect, Texts::PrinterTried};
         case TPrintWay::PdfFile:
-            return {Texts::ConfirmPrintDirect, Texts::PdfSaved, Texts::PdfStopped, Texts::PrinterTried};
+            return {Texts::ConfirmSavePdf, Texts::PdfSaved, Texts::PdfStopped, Texts::PrinterTried};
     }
     return {Texts::ConfirmPrint, Texts::PrintDone, Texts::PrintStopped, Texts::JwCadTried};
 }

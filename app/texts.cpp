@@ -76,6 +76,7 @@ const std::string_view PrintStoppedDirect = "[ESC]印刷を中断しました。
 const std::string_view PrinterTried = "　プリンタ：";
 const std::string_view JobRefused = "[エラー] プリンタが印刷を受け付けませんでした：";
 const std::string_view PageNotDrawn = "[エラー] 用紙を描けませんでした：";
+const std::string_view ConfirmSavePdf = "PDFファイルに保存します。よろしいですか？";
 const std::string_view PdfSaved = "[完了] PDFファイルを保存しました";
 const std::string_view PdfStopped = "[ESC]PDFファイルの保存を中断しました";
 const std::string_view NoPdfPrinterBegin = "[エラー] PDFを作るプリンタ「";

@@ -80,6 +80,7 @@ extern const std::string_view PrinterTried;
 extern const std::string_view JobRefused;
 extern const std::string_view PageNotDrawn;
 extern const std::string_view DirectNotAvailable;
+extern const std::string_view ConfirmSavePdf;
 extern const std::string_view PdfSaved;
 extern const std::string_view PdfStopped;
 extern const std::string_view NoPdfPrinterBegin;

@@ -160,9 +160,10 @@ void MainWindow::PrintSheets(const TPrintRequest& request) {
     }
     // The question says how much will print and whether the check found
     // something, before the usual words. A PDF file's name was just chosen
-    // in its dialog: that was the question.
-    if (request.Way != TPrintWay::PdfFile &&
-        !Services.Dialogs.ConfirmYesNo(this, PrintQuestion(request, FindingsList.Count()))) {
+    // in its dialog, which was the question, unless the drawing was read
+    // in part: that is always said before anything prints.
+    const bool asked = request.Way != TPrintWay::PdfFile || (request.Loaded && !request.Loaded->ReadWhole);
+    if (asked && !Services.Dialogs.ConfirmYesNo(this, PrintQuestion(request, FindingsList.Count()))) {
         SetStatus(Texts::PrintCancelled);
         lastRunOutcome_ = TPrintOutcome::Cancelled;
         printer->Abandon();

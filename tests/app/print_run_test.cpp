@@ -656,6 +656,12 @@ TEST(PrintRun, ADrawingReadInPartIsSaidBeforePrinting) {
         asked.rfind("図面ファイルはエラー／欠落していましたが読み込みました。読めなかった部分は印刷されません。", 0),
         0u)
         << asked;
+    // A PDF file is asked about for this alone (its save dialog asks the rest).
+    TPrintRequest pdf = app.form.PrintRequest();
+    pdf.Way = TPrintWay::PdfFile;
+    const std::string question = U(PrintQuestion(pdf, 0));
+    EXPECT_EQ(question.rfind("図面ファイルはエラー／欠落していましたが読み込みました。", 0), 0u) << question;
+    EXPECT_TRUE(question.ends_with("PDFファイルに保存します。よろしいですか？")) << question;
 }
 
 TEST(PrintRun, TheQuestionSaysHowManyAndWhatTheCheckFound) {
