@@ -36,7 +36,10 @@ ItemIndex::ItemIndex(const DisplayList& list) : list_(list) {
 
     const double cells = std::clamp(static_cast<double>(shown.size()) / kItemsPerCell, 1.0, kMostGridCells);
     const double w = area_.Width(), h = area_.Height();
-    if (w > 0 && h > 0) {
+    // Items out at the float range's ends make an area without a finite
+    // size: one cell holds them all rather than a grid of no sense.
+    if (!std::isfinite(w) || !std::isfinite(h)) {
+    } else if (w > 0 && h > 0) {
         columns_ = static_cast<size_t>(std::clamp(std::round(std::sqrt(cells * w / h)), 1.0, cells));
         rows_ = static_cast<size_t>(std::clamp(std::round(cells / static_cast<double>(columns_)), 1.0, cells));
     } else if (w > 0) {

@@ -1,7 +1,8 @@
 // Fuzz target of the drawing drawn and checked: every input that loads (in
 // whole or in part) gets its display list, a replay of it, its bounds and
 // what shows of it found a piece at a time, its sheet list, the sheets'
-// frames and the check, whole and a piece at a time. Nothing may crash or
+// frames and the check, whole and a piece at a time, and the sheets as pages
+// through the page pipeline that every printer and the export use. Nothing may crash or
 // hang, what is found both ways must agree, and what comes out is bounded by
 // what went in.
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "render/build.h"
 #include "render/check.h"
 #include "render/frame_overlay.h"
+#include "render/page_pipeline.h"
 #include "render/replay.h"
 #include "sheets/sheet_frame.h"
 #include "sheets/sheet_line.h"
@@ -47,6 +49,21 @@ struct CountingBackend : render::RenderBackend {
     void DrawImageBox(const render::ImageBox&, std::string_view, const render::DeviceStyle&) override { ++calls; }
     void PushClip(const render::Box&) override { ++clips; }
     void PopClip() override { --clips; }
+};
+
+// A page sink that counts pages and what is drawn on them.
+struct CountingPages : render::PageSink {
+    CountingBackend backend;
+    size_t begun = 0, ended = 0;
+    render::RenderBackend* BeginPage(const sheets::PageSize& size) override {
+        if (!(size.widthMM > 0) || !(size.heightMM > 0)) Fault("a page without paper");
+        ++begun;
+        return &backend;
+    }
+    bool EndPage() override {
+        ++ended;
+        return true;
+    }
 };
 
 bool SameFindings(const std::vector<render::Finding>& a, const std::vector<render::Finding>& b) {
@@ -110,6 +127,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const auto overlay = render::BuildFrameOverlay(frames, keys, std::vector<bool>(frames.size(), true));
     if (overlay.items.size() > 3 * frames.size()) Fault("more overlay items than sheets allow");
+
+    // Every sheet as a page (at most a few dozen, for speed): one page each,
+    // clips paired, and no more drawn on all of them than each page's share
+    // of the list allows.
+    {
+        std::vector<size_t> chosen;
+        for (size_t i = 0; i < frames.size() && i < 32; ++i) chosen.push_back(i);
+        CountingPages pages;
+        const render::PagesDone done = render::DrawSheetPages(list, frames, chosen, {pages, {}, {}});
+        if (done.pages != chosen.size() || pages.begun != chosen.size() || pages.ended != pages.begun)
+            Fault("not one page per sheet");
+        if (pages.backend.clips != 0) Fault("clips of the pages not paired");
+        if (pages.backend.calls > chosen.size() * (list.items.size() + cut)) Fault("more drawn on the pages than allowed");
+    }
 
     const auto whole = render::CheckSheets({drawing, list, scan, frames});
     const auto pieces = render::CheckDrawing(drawing, scan, frames, options);

@@ -355,6 +355,27 @@ TEST(ItemIndex, SameAsLookingAtEveryItem) {
     }
 }
 
+// Items beyond the float range (a hostile file's coordinates) give the
+// index an area of no finite size: it still finds every item.
+TEST(ItemIndex, AnAreaOfNoFiniteSize) {
+    for (const float huge : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max()}) {
+        DisplayList list;
+        list.styles.push_back({});
+        for (const ItemBounds b :
+             {ItemBounds{-huge, -huge, huge, huge}, ItemBounds{0, 0, 1, 1}, ItemBounds{-huge, 0, -huge, 1}}) {
+            Item item;
+            item.bounds = b;
+            item.source = item.data = static_cast<uint32_t>(list.items.size());
+            list.paths.push_back({static_cast<uint32_t>(list.points.size()), 2, false});
+            list.points.push_back({b.x1, b.y1});
+            list.points.push_back({b.x2, b.y2});
+            list.items.push_back(item);
+        }
+        const ItemIndex index(list);
+        EXPECT_EQ(index.Meeting({0, 0, 2, 2}), (std::vector<uint32_t>{0, 1})) << huge;
+    }
+}
+
 // Texts as they print: the one code of the drawing's name or date replaced
 // (two codes stay as written), caret codes drawn in pieces that
 // together fill the text's run.
