@@ -217,4 +217,5 @@ private:
     std::vector<TSheetResult> lastRun_;
     std::set<std::string> lastRunFailedKeys_;
     TPrintOutcome lastRunOutcome_ = TPrintOutcome::NotRun;
+    TPrintWay lastRunWay_ = TPrintWay::JwCad;
 };

@@ -171,6 +171,7 @@ void MainWindow::PrintSheets(const TPrintRequest& request) {
     }
 
     printing_ = true;
+    lastRunWay_ = request.Way;
     lastRunFailures_ = 0;
     lastRun_.clear();
     lastRunFailedKeys_.clear();
@@ -197,5 +198,13 @@ std::string MainWindow::RunLogName() const {
 
 void MainWindow::ReprintFailedSheets() {
     if (printing_) return;
-    if (const auto retry = RetryRequest(PrintRequest(), lastRun_)) PrintSheets(*retry);
+    // The same way as the run it retries, whatever the buttons show now.
+    TPrintRequest base = PrintRequest();
+    base.Way = lastRunWay_;
+    const auto retry = RetryRequest(base, lastRun_);
+    if (!retry) return;
+    if (retry->Way != TPrintWay::PdfFile) return PrintSheets(*retry);
+    // A PDF file again: of these sheets alone, under a name asked anew.
+    ShowChosen(*retry);
+    SaveSelectedSheetsAsPdf();
 }

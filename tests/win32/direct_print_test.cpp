@@ -114,10 +114,10 @@ TEST_F(DirectPrint, TheSampleAsOneJob) {
 TEST_F(DirectPrint, EscapeDropsTheJob) {
     LiveWindow w;
     OpenSample(w);
-    StatusWatch status(w, [](const std::wstring& text) {
-        if (text.rfind(L"2/3 ", 0) == 0) KeyDown(VK_ESCAPE);
-    });
     {
+        StatusWatch status(w, [](const std::wstring& text) {
+            if (text.rfind(L"2/3 ", 0) == 0) KeyDown(VK_ESCAPE);
+        });
         BoxAnswerer enter(BoxAnswerer::kEnterKey);
         w.Click(w.form.PrintButton);
     }
@@ -127,6 +127,20 @@ TEST_F(DirectPrint, EscapeDropsTheJob) {
     EXPECT_TRUE(KeptJobs().empty()) << "a stopped job reached the printer";
     const std::string log = ReadAll(ExeFolder() / "Mulsheet.log");
     EXPECT_GE(Count(log, "中断"), 2u);
+
+    // The retry prints the stopped sheets the same way, though the buttons
+    // now show the Jw_cad way: one job of the three pages.
+    SendMessageW(w[w.form.JwCadWayButton], BM_CLICK, 0, 0);
+    ASSERT_TRUE(IsWindowEnabled(w[w.form.ReprintFailedButton]));
+    {
+        BoxAnswerer enter(BoxAnswerer::kEnterKey);
+        w.Click(w.form.ReprintFailedButton);
+        EXPECT_EQ(enter.Seen().size(), 2u);  // the print dialog, the question
+    }
+    EXPECT_EQ(w.Status(), kDone);
+    ASSERT_TRUE(PumpUntil([] { return !KeptJobs().empty(); }, std::chrono::seconds(30)));
+    w.PumpFor(std::chrono::milliseconds(500));
+    EXPECT_EQ(Count(ReadAll(KeptJobs().at(0)), "%%Page:"), 3u);
 }
 
 TEST_F(DirectPrint, ThePdfButton) {
