@@ -45,6 +45,25 @@ public:
     // Everything drawn until the matching PopClip is cut at the box.
     virtual void PushClip(const Box& box) = 0;
     virtual void PopClip() = 0;
+
+    // Stamps (display_list.h): the same items at many places, each place
+    // the others moved. A backend may keep what it drew of a stamp and
+    // paint it again; by default it keeps nothing, and Replay draws the
+    // stamp's items at every place itself, as it draws any item.
+    //
+    // Paints what is kept of stamp `id` moved by `offset` (device units,
+    // from where its items lie drawn without moving) and returns true;
+    // false when nothing is kept for that offset.
+    virtual bool DrawStamp(uint64_t /*id*/, Point /*offset*/) { return false; }
+    // Asked when DrawStamp could not: returns true when the backend keeps
+    // what is drawn from here to EndStamp as stamp `id` for `offset`, and
+    // sets `shift` to how far Replay moves the items for it (`offset`, or
+    // near it). `bounds`: what the items may ink, not moved. A DrawStamp
+    // for `offset` after EndStamp then paints it.
+    virtual bool BeginStamp(uint64_t /*id*/, Point /*offset*/, const Box& /*bounds*/, Point& /*shift*/) {
+        return false;
+    }
+    virtual void EndStamp() {}
 };
 
 }  // namespace render
