@@ -1,9 +1,11 @@
 // Fuzz target of the drawing drawn and checked: every input that loads (in
 // whole or in part) gets its display list, a replay of it, its bounds and
-// what shows of it found a piece at a time, its sheet list, the sheets'
-// frames and the check, whole and a piece at a time. Nothing may crash or
-// hang, what is found both ways must agree, and what comes out is bounded by
-// what went in.
+// what shows of it found a piece at a time, the same with stamps (replayed
+// by a backend that keeps them and by one that does not), its sheet list,
+// the sheets' frames and the check, whole and a piece at a time. Nothing may
+// crash or hang, what is found both ways must agree, and what comes out is
+// bounded by what went in.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,10 +35,14 @@ constexpr size_t kItemsPerEntity = 8;
     std::abort();
 }
 
-// Counts what a backend is asked to draw.
+// Counts what a backend is asked to draw; keeps stamps when `keeps`.
 struct CountingBackend : render::RenderBackend {
-    size_t calls = 0;
+    explicit CountingBackend(bool keepsStamps = false) : keeps(keepsStamps) {}
+    bool keeps;
+    size_t calls = 0, stamps = 0;
     int clips = 0;
+    bool making = false;
+    std::vector<uint64_t> kept;
     void StrokePolyline(std::span<const render::Point>, bool, const render::DeviceStyle&) override { ++calls; }
     void FillPolygon(std::span<const render::Point>, const render::DeviceStyle&) override { ++calls; }
     void StrokeEllipseArc(const render::EllipseArc&, const render::DeviceStyle&) override { ++calls; }
@@ -47,6 +53,20 @@ struct CountingBackend : render::RenderBackend {
     void DrawImageBox(const render::ImageBox&, std::string_view, const render::DeviceStyle&) override { ++calls; }
     void PushClip(const render::Box&) override { ++clips; }
     void PopClip() override { --clips; }
+    bool DrawStamp(uint64_t id, render::Point) override {
+        if (making) Fault("a stamp repeated while one is kept");
+        if (std::find(kept.begin(), kept.end(), id) == kept.end()) return false;
+        ++stamps;
+        return true;
+    }
+    bool BeginStamp(uint64_t id, render::Point offset, const render::Box&, render::Point& shift) override {
+        if (!keeps || making) return false;
+        making = true;
+        kept.push_back(id);
+        shift = offset;
+        return true;
+    }
+    void EndStamp() override { making = false; }
 };
 
 bool SameFindings(const std::vector<render::Finding>& a, const std::vector<render::Finding>& b) {
@@ -96,6 +116,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (shown.items.size() > list.items.size()) Fault("more items show than the list holds");
     for (const auto& item : shown.items)
         if (item.style >= shown.styles.size()) Fault("an item that shows refers past its styles");
+
+    // With stamps: a stamp and each pattern's items count against the
+    // block limit; replayed item by item or from what a backend keeps;
+    // measured and found a piece at a time as whole.
+    render::BuildOptions stamping = options;
+    stamping.stamps = true;
+    const render::DisplayList stamped = render::BuildDisplayList(drawing, stamping);
+    size_t patternItems = 0;
+    for (const auto& pattern : stamped.patterns) patternItems += pattern->list.items.size();
+    if (stamped.items.size() > entities * kItemsPerEntity + kMaxBlockItems || patternItems > kMaxBlockItems)
+        Fault("stamps pass the block limit");
+    for (const auto& item : stamped.items)
+        if (item.style >= stamped.styles.size() || item.source >= entities ||
+            (item.kind == render::ItemKind::Stamp &&
+             (item.data >= stamped.stamps.size() || stamped.stamps[item.data].pattern >= stamped.patterns.size())))
+            Fault("a stamped item refers past its list");
+    for (const bool keeps : {false, true}) {
+        CountingBackend stampBackend(keeps);
+        render::Replay(stamped, stampBackend, render::RasterView(stamped.bounds, 640, 480), replay);
+        if (stampBackend.clips != 0 || stampBackend.making) Fault("clips or stamps not paired");
+    }
+    bool stampedTruncated = false;
+    const render::Box stampedBounds = render::DrawingBounds(drawing, stamping, &stampedTruncated);
+    if (stampedTruncated != stamped.truncated || stampedBounds.x1 != stamped.bounds.x1 ||
+        stampedBounds.y2 != stamped.bounds.y2)
+        Fault("the stamped bounds measured a piece at a time are not the list's");
+    const render::DisplayList stampedShown =
+        render::BuildVisibleList(drawing, render::RasterView(stampedBounds, 640, 480), stamping);
+    if (stampedShown.items.size() > stamped.items.size()) Fault("more stamped items show than the list holds");
 
     const sheets::SheetScan scan = sheets::ScanSheets(drawing);
     if (scan.sheets.size() > drawing.Texts.size()) Fault("more sheets than texts");
