@@ -375,7 +375,7 @@ private:
 
     // Finds the tree entries of the drawing's shown placed blocks whose
     // definition gives many items and which share definition and linear
-    // part with another, and makes one pattern for each such pair. Made
+    // part with another, and makes one pattern for each such group. Made
     // before any item, in the drawing's order, and counted against the
     // block limit first, so that building forwards, backwards or a piece at
     // a time makes the same stamps. A pattern that would pass the limit is
