@@ -21,6 +21,15 @@ struct DeviceStyle {
     bool bold = false;         // texts: in the bold weight
 };
 
+// A stamp Replay offers a backend to keep.
+struct StampRequest {
+    uint64_t id = 0;
+    Point offset;       // device units, as for DrawStamp
+    Box bounds;         // what its items may ink, not moved
+    size_t items = 0;   // the items it draws
+    size_t places = 0;  // at how many places this replay shows it, this one among them
+};
+
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
@@ -56,13 +65,10 @@ public:
     // false when nothing is kept for that offset.
     virtual bool DrawStamp(uint64_t /*id*/, Point /*offset*/) { return false; }
     // Asked when DrawStamp could not: returns true when the backend keeps
-    // what is drawn from here to EndStamp as stamp `id` for `offset`, and
-    // sets `shift` to how far Replay moves the items for it (`offset`, or
-    // near it). `bounds`: what the items may ink, not moved. A DrawStamp
-    // for `offset` after EndStamp then paints it.
-    virtual bool BeginStamp(uint64_t /*id*/, Point /*offset*/, const Box& /*bounds*/, Point& /*shift*/) {
-        return false;
-    }
+    // what is drawn from here to EndStamp as the stamp, and sets `shift` to
+    // how far Replay moves the items for it (the stamp's offset, or near
+    // it). A DrawStamp for that offset after EndStamp then paints it.
+    virtual bool BeginStamp(const StampRequest& /*stamp*/, Point& /*shift*/) { return false; }
     virtual void EndStamp() {}
 };
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <numeric>
 #include <numbers>
+#include <unordered_map>
 
 #include "render/build.h"
 #include "render/text_codes.h"
@@ -84,6 +85,12 @@ public:
             std::reverse(shown.begin(), shown.end());
         }
         const size_t n = shown.size();
+        // Where each stamp shows, so that a backend knows whether keeping it pays.
+        for (const uint32_t i : shown) {
+            const Item& item = items[i];
+            if (item.kind == ItemKind::Stamp && DeviceBounds(item, StyleOf(item)).Meets(cull))
+                ++places_[&list_.PatternOf(item)];
+        }
         for (size_t k = 0; k < n; ++k) {
             if (options.progress && k % kProgressEvery == 0 && !options.progress(static_cast<double>(k) / n)) {
                 finished = false;
@@ -125,8 +132,9 @@ private:
         if (home.Width() <= v.Width() && home.Height() <= v.Height() && std::isfinite(offset.x) &&
             std::isfinite(offset.y)) {
             if (backend_.DrawStamp(pattern.id, offset)) return;
+            const StampRequest request{pattern.id, offset, home, parts.items.size(), places_[&pattern]};
             Point shift;
-            if (backend_.BeginStamp(pattern.id, offset, home, shift)) {
+            if (backend_.BeginStamp(request, shift)) {
                 for (const Item& part : parts.items) {
                     const DeviceStyle& partStyle = StyleOf(part);
                     Draw(parts, part, partStyle, PartBounds(parts, part, partStyle, {}, shift), {}, shift);
@@ -284,6 +292,7 @@ private:
     std::vector<Point> points_;
     Box safe_;
     DeviceStyle greek_;
+    std::unordered_map<const StampPattern*, size_t> places_;
 };
 
 }  // namespace

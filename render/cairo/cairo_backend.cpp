@@ -40,6 +40,10 @@ constexpr double kFarthestStamp = 1e9;
 // Room around a stamp's recording, as a share of its larger side: glyphs
 // may ink a little beyond their texts' boxes.
 constexpr double kStampRecordingMargin = 0.25;
+// A recording whose items times its places pass this writes its solid
+// straight lines as outlines: Cairo measures a recording's strokes again at
+// every place it is shown, some tenths of a microsecond a line.
+constexpr size_t kStrokedStampItems = size_t{1} << 17;
 
 void SetRgb(cairo_t* cr, uint32_t rgb) {
     cairo_set_source_rgb(cr, (rgb >> 16 & 0xFF) / 255.0, (rgb >> 8 & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
@@ -481,10 +485,14 @@ bool CairoBackend::DrawStamp(uint64_t id, Point offset) {
     return true;
 }
 
-bool CairoBackend::BeginStamp(uint64_t id, Point offset, const Box& bounds, Point& shift) {
+bool CairoBackend::BeginStamp(const StampRequest& stamp, Point& shift) {
+    const Box& bounds = stamp.bounds;
+    const Point offset = stamp.offset;
     StampKey key;
     Point whole;
-    if (outer_ || bounds.Empty() || !StampPlace(id, offset, key, whole) || stamps_.count(key)) return false;
+    // A stamp shown at one place only is drawn there as it is.
+    if (stamp.places < 2 || outer_ || bounds.Empty() || !StampPlace(stamp.id, offset, key, whole) || stamps_.count(key))
+        return false;
     KeptStamp kept;
     kept.whole = whole;
     cairo_t* cr = nullptr;
@@ -519,7 +527,7 @@ bool CairoBackend::BeginStamp(uint64_t id, Point offset, const Box& bounds, Poin
     Prepare(cr);
     outer_ = cr_;
     outerClips_ = std::move(clips_);
-    outlines_ = !raster_;
+    outlines_ = !raster_ && stamp.items * stamp.places > kStrokedStampItems;
     cr_ = cr;
     clips_.clear();
     if (raster_)

@@ -6,15 +6,16 @@
 // painter's order holds. Fonts come through fontconfig
 // (font_table.h chooses the family), texts stay text in PDF and SVG.
 //
-// Stamps are kept: on pixels as a small picture of the stamp drawn at each
-// quarter-pixel phase it is asked at, painted at whole pixels (a place is
-// off by an eighth of a pixel at most); in a PDF or SVG as one recording
-// that the file holds once (a form) and shows at every place. Cairo (1.16)
-// measures every stroke of such a recording again at each place it is
-// shown, which for a block of a thousand lines placed thousands of times
-// takes seconds, but takes a fill's extents as they are: in a recording,
-// solid straight lines are written as the outlines of their strokes (round
-// ends and joins, as stroked), filled.
+// Stamps shown at two places or more are kept: on pixels as a small picture
+// of the stamp drawn at each quarter-pixel phase it is asked at, painted at
+// whole pixels (a place is off by an eighth of a pixel at most); in a PDF or
+// SVG as one recording that the file holds once (a form) and shows at every
+// place. Cairo (1.16) measures every stroke of such a recording again at
+// each place it is shown, which for a block of a thousand lines placed
+// thousands of times takes seconds, but takes a fill's extents as they
+// are: where a stamp's items times its places are many, its solid straight
+// lines are recorded as the outlines of their strokes (round ends and
+// joins, as stroked), filled.
 #pragma once
 
 #include <cairo.h>
@@ -57,7 +58,7 @@ public:
     void PushClip(const Box& box) override;
     void PopClip() override;
     bool DrawStamp(uint64_t id, Point offset) override;
-    bool BeginStamp(uint64_t id, Point offset, const Box& bounds, Point& shift) override;
+    bool BeginStamp(const StampRequest& stamp, Point& shift) override;
     void EndStamp() override;
 
     // Draws what is still pending.

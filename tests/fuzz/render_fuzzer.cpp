@@ -59,11 +59,12 @@ struct CountingBackend : render::RenderBackend {
         ++stamps;
         return true;
     }
-    bool BeginStamp(uint64_t id, render::Point offset, const render::Box&, render::Point& shift) override {
+    bool BeginStamp(const render::StampRequest& stamp, render::Point& shift) override {
         if (!keeps || making) return false;
+        if (stamp.places == 0 || stamp.items == 0) Fault("a stamp offered that shows nowhere or draws nothing");
         making = true;
-        kept.push_back(id);
-        shift = offset;
+        kept.push_back(stamp.id);
+        shift = stamp.offset;
         return true;
     }
     void EndStamp() override { making = false; }

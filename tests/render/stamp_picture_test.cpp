@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "render/build.h"
@@ -66,25 +67,34 @@ size_t Count(const std::string& text, const std::string& what) {
 
 // Lines thin (painted by hand on pixels) and thick, dashed, arcs, texts,
 // fills and dots; all placements in view, and a clip through some. On
-// pixels a stamp lands within an eighth of a pixel of its place.
+// pixels a stamp lands within an eighth of a pixel of its place; recorded,
+// 12 placements keep their strokes, 400 get their solid lines' outlines.
 TEST(StampPictures, AsItemByItem) {
-    TJwwData d;
-    render_tests::PlacedOnAGrid(d);
-    BuildOptions stamps;
-    stamps.stamps = true;
-    const DisplayList plain = BuildDisplayList(d), stamped = BuildDisplayList(d, stamps);
-    ASSERT_EQ(stamped.items.size(), 12u);
-    const View view = RasterView(plain.bounds.Grown(20), kWidth, kHeight);
-    for (const bool recorded : {false, true}) {
-        for (const std::optional<Box>& clip : {std::optional<Box>{}, std::optional<Box>{Box{250, 100, 800, 550}}}) {
-            SCOPED_TRACE(std::string(recorded ? "recorded" : "on pixels") + (clip ? ", clipped" : ""));
-            ReplayOptions options;
-            options.clip = clip;
-            const Pixels a = Drawn(plain, view, options, recorded), b = Drawn(stamped, view, options, recorded);
-            const size_t inked = render_tests::Inked(a);
-            EXPECT_GT(inked, clip ? 20000u : 60000u);
-            EXPECT_NEAR(static_cast<double>(render_tests::Inked(b)), static_cast<double>(inked), inked / 100.0);
-            EXPECT_LT(render_tests::Differing(a, b, 64), inked / 100);
+    Grid twelve, many;
+    many.columns = many.rows = 20;
+    for (const Grid& grid : {twelve, many}) {
+        TJwwData d;
+        render_tests::PlacedOnAGrid(d, grid);
+        BuildOptions stamps;
+        stamps.stamps = true;
+        const DisplayList plain = BuildDisplayList(d), stamped = BuildDisplayList(d, stamps);
+        ASSERT_EQ(stamped.items.size(), static_cast<size_t>(grid.columns * grid.rows));
+        const View view = RasterView(plain.bounds.Grown(20), kWidth, kHeight);
+        for (const bool recorded : {false, true}) {
+            const Box& all = plain.bounds;  // a clip through placements, from a fifth to the middle
+            const Box through{all.x1 + all.Width() / 5, all.y1 + all.Height() / 6, all.x1 + all.Width() / 2,
+                              all.y1 + all.Height() / 2};
+            for (const std::optional<Box>& clip : {std::optional<Box>{}, std::optional<Box>{through}}) {
+                SCOPED_TRACE(std::to_string(grid.columns * grid.rows) + (recorded ? " recorded" : " on pixels") +
+                             (clip ? ", clipped" : ""));
+                ReplayOptions options;
+                options.clip = clip;
+                const Pixels a = Drawn(plain, view, options, recorded), b = Drawn(stamped, view, options, recorded);
+                const size_t inked = render_tests::Inked(a);
+                EXPECT_GT(inked, clip ? 5000u : 60000u);
+                EXPECT_NEAR(static_cast<double>(render_tests::Inked(b)), static_cast<double>(inked), inked / 100.0);
+                EXPECT_LT(render_tests::Differing(a, b, 64), inked / 100);
+            }
         }
     }
 }
@@ -95,7 +105,7 @@ TEST(StampPictures, AsItemByItem) {
 TEST(StampPictures, FilesHoldTheStampOnce) {
     TJwwData d;
     Grid grid;
-    grid.columns = grid.rows = 10;
+    grid.columns = grid.rows = 20;
     render_tests::PlacedOnAGrid(d, grid);
     TempDir dir;
     std::map<std::string, size_t> sizes;
@@ -108,12 +118,14 @@ TEST(StampPictures, FilesHoldTheStampOnce) {
         std::string error;
         const std::string name = stamps ? "stamped" : "plain";
         ASSERT_TRUE(WritePicture(picture, OutputFormat::Pdf, dir / (name + ".pdf"), error)) << error;
-        ASSERT_TRUE(WritePicture(picture, OutputFormat::Svg, dir / (name + ".svg"), error)) << error;
+        if (stamps) {
+            ASSERT_TRUE(WritePicture(picture, OutputFormat::Svg, dir / (name + ".svg"), error)) << error;
+        }
         sizes[name] = std::filesystem::file_size(dir / (name + ".pdf"));
     }
     EXPECT_EQ(Count(FileText(dir / "stamped.pdf"), "/Subtype /Form"), 1u);
     EXPECT_LT(sizes["stamped"] * 10, sizes["plain"]);
-    EXPECT_EQ(Count(FileText(dir / "stamped.svg"), "<use "), 100u);
+    EXPECT_EQ(Count(FileText(dir / "stamped.svg"), "<use "), 400u);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ public:
     std::vector<std::string> log;
     std::map<uint64_t, size_t> kept;  // items drawn into each stamp
     std::vector<std::pair<uint64_t, Point>> repeated;
+    std::vector<size_t> places;  // as each stamp was offered
 
     void StrokePolyline(std::span<const Point> pts, bool closed, const DeviceStyle& s) override {
         std::string line = closed ? "polygon" : "polyline";
@@ -66,11 +67,12 @@ public:
         repeated.emplace_back(id, offset);
         return true;
     }
-    bool BeginStamp(uint64_t id, Point offset, const Box&, Point& shift) override {
+    bool BeginStamp(const StampRequest& stamp, Point& shift) override {
+        places.push_back(stamp.places);
         if (!keeps_) return false;
-        making_ = id;
-        kept[id] = 0;
-        shift = offset;
+        making_ = stamp.id;
+        kept[stamp.id] = 0;
+        shift = stamp.offset;
         return true;
     }
     void EndStamp() override { making_.reset(); }
@@ -136,9 +138,9 @@ TEST(Stamps, DrawnItemByItemAsWithout) {
     }
 }
 
-// A backend that keeps stamps is asked to keep the pattern once and to
-// repeat it at every placement; a stack of placements on one spot repeats
-// once.
+// A backend that keeps stamps is asked to keep the pattern once, told at
+// how many places it shows, and to repeat it at every placement; a stack of
+// placements on one spot shows once.
 TEST(Stamps, KeptOnceAndRepeated) {
     for (const double step : {300.0, 0.0}) {
         SCOPED_TRACE(step);
@@ -153,6 +155,7 @@ TEST(Stamps, KeptOnceAndRepeated) {
         ASSERT_EQ(keeper.kept.size(), 1u);
         EXPECT_EQ(keeper.kept.begin()->second, stamped.patterns[0]->list.items.size());
         EXPECT_EQ(keeper.repeated.size(), step > 0 ? 12u : 1u);
+        EXPECT_EQ(keeper.places, std::vector<size_t>{step > 0 ? 12u : 1u});
         EXPECT_TRUE(keeper.log.empty());
         // Moved by the placements' offsets on the device.
         const Point first = keeper.repeated.front().second, second = keeper.repeated.back().second;
