@@ -24,13 +24,14 @@ struct BuildOptions {
     // drawn as it prints; without, every text is drawn as written.
     std::optional<PrintFacts> print;
     // A definition of many items placed several times with the same turn,
-    // scale and shear is expanded once, as a stamp pattern, and each such
-    // placement becomes one Stamp item (display_list.h): a drawing whose
-    // block is placed thousands of times is drawn from a list of thousands
-    // of items, not millions, and a backend may draw the pattern once and
-    // repeat it. Within the block limit a stamp counts one item (and each
-    // pattern its items, once). For pictures: the check wants every item
-    // on its own and builds without.
+    // scale and shear (at any depth of the block tree: a row of tiles gives
+    // stamps of the tile) is expanded once, as a stamp pattern, and each
+    // such placement becomes one Stamp item (display_list.h): a drawing
+    // whose block is placed thousands of times is drawn from a list of
+    // thousands of items, not millions, and a backend may draw the pattern
+    // once and repeat it. Within the block limit a stamp counts one item
+    // (and each pattern its items, once). For pictures; the check and the
+    // window's pane build without, every item counted against the limit.
     bool stamps = false;
 };
 
