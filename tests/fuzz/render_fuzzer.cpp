@@ -79,6 +79,40 @@ bool SameFindings(const std::vector<render::Finding>& a, const std::vector<rende
     return true;
 }
 
+// With stamps: a stamp and each pattern's items count against the block
+// limit; replayed item by item and from what a backend keeps; measured and
+// found a piece at a time as whole. Without a pattern the list is the one
+// already looked at.
+void Stamped(const TJwwData& drawing, const render::BuildOptions& options) {
+    render::BuildOptions stamping = options;
+    stamping.stamps = true;
+    const render::DisplayList stamped = render::BuildDisplayList(drawing, stamping);
+    const size_t entities = drawing.EntityOrder.size();
+    size_t patternItems = 0;
+    for (const auto& pattern : stamped.patterns) patternItems += pattern->list.items.size();
+    if (stamped.items.size() > entities * kItemsPerEntity + kMaxBlockItems || patternItems > kMaxBlockItems)
+        Fault("stamps pass the block limit");
+    for (const auto& item : stamped.items)
+        if (item.style >= stamped.styles.size() || item.source >= entities ||
+            (item.kind == render::ItemKind::Stamp &&
+             (item.data >= stamped.stamps.size() || stamped.stamps[item.data].pattern >= stamped.patterns.size())))
+            Fault("a stamped item refers past its list");
+    if (stamped.patterns.empty()) return;
+    render::ReplayOptions replay;
+    replay.clip = stamped.bounds;
+    for (const bool keeps : {false, true}) {
+        CountingBackend backend(keeps);
+        render::Replay(stamped, backend, render::RasterView(stamped.bounds, 640, 480), replay);
+        if (backend.clips != 0 || backend.making) Fault("clips or stamps not paired");
+    }
+    bool truncated = false;
+    const render::Box bounds = render::DrawingBounds(drawing, stamping, &truncated);
+    if (truncated != stamped.truncated || bounds.x1 != stamped.bounds.x1 || bounds.y2 != stamped.bounds.y2)
+        Fault("the stamped bounds measured a piece at a time are not the list's");
+    const render::DisplayList shown = render::BuildVisibleList(drawing, render::RasterView(bounds, 640, 480), stamping);
+    if (shown.items.size() > stamped.items.size()) Fault("more stamped items show than the list holds");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -118,34 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& item : shown.items)
         if (item.style >= shown.styles.size()) Fault("an item that shows refers past its styles");
 
-    // With stamps: a stamp and each pattern's items count against the
-    // block limit; replayed item by item or from what a backend keeps;
-    // measured and found a piece at a time as whole.
-    render::BuildOptions stamping = options;
-    stamping.stamps = true;
-    const render::DisplayList stamped = render::BuildDisplayList(drawing, stamping);
-    size_t patternItems = 0;
-    for (const auto& pattern : stamped.patterns) patternItems += pattern->list.items.size();
-    if (stamped.items.size() > entities * kItemsPerEntity + kMaxBlockItems || patternItems > kMaxBlockItems)
-        Fault("stamps pass the block limit");
-    for (const auto& item : stamped.items)
-        if (item.style >= stamped.styles.size() || item.source >= entities ||
-            (item.kind == render::ItemKind::Stamp &&
-             (item.data >= stamped.stamps.size() || stamped.stamps[item.data].pattern >= stamped.patterns.size())))
-            Fault("a stamped item refers past its list");
-    for (const bool keeps : {false, true}) {
-        CountingBackend stampBackend(keeps);
-        render::Replay(stamped, stampBackend, render::RasterView(stamped.bounds, 640, 480), replay);
-        if (stampBackend.clips != 0 || stampBackend.making) Fault("clips or stamps not paired");
-    }
-    bool stampedTruncated = false;
-    const render::Box stampedBounds = render::DrawingBounds(drawing, stamping, &stampedTruncated);
-    if (stampedTruncated != stamped.truncated || stampedBounds.x1 != stamped.bounds.x1 ||
-        stampedBounds.y2 != stamped.bounds.y2)
-        Fault("the stamped bounds measured a piece at a time are not the list's");
-    const render::DisplayList stampedShown =
-        render::BuildVisibleList(drawing, render::RasterView(stampedBounds, 640, 480), stamping);
-    if (stampedShown.items.size() > stamped.items.size()) Fault("more stamped items show than the list holds");
+    Stamped(drawing, options);
 
     const sheets::SheetScan scan = sheets::ScanSheets(drawing);
     if (scan.sheets.size() > drawing.Texts.size()) Fault("more sheets than texts");
