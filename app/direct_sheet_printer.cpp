@@ -40,8 +40,10 @@ void TDirectSheetPrinter::Begin(const TPrintRequest& request) {
     paper_ = place_.Printer.Paper();
     const TJwwData* drawing = request.Drawing;
     // Texts drawn as they print: the codes of the drawing's name and date
-    // replaced, as in the preview and the export.
+    // replaced, as in the preview and the export; a block placed many times
+    // drawn once and repeated, as the export draws it.
     render::BuildOptions options;
+    options.stamps = true;
     std::string title;
     if (request.Loaded) {
         title = ExtractFileName(request.Loaded->Path);

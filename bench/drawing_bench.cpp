@@ -741,7 +741,8 @@ void ReportHeap(benchmark::State& state, int64_t before) {
 }
 
 // As `mulsheet preview FILE -o OUT.png`: the drawing's bounds, its sheets
-// with a flag each for an overlap, and what shows drawn under the frames.
+// with a flag each for an overlap, and what shows drawn under the frames
+// (a block placed many times drawn once and repeated).
 void BM_PreviewShape(benchmark::State& state, Shape shape) {
     TJwwData d;
     MakeShape(d, shape);
@@ -753,7 +754,8 @@ void BM_PreviewShape(benchmark::State& state, Shape shape) {
         for (const auto& sheet : set.scan.sheets) keys.push_back(sheet.key);
         const render::DisplayList overlay = render::BuildFrameOverlay(set.frames, keys, warn);
         render::Picture picture;
-        picture.area = render::DrawingBounds(d);
+        picture.build.stamps = true;
+        picture.area = render::DrawingBounds(d, picture.build);
         picture.area.Include(overlay.bounds);
         picture.drawing = &d;
         picture.lists = {&overlay};
@@ -778,8 +780,8 @@ void BM_CheckShape(benchmark::State& state, Shape shape) {
 }
 
 // What shows of a drawing whose blocks expand past the block limit, found a
-// piece at a time (the preview's search without the drawing of it, which
-// here is Cairo's stroking of four million visible lines).
+// piece at a time, every placement item by item (built without stamps, as
+// for the window's pane): four million visible lines.
 void BM_VisibleShape(benchmark::State& state, Shape shape) {
     TJwwData d;
     MakeShape(d, shape);
@@ -846,6 +848,7 @@ MULSHEET_SHAPE(BM_CheckShape, MarksAtOnePoint);
 MULSHEET_SHAPE(BM_CheckShape, MarksInAColumn);
 MULSHEET_SHAPE(BM_PreviewShape, StackedSolids);
 MULSHEET_SHAPE(BM_PreviewShape, LongLines);
+MULSHEET_SHAPE(BM_PreviewShape, Blocks);
 MULSHEET_SHAPE(BM_VisibleShape, Blocks);
 MULSHEET_BENCHMARK(BM_FreshHeap);
 MULSHEET_BENCHMARK(BM_LoadReusedHeap);

@@ -60,6 +60,8 @@ int RunExport(const std::vector<std::string>& args) {
 
     const ImageFolderScope images(std::nullopt);
     DrawingSheets d = LoadDrawingSheets(parsed.Positional[0], printer, images, /*withList=*/false);
+    // A block placed many times is drawn once, a form in the PDF.
+    d.build.stamps = true;
     const sheets::SheetSet& set = d.sheets;
     // Pages of sheets draw from the whole list; a drawing without sheets
     // goes on one page, of which only what shows is built.

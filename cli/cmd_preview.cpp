@@ -46,7 +46,9 @@ int RunPreview(const std::vector<std::string>& args) {
 
     const ImageFolderScope images(std::nullopt);
     // The drawing is not held as a whole list: only what shows is built.
-    const DrawingSheets d = LoadDrawingSheets(parsed.Positional[0], printer, images, /*withList=*/false);
+    DrawingSheets d = LoadDrawingSheets(parsed.Positional[0], printer, images, /*withList=*/false);
+    // A block placed many times is drawn once and repeated.
+    d.build.stamps = true;
     bool truncated = false;
     const render::Box bounds = render::DrawingBounds(*d.drawing, d.build, &truncated);
     if (truncated) WarnBlocksLeftOut(parsed.Positional[0]);

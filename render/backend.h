@@ -21,6 +21,15 @@ struct DeviceStyle {
     bool bold = false;         // texts: in the bold weight
 };
 
+// A stamp Replay offers a backend to keep.
+struct StampRequest {
+    uint64_t id = 0;
+    Point offset;       // device units, as for DrawStamp
+    Box bounds;         // what its items may ink, not moved
+    size_t items = 0;   // the items it draws
+    size_t places = 0;  // at how many places this replay shows it, this one among them
+};
+
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
@@ -45,6 +54,22 @@ public:
     // Everything drawn until the matching PopClip is cut at the box.
     virtual void PushClip(const Box& box) = 0;
     virtual void PopClip() = 0;
+
+    // Stamps (display_list.h): the same items at many places, each place
+    // the others moved. A backend may keep what it drew of a stamp and
+    // paint it again; by default it keeps nothing, and Replay draws the
+    // stamp's items at every place itself, as it draws any item.
+    //
+    // Paints what is kept of stamp `id` moved by `offset` (device units,
+    // from where its items lie drawn without moving) and returns true;
+    // false when nothing is kept for that offset.
+    virtual bool DrawStamp(uint64_t /*id*/, Point /*offset*/) { return false; }
+    // Asked when DrawStamp could not: returns true when the backend keeps
+    // what is drawn from here to EndStamp as the stamp, and sets `shift` to
+    // how far Replay moves the items for it (the stamp's offset, or near
+    // it). A DrawStamp for that offset after EndStamp then paints it.
+    virtual bool BeginStamp(const StampRequest& /*stamp*/, Point& /*shift*/) { return false; }
+    virtual void EndStamp() {}
 };
 
 }  // namespace render

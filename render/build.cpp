@@ -2,12 +2,17 @@
 // final place, with its resolved style.
 #include "render/build.h"
 
+#include <array>
+#include <atomic>
+#include <bit>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <optional>
 
 #include "drawing/jwwunit.h"
 #include "render/image_reference.h"
+#include "render/same_items.h"
 #include "render/style_table.h"
 
 namespace render {
@@ -41,6 +46,15 @@ bool Finite(const Box& b) {
 
 double Length(Point v) { return std::hypot(v.x, v.y); }
 
+// The most items a definition's own entities can become (a dimension at most
+// eight, anything else one).
+size_t MostItems(const TEntJwwBlockDef& def) { return def.EntityOrder.size() + 7 * def.Dimensions.size(); }
+
+uint64_t NextPatternId() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+
 // A parallelogram's box.
 Box ParallelogramBounds(Point origin, Point u, Point v) {
     Box b;
@@ -63,6 +77,8 @@ public:
              size_t last = SIZE_MAX) {
         const auto& order = d_.EntityOrder;
         GroupTreeByRoot();
+        MakePatterns();
+        blockItems_ = patternItems_;
         if (!piece) Reserve();
         piece_ = piece;
         pieceItems_ = pieceItems;
@@ -77,6 +93,7 @@ public:
         }
         list_.styles = styles_.TakeStyles();
         if (list_.styles.empty()) list_.styles.push_back({});
+        list_.patterns = std::move(patterns_);
     }
 
     // Where building forwards first refuses an item past the block limit;
@@ -98,6 +115,7 @@ public:
                       const std::optional<BlockCut>& cut) {
         const auto& order = d_.EntityOrder;
         GroupTreeByRoot();
+        MakePatterns();
         std::vector<Unit> units;  // last first
         size_t estimate = 0;
         auto handOver = [&] {
@@ -113,6 +131,7 @@ public:
             estimate += item.Kind == KindDimension ? 8 : 1;
             return estimate < pieceItems || handOver();
         };
+        const TEntJwwOrderItem oneItem{KindLine, 0};  // what a stamp adds
         for (size_t i = order.size(); i-- > 0;) {
             size_t insert = 0;
             if (!PlacesBlock(order[i], insert)) {
@@ -128,13 +147,14 @@ public:
             for (uint32_t n = rootStart_[insert + 1]; n-- > rootStart_[insert];) {
                 const auto* def = Definition(n);
                 if (!def) continue;
-                size_t end = def->EntityOrder.size();
+                const bool stamp = StampOf(n) != nullptr;  // one unit, the whole entry
+                size_t end = stamp ? 1 : def->EntityOrder.size();
                 if (cut && i == cut->entity) {
                     if (n > cut->entry) continue;
                     if (n == cut->entry) end = std::min(end, cut->unit + 1);
                 }
                 for (size_t u = end; u-- > 0;)
-                    if (!add({i, n, u}, def->EntityOrder[u])) return;
+                    if (!add({i, n, u}, stamp ? oneItem : def->EntityOrder[u])) return;
             }
         }
         if (!units.empty()) handOver();
@@ -161,6 +181,12 @@ private:
         const bool atCut = cut && u.entity == cut->entity && u.entry == cut->entry && u.unit == cut->unit;
         blockItems_ = 0;
         blockLimit_ = atCut ? cut->items : SIZE_MAX;
+        if (StampOf(u.entry)) {
+            inBlock_ = true;
+            PlaceStamp(u.entry);
+            inBlock_ = false;
+            return;
+        }
         inBlock_ = true;
         map_ = Affine{entry.M11, entry.M21, entry.M12, entry.M22, entry.OriginX, entry.OriginY};
         Entity(d_.BlockDefs[entry.DefIndex], d_.BlockDefs[entry.DefIndex].EntityOrder[u.unit], /*topLevel=*/false);
@@ -233,6 +259,7 @@ private:
     void HandOver(const std::function<void(const DisplayList&)>& piece) {
         list_.styles = styles_.Styles();
         if (list_.styles.empty()) list_.styles.push_back({});
+        list_.patterns = patterns_;
         piece(list_);
         const bool truncated = list_.truncated;
         list_.items.clear();
@@ -242,6 +269,7 @@ private:
         list_.texts.clear();
         list_.marks.clear();
         list_.images.clear();
+        list_.stamps.clear();
         list_.pool.clear();
         list_.bounds = Box{};
         list_.truncated = truncated;
@@ -264,8 +292,13 @@ private:
         };
         auto total = ofList(d_, 1);
         size_t fromBlocks = 0;
-        for (const auto& entry : d_.BlockTree) {
+        for (size_t k = 0; k < d_.BlockTree.size(); ++k) {
+            const auto& entry = d_.BlockTree[k];
             if (entry.DefIndex < 0 || static_cast<size_t>(entry.DefIndex) >= d_.BlockDefs.size()) continue;
+            if (stampOf_[k] != 0) {
+                ++total.items;
+                continue;
+            }
             const auto n = ofList(d_.BlockDefs[entry.DefIndex], 1);
             if (fromBlocks + n.items > options_.maxBlockItems) break;
             fromBlocks += n.items;
@@ -307,6 +340,16 @@ private:
         for (uint32_t n = rootStart_[insert]; n < rootStart_[insert + 1] && !list_.truncated; ++n) {
             const auto* def = Definition(n);
             if (!def) continue;
+            if (StampOf(n)) {
+                entry_ = n;
+                unit_ = 0;
+                unitItems_ = 0;
+                inBlock_ = true;
+                PlaceStamp(n);
+                inBlock_ = false;
+                HandOverWhenFull();
+                continue;
+            }
             const auto& entry = d_.BlockTree[byRoot_[n]];
             for (size_t u = 0; u < def->EntityOrder.size() && !list_.truncated; ++u) {
                 entry_ = n;
@@ -322,44 +365,153 @@ private:
         }
     }
 
+    // ---- stamps ----
+
+    // The pattern a tree entry (by its place in byRoot_) is drawn from, if any.
+    const StampPattern* StampOf(uint32_t n) const {
+        const uint32_t p = stampOf_[byRoot_[n]];
+        return p ? patterns_[p - 1].get() : nullptr;
+    }
+
+    // Finds the tree entries of the drawing's shown placed blocks whose
+    // definition gives many items and which share definition and linear
+    // part with another, and makes one pattern for each such group. Made
+    // before any item, in the drawing's order, and counted against the
+    // block limit first, so that building forwards, backwards or a piece at
+    // a time makes the same stamps. A pattern that would pass the limit is
+    // not made: its entries expand item by item.
+    void MakePatterns() {
+        stampOf_.assign(d_.BlockTree.size(), 0);
+        patterns_.clear();
+        patternItems_ = 0;
+        if (!options_.stamps) return;
+        using Key = std::array<uint64_t, 5>;  // definition and linear part, to the bit
+        std::map<Key, size_t> byKey;
+        std::vector<std::vector<uint32_t>> alike;  // tree entries, by first seen
+        for (const auto& item : d_.EntityOrder) {
+            size_t insert = 0;
+            if (!PlacesBlock(item, insert)) continue;
+            for (uint32_t n = rootStart_[insert]; n < rootStart_[insert + 1]; ++n) {
+                const auto* def = Definition(n);
+                if (!def ||
+                    def->EntityOrder.size() - std::min(def->EntityOrder.size(), def->BlockInserts.size()) < kStampItems)
+                    continue;
+                const auto& e = d_.BlockTree[byRoot_[n]];
+                const Key key{static_cast<uint64_t>(e.DefIndex), std::bit_cast<uint64_t>(e.M11),
+                              std::bit_cast<uint64_t>(e.M12), std::bit_cast<uint64_t>(e.M21),
+                              std::bit_cast<uint64_t>(e.M22)};
+                const auto [at, added] = byKey.try_emplace(key, alike.size());
+                if (added) alike.emplace_back();
+                alike[at->second].push_back(byRoot_[n]);
+            }
+        }
+        for (const auto& entries : alike) {
+            if (entries.size() < 2) continue;
+            const auto& e = d_.BlockTree[entries.front()];
+            const auto& def = d_.BlockDefs[e.DefIndex];
+            if (patternItems_ + MostItems(def) > options_.maxBlockItems) continue;
+            patterns_.push_back(MakePattern(def, Affine{e.M11, e.M21, e.M12, e.M22, 0.0, 0.0}));
+            patternItems_ += patterns_.back()->list.items.size();
+            for (const uint32_t k : entries) stampOf_[k] = static_cast<uint32_t>(patterns_.size());
+        }
+    }
+
+    std::shared_ptr<const StampPattern> MakePattern(const TEntJwwBlockDef& def, const Affine& linear) {
+        auto pattern = std::make_shared<StampPattern>();
+        pattern->id = NextPatternId();
+        DisplayList& list = pattern->list;
+        out_ = &list;
+        inBlock_ = inPattern_ = true;
+        map_ = linear;
+        const uint32_t source = source_;
+        source_ = 0;
+        for (const auto& item : def.EntityOrder) Entity(def, item, /*topLevel=*/false);
+        source_ = source;
+        map_ = Affine{};
+        inBlock_ = inPattern_ = false;
+        out_ = &list_;
+        // An item a later one of the same look draws over is left out, as
+        // the walk of what shows leaves it out of a block expanded item by
+        // item.
+        SameItems same(list);
+        std::vector<Item> kept;
+        for (size_t i = list.items.size(); i-- > 0;) {
+            const uint64_t key = SameItems::Key(list, list.items[i]);
+            if (same.Has(key, list, list.items[i])) continue;
+            same.Add(key, static_cast<uint32_t>(i));
+            kept.push_back(list.items[i]);
+        }
+        std::reverse(kept.begin(), kept.end());
+        list.items = std::move(kept);
+        const auto& styles = styles_.Styles();
+        double widest = -1.0;
+        for (const Item& item : list.items) {
+            if (item.style < styles.size() && styles[item.style].widthMM > widest) {
+                widest = styles[item.style].widthMM;
+                pattern->widestStyle = item.style;
+            }
+            if (item.kind == ItemKind::PointMark)
+                pattern->largestDotMM = std::max(pattern->largestDotMM, list.marks[item.data].radiusMM);
+        }
+        return pattern;
+    }
+
+    // Tree entry n placed as one stamp item.
+    void PlaceStamp(uint32_t n) {
+        const uint32_t p = stampOf_[byRoot_[n]];
+        const StampPattern& pattern = *patterns_[p - 1];
+        const auto& entry = d_.BlockTree[byRoot_[n]];
+        const Point offset{entry.OriginX, entry.OriginY};
+        const Box& b = pattern.list.bounds;
+        // Adding the offset rounds monotonically: every point of the moved
+        // items lies in the moved box.
+        const Box moved{b.x1 + offset.x, b.y1 + offset.y, b.x2 + offset.x, b.y2 + offset.y};
+        const auto data = static_cast<uint32_t>(list_.stamps.size());
+        list_.stamps.push_back({p - 1, offset});
+        if (!Add(ItemKind::Stamp, pattern.widestStyle, data, moved)) list_.stamps.pop_back();
+    }
+
     // ---- items ----
 
     bool Add(ItemKind kind, uint16_t style, uint32_t data, const Box& bounds, uint8_t flags = 0) {
         if (!Finite(bounds) || bounds.Empty()) return false;
         if (inBlock_) {
-            if (blockItems_ >= blockLimit_) {
-                if (!list_.truncated) cut_ = BlockCut{source_, entry_, unit_, unitItems_};
-                list_.truncated = true;
-                return false;
+            // A pattern's items were counted before any item was made.
+            if (!inPattern_) {
+                if (blockItems_ >= blockLimit_) {
+                    if (!list_.truncated) cut_ = BlockCut{source_, entry_, unit_, unitItems_};
+                    list_.truncated = true;
+                    return false;
+                }
+                ++blockItems_;
+                ++unitItems_;
             }
-            ++blockItems_;
-            ++unitItems_;
             flags |= kFromBlock;
         }
-        list_.items.push_back({kind, flags, style, source_, data, ItemBounds::Around(bounds)});
-        list_.bounds.Include(bounds);
+        out_->items.push_back({kind, flags, style, source_, data, ItemBounds::Around(bounds)});
+        out_->bounds.Include(bounds);
         return true;
     }
 
     uint32_t Pool(std::string_view bytes) {
-        const auto at = static_cast<uint32_t>(list_.pool.size());
-        list_.pool.append(bytes);
+        const auto at = static_cast<uint32_t>(out_->pool.size());
+        out_->pool.append(bytes);
         return at;
     }
 
     void Path(ItemKind kind, uint16_t style, std::initializer_list<Point> points, bool closed) {
-        const auto first = static_cast<uint32_t>(list_.points.size());
+        const auto first = static_cast<uint32_t>(out_->points.size());
         Box b;
         for (const Point p : points) {
             const Point q = map_.Map(p);
-            list_.points.push_back(q);
+            out_->points.push_back(q);
             b.Include(q);
         }
-        const auto data = static_cast<uint32_t>(list_.paths.size());
-        list_.paths.push_back({first, static_cast<uint32_t>(points.size()), closed});
+        const auto data = static_cast<uint32_t>(out_->paths.size());
+        out_->paths.push_back({first, static_cast<uint32_t>(points.size()), closed});
         if (!Add(kind, style, data, b)) {
-            list_.paths.pop_back();
-            list_.points.resize(first);
+            out_->paths.pop_back();
+            out_->points.resize(first);
         }
     }
 
@@ -387,20 +539,20 @@ private:
         const EllipseArc e{{s.X1, s.Y1}, {r * c, r * n}, {-r * k * n, r * k * c}, std::fmod(s.X3, kTurn), sweep};
         const bool sector = s.Y4 == kSectorMode && std::abs(sweep) < kTurn;
         const int segments = std::max(8, static_cast<int>(std::abs(sweep) / kTurn * kSolidArcSegments));
-        const auto first = static_cast<uint32_t>(list_.points.size());
+        const auto first = static_cast<uint32_t>(out_->points.size());
         Box b;
         auto add = [&](Point p) {
             const Point q = map_.Map(p);
-            list_.points.push_back(q);
+            out_->points.push_back(q);
             b.Include(q);
         };
         if (sector) add(e.centre);
         for (int i = 0; i <= segments; ++i) add(ArcPoint(e, e.start + e.sweep * i / segments));
-        const auto data = static_cast<uint32_t>(list_.paths.size());
-        list_.paths.push_back({first, static_cast<uint32_t>(list_.points.size() - first), true});
+        const auto data = static_cast<uint32_t>(out_->paths.size());
+        out_->paths.push_back({first, static_cast<uint32_t>(out_->points.size() - first), true});
         if (!Add(ItemKind::FilledPolygon, styles_.Fill(s), data, b)) {
-            list_.paths.pop_back();
-            list_.points.resize(first);
+            out_->paths.pop_back();
+            out_->points.resize(first);
         }
     }
 
@@ -423,9 +575,9 @@ private:
             if (e.sweep == 0.0 || !std::isfinite(e.start) || !std::isfinite(e.sweep)) return;
             e.start = std::fmod(e.start, kTurn);
         }
-        const auto data = static_cast<uint32_t>(list_.arcs.size());
-        list_.arcs.push_back(e);
-        if (!Add(ItemKind::EllipseArc, styles_.Stroke(a.Attr), data, ArcBounds(e))) list_.arcs.pop_back();
+        const auto data = static_cast<uint32_t>(out_->arcs.size());
+        out_->arcs.push_back(e);
+        if (!Add(ItemKind::EllipseArc, styles_.Stroke(a.Attr), data, ArcBounds(e))) out_->arcs.pop_back();
     }
 
     void PointEntity(const TEntJwwPoint& p) {
@@ -435,11 +587,11 @@ private:
 
     void Dot(Point at, const TEntJwwAttr& attr) {
         const Point q = map_.Map(at);
-        const auto data = static_cast<uint32_t>(list_.marks.size());
-        list_.marks.push_back({q, styles_.PointRadiusMM(attr)});
+        const auto data = static_cast<uint32_t>(out_->marks.size());
+        out_->marks.push_back({q, styles_.PointRadiusMM(attr)});
         Box b;
         b.Include(q);
-        if (!Add(ItemKind::PointMark, styles_.Text(attr), data, b)) list_.marks.pop_back();
+        if (!Add(ItemKind::PointMark, styles_.Text(attr), data, b)) out_->marks.pop_back();
     }
 
     void Text(const TEntJwwText& t) {
@@ -472,11 +624,11 @@ private:
         r.font = Pool(t.FontName);
         r.fontSize = static_cast<uint32_t>(t.FontName.size());
         const uint8_t flags = text.find(kPrintOriginWord) != std::string_view::npos ? kPrintOriginMark : 0;
-        const auto data = static_cast<uint32_t>(list_.texts.size());
-        list_.texts.push_back(r);
+        const auto data = static_cast<uint32_t>(out_->texts.size());
+        out_->texts.push_back(r);
         if (!Add(ItemKind::TextRun, styles_.Text(t.Attr), data, ParallelogramBounds(r.base, r.run, r.up), flags)) {
-            list_.texts.pop_back();
-            list_.pool.resize(r.text);
+            out_->texts.pop_back();
+            out_->pool.resize(r.text);
         }
     }
 
@@ -503,11 +655,11 @@ private:
         box.name = Pool(ref.name);
         box.nameSize = static_cast<uint32_t>(ref.name.size());
         box.picture = ref.carried && ref.sized;
-        const auto data = static_cast<uint32_t>(list_.images.size());
-        list_.images.push_back(box);
+        const auto data = static_cast<uint32_t>(out_->images.size());
+        out_->images.push_back(box);
         if (!Add(ItemKind::ImageBox, styles_.Stroke(t.Attr), data, ParallelogramBounds(box.origin, box.u, box.v))) {
-            list_.images.pop_back();
-            list_.pool.resize(box.name);
+            out_->images.pop_back();
+            out_->pool.resize(box.name);
         }
     }
 
@@ -526,10 +678,11 @@ private:
     const TJwwData& d_;
     const BuildOptions& options_;
     DisplayList& list_;
+    DisplayList* out_ = &list_;  // where items go: the list, or a pattern being made
     StyleTable styles_;
     uint32_t source_ = 0;
     Affine map_;
-    bool inBlock_ = false;
+    bool inBlock_ = false, inPattern_ = false;
     size_t blockItems_ = 0;
     size_t blockLimit_ = options_.maxBlockItems;
     // Where a forward build is in a placed block, and the first refusal.
@@ -540,6 +693,11 @@ private:
     const std::function<void(const DisplayList&)>* piece_ = nullptr;
     size_t pieceItems_ = 0;
     std::vector<uint32_t> rootStart_, byRoot_;
+    // Per tree entry, the pattern it is stamped from + 1 (0: expanded item
+    // by item), and the patterns with the items they hold in all.
+    std::vector<uint32_t> stampOf_;
+    std::vector<std::shared_ptr<const StampPattern>> patterns_;
+    size_t patternItems_ = 0;
 };
 
 }  // namespace
@@ -568,9 +726,7 @@ size_t MostBlockItems(const TJwwData& drawing) {
     size_t most = 0;
     for (const auto& entry : drawing.BlockTree) {
         if (entry.DefIndex < 0 || static_cast<size_t>(entry.DefIndex) >= drawing.BlockDefs.size()) continue;
-        // A dimension becomes at most eight items, anything else one.
-        const auto& def = drawing.BlockDefs[entry.DefIndex];
-        most += def.EntityOrder.size() + 7 * def.Dimensions.size();
+        most += MostItems(drawing.BlockDefs[entry.DefIndex]);
     }
     return most;
 }

@@ -23,7 +23,21 @@ struct BuildOptions {
     // prints (print_time_codes.h): with them a text holding one code is
     // drawn as it prints; without, every text is drawn as written.
     std::optional<PrintFacts> print;
+    // A definition of many items placed several times with the same turn,
+    // scale and shear (at any depth of the block tree: a row of tiles gives
+    // stamps of the tile) is expanded once, as a stamp pattern, and each
+    // such placement becomes one Stamp item (display_list.h): a drawing
+    // whose block is placed thousands of times is drawn from a list of
+    // thousands of items, not millions, and a backend may draw the pattern
+    // once and repeat it. Within the block limit a stamp counts one item
+    // (and each pattern its items, once). For pictures; the check and the
+    // window's pane build without, every item counted against the limit.
+    bool stamps = false;
 };
+
+// A definition is stamped from this many items on: below it, drawing its
+// items costs little more than repeating them would.
+inline constexpr size_t kStampItems = 256;
 
 DisplayList BuildDisplayList(const TJwwData& drawing, const BuildOptions& options = {});
 
@@ -45,7 +59,8 @@ void BuildDisplayListInPieces(const TJwwData& drawing, const BuildOptions& optio
 // forwards without keeping anything.
 void BuildDisplayListBackwards(const TJwwData& drawing, const BuildOptions& options, size_t pieceItems,
                                const std::function<bool(const DisplayList&)>& piece);
-// The most items the drawing's placed blocks can add (before the limit).
+// The most items the drawing's placed blocks can add (before the limit),
+// each expanded item by item.
 size_t MostBlockItems(const TJwwData& drawing);
 
 }  // namespace render

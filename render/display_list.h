@@ -26,6 +26,9 @@
 //   ImageBox       images          an outlined box origin, +u, +u+v, +v with
 //                                  the image's name in it, and the picture
 //                                  (stretched into the box) when `picture`
+//   Stamp          stamps          the items of a stamp pattern moved by the
+//                                  stamp's offset (only where the list was
+//                                  built with BuildOptions::stamps)
 // Colours are 0xRRGGBB (red in the high byte), already resolved for printing:
 // black unless the drawing asks for colour printing (see style_table.h).
 #pragma once
@@ -34,6 +37,7 @@
 #include <cmath>
 #include <limits>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +46,7 @@
 
 namespace render {
 
-enum class ItemKind : uint8_t { Polyline, FilledPolygon, EllipseArc, TextRun, PointMark, ImageBox };
+enum class ItemKind : uint8_t { Polyline, FilledPolygon, EllipseArc, TextRun, PointMark, ImageBox, Stamp };
 
 // A resolved pen: every item of the list draws with one of these.
 struct StrokeStyle {
@@ -88,7 +92,7 @@ inline ItemBounds ItemBounds::Around(const Box& b) {
 struct Item {
     ItemKind kind = ItemKind::Polyline;
     uint8_t flags = 0;
-    uint16_t style = 0;   // index in DisplayList::styles
+    uint16_t style = 0;   // index in DisplayList::styles (a stamp: its pattern's widest line)
     uint32_t source = 0;  // index in the drawing's EntityOrder of the entity it comes
                           // from (a placed block for everything it expands to)
     uint32_t data = 0;    // index in the array of its kind (table above)
@@ -122,6 +126,16 @@ struct ImageBox {
     bool picture = false;             // the reference says enough to place the picture
 };
 
+// One placement of a block drawn from its pattern: the pattern's items, each
+// point moved by `offset` (drawing coordinates), are the items the placement
+// would add one by one, to the last bit.
+struct Stamp {
+    uint32_t pattern = 0;  // in DisplayList::patterns
+    Point offset;
+};
+
+struct StampPattern;
+
 struct DisplayList {
     std::vector<Item> items;
     std::vector<Point> points;
@@ -130,7 +144,11 @@ struct DisplayList {
     std::vector<TextRun> texts;
     std::vector<PointMark> marks;
     std::vector<ImageBox> images;
+    std::vector<Stamp> stamps;
     std::vector<StrokeStyle> styles;
+    // Shared by the pieces of one build, as the styles are; never changed
+    // once made, so that lists on other threads may hold them too.
+    std::vector<std::shared_ptr<const StampPattern>> patterns;
     std::string pool;  // every text byte of the list
     Box bounds;        // of all items
     // True when block expansion stopped at BuildOptions::maxBlockItems.
@@ -140,6 +158,19 @@ struct DisplayList {
     std::string_view Text(const TextRun& t) const { return Bytes(t.text, t.textSize); }
     std::string_view Font(const TextRun& t) const { return Bytes(t.font, t.fontSize); }
     std::string_view Name(const ImageBox& b) const { return Bytes(b.name, b.nameSize); }
+    // The pattern a stamp item draws.
+    const StampPattern& PatternOf(const Item& stamp) const { return *patterns[stamps[stamp.data].pattern]; }
+};
+
+// The items a block's definition gives under one turn, scale and shear, with
+// the placement's translation left out: what every placement of it with
+// that linear part draws, moved. Its items are plain items (no stamps) whose
+// styles are those of the list that holds the pattern.
+struct StampPattern {
+    DisplayList list;
+    uint64_t id = 0;            // unique in the program, for backends that keep what they drew
+    uint16_t widestStyle = 0;   // the style of its widest line
+    double largestDotMM = 0.0;  // the radius of its largest point mark; 0 without any
 };
 
 }  // namespace render

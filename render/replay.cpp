@@ -5,6 +5,7 @@
 #include <limits>
 #include <numeric>
 #include <numbers>
+#include <unordered_map>
 
 #include "render/build.h"
 #include "render/text_codes.h"
@@ -84,6 +85,12 @@ public:
             std::reverse(shown.begin(), shown.end());
         }
         const size_t n = shown.size();
+        // Where each stamp shows, so that a backend knows whether keeping it pays.
+        for (const uint32_t i : shown) {
+            const Item& item = items[i];
+            if (item.kind == ItemKind::Stamp && DeviceBounds(item, StyleOf(item)).Meets(cull))
+                ++places_[&list_.PatternOf(item)];
+        }
         for (size_t k = 0; k < n; ++k) {
             if (options.progress && k % kProgressEvery == 0 && !options.progress(static_cast<double>(k) / n)) {
                 finished = false;
@@ -93,7 +100,11 @@ public:
             const DeviceStyle& style = StyleOf(item);
             const Box bounds = DeviceBounds(item, style);
             if (!bounds.Meets(cull)) continue;
-            Draw(item, style, bounds);
+            if (item.kind == ItemKind::Stamp) {
+                PlaceStamp(item, style, cull);
+                continue;
+            }
+            Draw(list_, item, style, bounds, {}, {});
         }
         if (options.clip) backend_.PopClip();
         if (finished && options.progress) options.progress(1.0);
@@ -107,14 +118,65 @@ private:
         return ItemDeviceBox(list_, item, view_, style.width);
     }
 
-    void Draw(const Item& item, const DeviceStyle& style, const Box& bounds) {
+    // A stamp's items: from what the backend kept of the stamp, or kept for
+    // it now, or drawn here one by one at the stamp's place. A stamp is kept
+    // only when it is no larger than the view, so that where it shows its
+    // items lie well inside the safe box wherever they are drawn.
+    void PlaceStamp(const Item& stamp, const DeviceStyle& style, const Box& cull) {
+        const Point moved = list_.stamps[stamp.data].offset;
+        const StampPattern& pattern = list_.PatternOf(stamp);
+        const DisplayList& parts = pattern.list;
+        const Point offset = view_.map.MapVector(moved);
+        const Box home = view_.map.MapBox(parts.bounds).Grown(StampReach(pattern, view_, style.width));
+        const Box& v = view_.viewport;
+        if (home.Width() <= v.Width() && home.Height() <= v.Height() && std::isfinite(offset.x) &&
+            std::isfinite(offset.y)) {
+            if (backend_.DrawStamp(pattern.id, offset)) return;
+            const StampRequest request{pattern.id, offset, home, parts.items.size(), places_[&pattern]};
+            Point shift;
+            if (backend_.BeginStamp(request, shift)) {
+                for (const Item& part : parts.items) {
+                    const DeviceStyle& partStyle = StyleOf(part);
+                    Draw(parts, part, partStyle, PartBounds(parts, part, partStyle, {}, shift), {}, shift);
+                }
+                backend_.EndStamp();
+                if (backend_.DrawStamp(pattern.id, offset)) return;
+            }
+        }
+        // Each item at the stamp's place: the same points as its item
+        // expanded on its own would have, to the last bit.
+        for (const Item& part : parts.items) {
+            const DeviceStyle& partStyle = StyleOf(part);
+            const Box bounds = PartBounds(parts, part, partStyle, moved, {});
+            if (bounds.Meets(cull)) Draw(parts, part, partStyle, bounds, moved, {});
+        }
+    }
+
+    // A stamp pattern's item on the device, moved by `moved` (drawing
+    // coordinates) and then by `shift` (device units).
+    Box PartBounds(const DisplayList& parts, const Item& part, const DeviceStyle& style, Point moved,
+                   Point shift) const {
+        Box b = part.bounds.ToBox();
+        b = Box{b.x1 + moved.x, b.y1 + moved.y, b.x2 + moved.x, b.y2 + moved.y};
+        const double grow =
+            part.kind == ItemKind::PointMark ? style.width + DeviceDotRadius(parts, part, view_) : style.width;
+        const Box d = view_.map.MapBox(b).Grown(grow);
+        return Box{d.x1 + shift.x, d.y1 + shift.y, d.x2 + shift.x, d.y2 + shift.y};
+    }
+
+    // An item of `from` (the list, or a stamp's pattern), its points moved by
+    // `moved` in drawing coordinates, mapped, then moved by `shift` on the
+    // device.
+    void Draw(const DisplayList& from, const Item& item, const DeviceStyle& style, const Box& bounds, Point moved,
+              Point shift) {
         const Affine& m = view_.map;
+        auto map = [&](Point p) { return m.Map(p + moved) + shift; };
         switch (item.kind) {
             case ItemKind::Polyline:
             case ItemKind::FilledPolygon: {
-                const Path& path = list_.paths[item.data];
+                const Path& path = from.paths[item.data];
                 points_.clear();
-                for (uint32_t k = 0; k < path.count; ++k) points_.push_back(m.Map(list_.points[path.first + k]));
+                for (uint32_t k = 0; k < path.count; ++k) points_.push_back(map(from.points[path.first + k]));
                 if (item.kind == ItemKind::FilledPolygon) {
                     if (!safe_.Contains(bounds)) points_ = ClipPolygon(points_, safe_);
                     if (points_.size() >= 3) backend_.FillPolygon(points_, style);
@@ -126,8 +188,8 @@ private:
                 break;
             }
             case ItemKind::EllipseArc: {
-                const EllipseArc& a = list_.arcs[item.data];
-                const EllipseArc d{m.Map(a.centre), m.MapVector(a.u), m.MapVector(a.v), a.start, a.sweep};
+                const EllipseArc& a = from.arcs[item.data];
+                const EllipseArc d{map(a.centre), m.MapVector(a.u), m.MapVector(a.v), a.start, a.sweep};
                 if (std::max(std::hypot(d.u.x, d.u.y), std::hypot(d.v.x, d.v.y)) < kLargestDeviceArc) {
                     backend_.StrokeEllipseArc(d, style);
                     break;
@@ -141,9 +203,9 @@ private:
             }
             case ItemKind::TextRun: {
                 if (!safe_.Contains(bounds)) break;  // larger than the view by far: nothing readable
-                const TextRun& t = list_.texts[item.data];
+                const TextRun& t = from.texts[item.data];
                 TextRun d = t;
-                d.base = m.Map(t.base);
+                d.base = map(t.base);
                 d.run = m.MapVector(t.run);
                 d.up = m.MapVector(t.up);
                 if (std::hypot(d.up.x, d.up.y) < view_.greekBelow) {
@@ -152,22 +214,23 @@ private:
                     backend_.StrokePolyline(line, false, Greek(style));
                     break;
                 }
-                DrawText(d, list_.Text(t), list_.Font(t), style);
+                DrawText(d, from.Text(t), from.Font(t), style);
                 break;
             }
             case ItemKind::PointMark:
-                backend_.FillDot(m.Map(list_.marks[item.data].at), DeviceDotRadius(list_, item, view_), style);
+                backend_.FillDot(map(from.marks[item.data].at), DeviceDotRadius(from, item, view_), style);
                 break;
             case ItemKind::ImageBox: {
                 if (!safe_.Contains(bounds)) break;
-                const ImageBox& b = list_.images[item.data];
+                const ImageBox& b = from.images[item.data];
                 ImageBox d = b;
-                d.origin = m.Map(b.origin);
+                d.origin = map(b.origin);
                 d.u = m.MapVector(b.u);
                 d.v = m.MapVector(b.v);
-                backend_.DrawImageBox(d, list_.Name(b), style);
+                backend_.DrawImageBox(d, from.Name(b), style);
                 break;
             }
+            case ItemKind::Stamp: break;  // patterns hold no stamps
         }
     }
 
@@ -229,6 +292,7 @@ private:
     std::vector<Point> points_;
     Box safe_;
     DeviceStyle greek_;
+    std::unordered_map<const StampPattern*, size_t> places_;
 };
 
 }  // namespace
@@ -245,11 +309,20 @@ double DeviceReach(const DisplayList& list, const View& view) {
     double width = view.minLineWidth, dot = view.minDotRadius;
     for (const StrokeStyle& s : list.styles) width = std::max(width, DeviceLineWidth(s, view));
     for (const PointMark& m : list.marks) dot = std::max(dot, m.radiusMM * view.devicePerPaperMM);
+    for (const auto& pattern : list.patterns) dot = std::max(dot, pattern->largestDotMM * view.devicePerPaperMM);
     return width + dot;
 }
 
+double StampReach(const StampPattern& pattern, const View& view, double lineWidth) {
+    const double dot =
+        pattern.largestDotMM > 0 ? std::max(pattern.largestDotMM * view.devicePerPaperMM, view.minDotRadius) : 0.0;
+    return lineWidth + dot;
+}
+
 Box ItemDeviceBox(const DisplayList& list, const Item& item, const View& view, double lineWidth) {
-    const double grow = item.kind == ItemKind::PointMark ? lineWidth + DeviceDotRadius(list, item, view) : lineWidth;
+    double grow = lineWidth;
+    if (item.kind == ItemKind::PointMark) grow += DeviceDotRadius(list, item, view);
+    if (item.kind == ItemKind::Stamp) grow = StampReach(list.PatternOf(item), view, lineWidth);
     return view.map.MapBox(item.bounds.ToBox()).Grown(grow);
 }
 

@@ -37,8 +37,10 @@ double DeviceDotRadius(const DisplayList& list, const Item& item, const View& vi
 // (the widest line, and the largest dot's radius).
 double DeviceReach(const DisplayList& list, const View& view);
 // An item's box on the device, grown by its device line width (and a dot's
-// radius): what it may ink.
+// radius): what it may ink. A stamp's `lineWidth` is that of its widest line.
 Box ItemDeviceBox(const DisplayList& list, const Item& item, const View& view, double lineWidth);
+// How far a stamp's items may ink beyond their boxes on the device.
+double StampReach(const StampPattern& pattern, const View& view, double lineWidth);
 
 // An arc far larger than the device is drawn as a polyline of this many
 // segments a turn, clipped to the view: a backend would overflow on it.
@@ -58,8 +60,9 @@ struct ReplayOptions {
 };
 
 // Draws the items that meet the viewport, in list order, less those that
-// later items hide (VisibleItems). Returns false when the progress callback
-// stopped it.
+// later items hide (VisibleItems). A stamp is drawn from what the backend
+// keeps of it where it can (RenderBackend::DrawStamp), else item by item.
+// Returns false when the progress callback stopped it.
 bool Replay(const DisplayList& list, RenderBackend& backend, const View& view, const ReplayOptions& options = {});
 
 }  // namespace render

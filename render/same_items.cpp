@@ -70,6 +70,11 @@ uint64_t SameItems::Key(const DisplayList& list, const Item& item) {
             h << b.origin << b.u << b.v << list.Name(b) << uint64_t{b.picture};
             break;
         }
+        case ItemKind::Stamp: {
+            const Stamp& st = list.stamps[item.data];
+            h << list.PatternOf(item).id << st.offset;
+            break;
+        }
     }
     return h.value;
 }
@@ -106,6 +111,9 @@ bool SameLook(const DisplayList& la, const Item& a, const DisplayList& lb, const
             return Same(p.origin, q.origin) && Same(p.u, q.u) && Same(p.v, q.v) && la.Name(p) == lb.Name(q) &&
                    p.picture == q.picture;
         }
+        case ItemKind::Stamp:
+            // The same pattern at the same place: the same items.
+            return la.PatternOf(a).id == lb.PatternOf(b).id && Same(la.stamps[a.data].offset, lb.stamps[b.data].offset);
     }
     return false;
 }

@@ -1,6 +1,7 @@
 // Items already drawn by a later item of the very same look: the same kind,
 // style and geometry (and text) to the last bit; for fills the same outline
-// whatever their colour, as a fill's own opaque colour covers all of it.
+// whatever their colour, as a fill's own opaque colour covers all of it;
+// for stamps the same pattern at the same offset.
 // Such an item inks no pixel the later one does not ink over it, so drawing
 // it changes nothing a print shows: a drawing with a solid pasted twelve
 // thousand times over itself, or a block placed many times on one spot,

@@ -161,6 +161,27 @@ Placement PlaceItem(const DisplayList& list, const Item& item, const Box& box, P
             o.Segment(at, at);
             break;
         }
+        case ItemKind::Stamp: {
+            // Its items against the box moved back by the stamp's offset;
+            // items on both sides count as a cut, as they do for an entity.
+            const Point offset = list.stamps[item.data].offset;
+            const DisplayList& pattern = list.PatternOf(item).list;
+            const Box moved{box.x1 - offset.x, box.y1 - offset.y, box.x2 - offset.x, box.y2 - offset.y};
+            bool in = false, out = false;
+            for (const Item& part : pattern.items) {
+                Point at;
+                switch (PlaceItem(pattern, part, moved, at)) {
+                    case Placement::Across: across = at + offset; return Placement::Across;
+                    case Placement::Inside: in = true; break;
+                    case Placement::Outside: out = true; break;
+                }
+            }
+            if (in && out) {
+                across = bounds.Centre();
+                return Placement::Across;
+            }
+            return in ? Placement::Inside : Placement::Outside;
+        }
     }
     return o.Result(across);
 }

@@ -59,6 +59,12 @@ void CopyItem(const DisplayList& from, Item item, DisplayList& to) {
             to.images.push_back(b);
             break;
         }
+        case ItemKind::Stamp:
+            // The pieces of one build share their patterns, all made first.
+            if (to.patterns.size() < from.patterns.size()) to.patterns = from.patterns;
+            item.data = static_cast<uint32_t>(to.stamps.size());
+            to.stamps.push_back(from.stamps[at]);
+            break;
     }
     to.items.push_back(item);
     to.bounds.Include(item.bounds.ToBox());

@@ -30,6 +30,20 @@ constexpr double kTinyDeterminant = 1e-12;
 constexpr int kFlatArcSegments = 64;
 // An image's name is written this high, as a share of the box's height.
 constexpr double kImageNameHeight = 0.12;
+// A stamp on pixels is drawn at this many phases of a pixel across and down.
+constexpr int kStampPhases = 4;
+// Pixels kept for stamps in all (four bytes each): past them, stamps are
+// drawn item by item.
+constexpr size_t kMostStampPixels = size_t{1} << 23;
+// Offsets (device units) beyond this are not kept.
+constexpr double kFarthestStamp = 1e9;
+// Room around a stamp's recording, as a share of its larger side: glyphs
+// may ink a little beyond their texts' boxes.
+constexpr double kStampRecordingMargin = 0.25;
+// A recording whose items times its places pass this writes its solid
+// straight lines as outlines: Cairo measures a recording's strokes again at
+// every place it is shown, some tenths of a microsecond a line.
+constexpr size_t kStrokedStampItems = size_t{1} << 17;
 
 void SetRgb(cairo_t* cr, uint32_t rgb) {
     cairo_set_source_rgb(cr, (rgb >> 16 & 0xFF) / 255.0, (rgb >> 8 & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
@@ -84,6 +98,19 @@ cairo_font_face_t* SharedFace(std::string_view sjisFont, bool bold) {
     return face;
 }
 
+// Round ends and joins, and glyphs that scale smoothly.
+void Prepare(cairo_t* cr) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    // Texts are stretched to the length the drawing gives: glyph metrics
+    // must scale smoothly, not snap to whole pixels.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+}
+
 }  // namespace
 
 CairoBackend::CairoBackend(cairo_t* cr, ImageFileFinder images) : cr_(cr), images_(std::move(images)) {
@@ -94,23 +121,17 @@ CairoBackend::CairoBackend(cairo_t* cr, ImageFileFinder images) : cr_(cr), image
         clips_.push_back(PixelClip(cr_));
     else
         clips_.emplace_back();
-    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-    // Texts are stretched to the length the drawing gives: glyph metrics
-    // must scale smoothly, not snap to whole pixels.
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_set_font_options(cr_, options);
-    cairo_font_options_destroy(options);
+    Prepare(cr_);
 }
 
 CairoBackend::~CairoBackend() {
+    EndStamp();
     Finish();
     for (auto& [name, face] : faces_)
         if (face) cairo_font_face_destroy(face);
     for (auto& [name, picture] : pictures_)
         if (picture) cairo_surface_destroy(picture);
+    for (auto& [key, stamp] : stamps_) cairo_surface_destroy(stamp.surface);
 }
 
 void CairoBackend::Finish() { Flush(); }
@@ -157,6 +178,8 @@ void CairoBackend::Flush() {
         cairo_set_dash(cr_, pendingCopy_.dash.data(), static_cast<int>(pendingCopy_.dash.size()), 0.0);
         cairo_stroke(cr_);
     } else {
+        // Dots and outlines: every shape turns the same way, so that the
+        // default (winding) rule fills where they overlap.
         cairo_fill(cr_);
     }
     pending_ = Pending::None;
@@ -168,6 +191,14 @@ void CairoBackend::StrokePolyline(std::span<const Point> points, bool closed, co
     auto run = [](Point a, Point b) { return std::abs(b.x - a.x) + std::abs(b.y - a.y); };
     double length = closed ? run(points.back(), points.front()) : 0.0;
     for (size_t i = 1; i < points.size(); ++i) length += run(points[i - 1], points[i]);
+    if (outlines_ && style.dash.empty()) {
+        Begin(Pending::Outlines, style, length);
+        pendingSegments_ += points.size();
+        const double half = style.width / 2;
+        for (size_t i = 1; i < points.size(); ++i) Outline(points[i - 1], points[i], half);
+        if (closed) Outline(points.back(), points.front(), half);
+        return;
+    }
     Begin(Pending::Stroke, style, length, /*straight=*/true);
     pendingSegments_ += points.size();
     if (hairlines_) {
@@ -178,6 +209,28 @@ void CairoBackend::StrokePolyline(std::span<const Point> points, bool closed, co
     cairo_move_to(cr_, points[0].x, points[0].y);
     for (size_t i = 1; i < points.size(); ++i) cairo_line_to(cr_, points[i].x, points[i].y);
     if (closed) cairo_close_path(cr_);
+}
+
+// The outline of a straight line's stroke with round ends, `half` its width
+// either side: along one side, round the end at b, back along the other
+// side, round the end at a. A line's round joins are the ends of its
+// pieces, so a polyline's stroke is the union of its pieces' outlines.
+void CairoBackend::Outline(Point a, Point b, double half) {
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    cairo_new_sub_path(cr_);
+    if (!(length > 0)) {
+        cairo_arc_negative(cr_, a.x, a.y, half, 0, -2 * std::numbers::pi);
+        cairo_close_path(cr_);
+        return;
+    }
+    const Point side{-(b.y - a.y) / length * half, (b.x - a.x) / length * half};
+    const double angle = std::atan2(side.y, side.x);
+    cairo_move_to(cr_, a.x + side.x, a.y + side.y);
+    cairo_line_to(cr_, b.x + side.x, b.y + side.y);
+    cairo_arc_negative(cr_, b.x, b.y, half, angle, angle - std::numbers::pi);
+    cairo_line_to(cr_, a.x - side.x, a.y - side.y);
+    cairo_arc_negative(cr_, a.x, a.y, half, angle - std::numbers::pi, angle - 2 * std::numbers::pi);
+    cairo_close_path(cr_);
 }
 
 void CairoBackend::FillPolygon(std::span<const Point> points, const DeviceStyle& style) {
@@ -382,6 +435,117 @@ void CairoBackend::PopClip() {
     Flush();
     cairo_restore(cr_);
     if (clips_.size() > 1) clips_.pop_back();
+}
+
+}  // namespace render
+
+namespace render {
+
+bool CairoBackend::StampPlace(uint64_t id, Point offset, StampKey& key, Point& whole) const {
+    if (!(std::abs(offset.x) < kFarthestStamp && std::abs(offset.y) < kFarthestStamp)) return false;
+    if (!raster_) {
+        key = {id, 0, 0};
+        whole = offset;
+        return true;
+    }
+    // Whole pixels are whole units only where user space is the device's,
+    // at most moved by whole pixels.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::floor(m.x0) || m.y0 != std::floor(m.y0))
+        return false;
+    const double qx = std::round(offset.x * kStampPhases), qy = std::round(offset.y * kStampPhases);
+    whole = {std::floor(qx / kStampPhases), std::floor(qy / kStampPhases)};
+    key = {id, static_cast<int>(qx - whole.x * kStampPhases), static_cast<int>(qy - whole.y * kStampPhases)};
+    return true;
+}
+
+bool CairoBackend::DrawStamp(uint64_t id, Point offset) {
+    StampKey key;
+    Point whole;
+    if (outer_ || !StampPlace(id, offset, key, whole)) return false;
+    const auto found = stamps_.find(key);
+    if (found == stamps_.end()) return false;
+    const KeptStamp& kept = found->second;
+    Flush();
+    cairo_save(cr_);
+    const double x = whole.x - kept.whole.x, y = whole.y - kept.whole.y;
+    if (raster_) {
+        // Whole pixels: Cairo copies the picture's pixels over without
+        // filtering them.
+        cairo_set_source_surface(cr_, kept.surface, kept.x + x, kept.y + y);
+        cairo_rectangle(cr_, kept.x + x, kept.y + y, cairo_image_surface_get_width(kept.surface),
+                        cairo_image_surface_get_height(kept.surface));
+        cairo_fill(cr_);
+    } else {
+        cairo_set_source_surface(cr_, kept.surface, x, y);
+        cairo_paint(cr_);
+    }
+    cairo_restore(cr_);
+    return true;
+}
+
+bool CairoBackend::BeginStamp(const StampRequest& stamp, Point& shift) {
+    const Box& bounds = stamp.bounds;
+    const Point offset = stamp.offset;
+    StampKey key;
+    Point whole;
+    // A stamp shown at one place only is drawn there as it is.
+    if (stamp.places < 2 || outer_ || bounds.Empty() || !StampPlace(stamp.id, offset, key, whole) || stamps_.count(key))
+        return false;
+    KeptStamp kept;
+    kept.whole = whole;
+    cairo_t* cr = nullptr;
+    if (raster_) {
+        shift = whole + Point{static_cast<double>(std::get<1>(key)), static_cast<double>(std::get<2>(key))} *
+                            (1.0 / kStampPhases);
+        // What the items ink, moved, and a pixel more either side.
+        kept.x = std::floor(bounds.x1 + shift.x) - 1;
+        kept.y = std::floor(bounds.y1 + shift.y) - 1;
+        const double w = std::ceil(bounds.x2 + shift.x) + 1 - kept.x, h = std::ceil(bounds.y2 + shift.y) + 1 - kept.y;
+        if (!(w * h <= static_cast<double>(kMostStampPixels - stampPixels_))) return false;
+        kept.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h));
+        cr = cairo_create(kept.surface);
+        cairo_translate(cr, -kept.x, -kept.y);
+    } else {
+        shift = offset;
+        const Box moved{bounds.x1 + shift.x, bounds.y1 + shift.y, bounds.x2 + shift.x, bounds.y2 + shift.y};
+        const Box area = moved.Grown(std::max(moved.Width(), moved.Height()) * kStampRecordingMargin + 1.0);
+        const cairo_rectangle_t extents{area.x1, area.y1, area.Width(), area.Height()};
+        kept.surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+        cr = cairo_create(kept.surface);
+    }
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(cr);
+        cairo_surface_destroy(kept.surface);
+        return false;
+    }
+    if (raster_)
+        stampPixels_ += static_cast<size_t>(cairo_image_surface_get_width(kept.surface)) *
+                        static_cast<size_t>(cairo_image_surface_get_height(kept.surface));
+    Flush();
+    Prepare(cr);
+    outer_ = cr_;
+    outerClips_ = std::move(clips_);
+    outlines_ = !raster_ && stamp.items * stamp.places > kStrokedStampItems;
+    cr_ = cr;
+    clips_.clear();
+    if (raster_)
+        clips_.push_back(PixelClip(cr_));
+    else
+        clips_.emplace_back();
+    stamps_.emplace(key, kept);
+    return true;
+}
+
+void CairoBackend::EndStamp() {
+    if (!outer_) return;
+    Flush();
+    cairo_destroy(cr_);
+    cr_ = outer_;
+    outer_ = nullptr;
+    outlines_ = false;
+    clips_ = std::move(outerClips_);
 }
 
 }  // namespace render

@@ -5,6 +5,17 @@
 // run stays short; fills, texts and pictures end such a run so that
 // painter's order holds. Fonts come through fontconfig
 // (font_table.h chooses the family), texts stay text in PDF and SVG.
+//
+// Stamps shown at two places or more are kept: on pixels as a small picture
+// of the stamp drawn at each quarter-pixel phase it is asked at, painted at
+// whole pixels (a place is off by an eighth of a pixel at most); in a PDF or
+// SVG as one recording that the file holds once (a form) and shows at every
+// place. Cairo (1.16) measures every stroke of such a recording again at
+// each place it is shown, which for a block of a thousand lines placed
+// thousands of times takes seconds, but takes a fill's extents as they
+// are: where a stamp's items times its places are many, its solid straight
+// lines are recorded as the outlines of their strokes (round ends and
+// joins, as stroked), filled.
 #pragma once
 
 #include <cairo.h>
@@ -16,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "render/backend.h"
@@ -45,6 +57,9 @@ public:
     void DrawImageBox(const ImageBox& box, std::string_view name, const DeviceStyle& style) override;
     void PushClip(const Box& box) override;
     void PopClip() override;
+    bool DrawStamp(uint64_t id, Point offset) override;
+    bool BeginStamp(const StampRequest& stamp, Point& shift) override;
+    void EndStamp() override;
 
     // Draws what is still pending.
     void Finish();
@@ -52,11 +67,13 @@ public:
     const std::map<std::string, std::string>& PictureProblems() const { return pictureProblems_; }
 
 private:
-    enum class Pending { None, Stroke, Dots };
+    // Outlines: solid straight lines as the filled outlines of their strokes.
+    enum class Pending { None, Stroke, Dots, Outlines };
     // `length`: how far on the device what is added runs; `straight`: it is
     // straight lines, which on pixels may be painted by hand.
     void Begin(Pending kind, const DeviceStyle& style, double length, bool straight = false);
     void Flush();
+    void Outline(Point a, Point b, double half);
     void SetColour(uint32_t rgb);
     cairo_font_face_t* Face(std::string_view sjisFont, bool bold);
     // A text's advance and its font's cell (ascent + descent) and descent,
@@ -69,6 +86,22 @@ private:
     // Text at its natural width along `along` (unit vector), `up` one
     // character height, from `base`.
     void Label(std::string_view utf8, Point base, Point along, Point up);
+
+    // A stamp as kept: on pixels for one phase, its picture's top left
+    // pixel (x, y) where the stamp was drawn moved by `whole` pixels; in a
+    // vector file a recording of the stamp drawn moved by `whole` device
+    // units.
+    struct KeptStamp {
+        cairo_surface_t* surface = nullptr;
+        Point whole;
+        double x = 0, y = 0;
+    };
+    // Stamps on pixels by id and phase (quarters of a pixel across and
+    // down); in vector files by id with phase 0.
+    using StampKey = std::tuple<uint64_t, int, int>;
+    // The key and the whole-pixel part of an offset; false where it cannot
+    // be kept (an offset too large, a transformation off the pixel grid).
+    bool StampPlace(uint64_t id, Point offset, StampKey& key, Point& whole) const;
 
     cairo_t* cr_;
     ImageFileFinder images_;
@@ -87,6 +120,13 @@ private:
     std::map<std::string, cairo_font_face_t*, std::less<>> faces_;
     std::map<std::string, cairo_surface_t*, std::less<>> pictures_;
     std::map<std::string, std::string> pictureProblems_;
+    std::map<StampKey, KeptStamp> stamps_;
+    size_t stampPixels_ = 0;  // kept on pixels, for a bound on memory
+    // While a stamp is drawn: the context and clips drawn on before, and
+    // whether solid straight lines go in as outlines (a recording's).
+    cairo_t* outer_ = nullptr;
+    bool outlines_ = false;
+    std::vector<std::optional<Box>> outerClips_;
 };
 
 }  // namespace render

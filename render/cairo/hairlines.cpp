@@ -169,6 +169,9 @@ bool PaintHairlines(cairo_t* cr, std::span<const Segment> segments, uint32_t rgb
     }
     cairo_surface_mark_dirty(image);
     cairo_surface_unmap_image(target, image);
+    // The target's own mark: Cairo takes a new surface painted only here
+    // for a clear one, and would not paint it as a source.
+    cairo_surface_mark_dirty(target);
     return true;
 }
 

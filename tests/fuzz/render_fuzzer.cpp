@@ -1,10 +1,12 @@
 // Fuzz target of the drawing drawn and checked: every input that loads (in
 // whole or in part) gets its display list, a replay of it, its bounds and
-// what shows of it found a piece at a time, its sheet list, the sheets'
-// frames and the check, whole and a piece at a time, and the sheets as pages
-// through the page pipeline that every printer and the export use. Nothing may crash or
-// hang, what is found both ways must agree, and what comes out is bounded by
-// what went in.
+// what shows of it found a piece at a time, the same with stamps (replayed
+// by a backend that keeps them and by one that does not), its sheet list,
+// the sheets' frames and the check, whole and a piece at a time, and the
+// sheets as pages through the page pipeline that every printer and the
+// export use. Nothing may crash or hang, what is found both ways must agree,
+// and what comes out is bounded by what went in.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,10 +37,14 @@ constexpr size_t kItemsPerEntity = 8;
     std::abort();
 }
 
-// Counts what a backend is asked to draw.
+// Counts what a backend is asked to draw; keeps stamps when `keeps`.
 struct CountingBackend : render::RenderBackend {
-    size_t calls = 0;
+    explicit CountingBackend(bool keepsStamps = false) : keeps(keepsStamps) {}
+    bool keeps;
+    size_t calls = 0, stamps = 0;
     int clips = 0;
+    bool making = false;
+    std::vector<uint64_t> kept;
     void StrokePolyline(std::span<const render::Point>, bool, const render::DeviceStyle&) override { ++calls; }
     void FillPolygon(std::span<const render::Point>, const render::DeviceStyle&) override { ++calls; }
     void StrokeEllipseArc(const render::EllipseArc&, const render::DeviceStyle&) override { ++calls; }
@@ -49,6 +55,21 @@ struct CountingBackend : render::RenderBackend {
     void DrawImageBox(const render::ImageBox&, std::string_view, const render::DeviceStyle&) override { ++calls; }
     void PushClip(const render::Box&) override { ++clips; }
     void PopClip() override { --clips; }
+    bool DrawStamp(uint64_t id, render::Point) override {
+        if (making) Fault("a stamp repeated while one is kept");
+        if (std::find(kept.begin(), kept.end(), id) == kept.end()) return false;
+        ++stamps;
+        return true;
+    }
+    bool BeginStamp(const render::StampRequest& stamp, render::Point& shift) override {
+        if (!keeps || making) return false;
+        if (stamp.places == 0 || stamp.items == 0) Fault("a stamp offered that shows nowhere or draws nothing");
+        making = true;
+        kept.push_back(stamp.id);
+        shift = stamp.offset;
+        return true;
+    }
+    void EndStamp() override { making = false; }
 };
 
 // A page sink that counts pages and what is drawn on them.
@@ -73,6 +94,40 @@ bool SameFindings(const std::vector<render::Finding>& a, const std::vector<rende
             a[i].message != b[i].message)
             return false;
     return true;
+}
+
+// With stamps: a stamp and each pattern's items count against the block
+// limit; replayed item by item and from what a backend keeps; measured and
+// found a piece at a time as whole. Without a pattern the list is the one
+// already looked at.
+void Stamped(const TJwwData& drawing, const render::BuildOptions& options) {
+    render::BuildOptions stamping = options;
+    stamping.stamps = true;
+    const render::DisplayList stamped = render::BuildDisplayList(drawing, stamping);
+    const size_t entities = drawing.EntityOrder.size();
+    size_t patternItems = 0;
+    for (const auto& pattern : stamped.patterns) patternItems += pattern->list.items.size();
+    if (stamped.items.size() > entities * kItemsPerEntity + kMaxBlockItems || patternItems > kMaxBlockItems)
+        Fault("stamps pass the block limit");
+    for (const auto& item : stamped.items)
+        if (item.style >= stamped.styles.size() || item.source >= entities ||
+            (item.kind == render::ItemKind::Stamp &&
+             (item.data >= stamped.stamps.size() || stamped.stamps[item.data].pattern >= stamped.patterns.size())))
+            Fault("a stamped item refers past its list");
+    if (stamped.patterns.empty()) return;
+    render::ReplayOptions replay;
+    replay.clip = stamped.bounds;
+    for (const bool keeps : {false, true}) {
+        CountingBackend backend(keeps);
+        render::Replay(stamped, backend, render::RasterView(stamped.bounds, 640, 480), replay);
+        if (backend.clips != 0 || backend.making) Fault("clips or stamps not paired");
+    }
+    bool truncated = false;
+    const render::Box bounds = render::DrawingBounds(drawing, stamping, &truncated);
+    if (truncated != stamped.truncated || bounds.x1 != stamped.bounds.x1 || bounds.y2 != stamped.bounds.y2)
+        Fault("the stamped bounds measured a piece at a time are not the list's");
+    const render::DisplayList shown = render::BuildVisibleList(drawing, render::RasterView(bounds, 640, 480), stamping);
+    if (shown.items.size() > stamped.items.size()) Fault("more stamped items show than the list holds");
 }
 
 }  // namespace
@@ -113,6 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (shown.items.size() > list.items.size()) Fault("more items show than the list holds");
     for (const auto& item : shown.items)
         if (item.style >= shown.styles.size()) Fault("an item that shows refers past its styles");
+
+    Stamped(drawing, options);
 
     const sheets::SheetScan scan = sheets::ScanSheets(drawing);
     if (scan.sheets.size() > drawing.Texts.size()) Fault("more sheets than texts");

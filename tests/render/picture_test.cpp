@@ -14,10 +14,14 @@
 #include "render/coverage.h"
 #include "render/visible.h"
 #include "tests/drawing/test_files.h"
+#include "tests/render/pixels.h"
 
 namespace {
 
 using namespace render;
+using render_tests::Differing;
+using render_tests::Pixels;
+using render_tests::ReadPng;
 
 // Lines (some dashed), arcs, texts and solids of every shape (convex, with
 // a dent, with crossing sides) scattered over a square of `side`, with a
@@ -80,40 +84,6 @@ void Scattered(TJwwData& d, int entities, double side) {
         }
     }
     d.BuildBlockTree();
-}
-
-struct Pixels {
-    int width = 0, height = 0;
-    std::vector<uint32_t> rgb;
-};
-
-Pixels ReadPng(const std::filesystem::path& file) {
-    cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
-    Pixels p;
-    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-        cairo_surface_flush(s);
-        p.width = cairo_image_surface_get_width(s);
-        p.height = cairo_image_surface_get_height(s);
-        const int stride = cairo_image_surface_get_stride(s);
-        const unsigned char* data = cairo_image_surface_get_data(s);
-        for (int y = 0; y < p.height; ++y)
-            for (int x = 0; x < p.width; ++x)
-                p.rgb.push_back(reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFFFFFF);
-    }
-    cairo_surface_destroy(s);
-    return p;
-}
-
-// Pixels whose colours differ by more than a shade in any channel.
-size_t Differing(const Pixels& a, const Pixels& b) {
-    size_t n = 0;
-    for (size_t i = 0; i < a.rgb.size(); ++i)
-        for (int shift : {0, 8, 16})
-            if (std::abs(static_cast<int>(a.rgb[i] >> shift & 0xFF) - static_cast<int>(b.rgb[i] >> shift & 0xFF)) > 8) {
-                ++n;
-                break;
-            }
-    return n;
 }
 
 // A small drawing (built on one thread) and a large one (measured in
