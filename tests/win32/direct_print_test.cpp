@@ -71,7 +71,8 @@ protected:
         w.Click(w.form.SelectAllButton);
     }
 
-    std::filesystem::path drawing = DrawingsFolder() / L"見本 図面.jww";
+    // 表 and ソ end in 0x5C, the byte of "\" in Shift_JIS.
+    std::filesystem::path drawing = DrawingsFolder() / L"見本 表ソ.jww";
 };
 
 }  // namespace
@@ -95,7 +96,7 @@ TEST_F(DirectPrint, TheSampleAsOneJob) {
     EXPECT_EQ(Count(job, "%%Page:"), 3u) << "one page per sheet";
     auto side = jobs[0];
     // The job is named after the drawing (Wine's spooler leaves out the extension).
-    EXPECT_TRUE(ReadAll(side.replace_extension(L".title")).starts_with("見本 図面"));
+    EXPECT_TRUE(ReadAll(side.replace_extension(L".title")).starts_with("見本 表ソ"));
     // Every sheet logged as sent, in list order.
     const std::string log = ReadAll(ExeFolder() / "Mulsheet.log");
     EXPECT_EQ(Count(log, "送信"), 3u);
@@ -146,7 +147,7 @@ TEST_F(DirectPrint, EscapeDropsTheJob) {
 TEST_F(DirectPrint, ThePdfButton) {
     LiveWindow w;
     OpenSample(w);
-    const auto pdf = DrawingsFolder() / L"見本 図面.pdf";
+    const auto pdf = DrawingsFolder() / L"見本 表ソ.pdf";
     std::filesystem::remove(pdf);
     // Wine has no "Microsoft Print to PDF": said plainly, nothing written.
     {

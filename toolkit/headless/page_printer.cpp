@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "common/replace_file.h"
 #include "common/sjis.h"
 #include "render/cairo/cairo_output.h"
 #include "toolkit/printer_paper.h"
@@ -82,13 +83,16 @@ public:
     void Abort() override { pdf_.reset(); }
 
 private:
-    // A job for a file rather than paper: the PDF is that file.
+    // A job for a file rather than paper: the PDF becomes that file, copied
+    // beside it and moved into place whole.
     bool Keep(std::string& error) {
+        const std::filesystem::path temporary = TemporarySibling(output_);
         std::error_code failed;
-        std::filesystem::copy_file(folder_ / "job.pdf", output_, std::filesystem::copy_options::overwrite_existing,
-                                   failed);
-        if (failed) error = SjisText(failed.message());
-        return !failed;
+        std::filesystem::copy_file(folder_ / "job.pdf", temporary, failed);
+        if (!failed && ReplaceFile(temporary, output_)) return true;
+        error = failed ? SjisText(failed.message()) : "the file could not be replaced";
+        std::filesystem::remove(temporary, failed);
+        return false;
     }
 
     bool Send(std::string& error) {

@@ -3,6 +3,7 @@
 #include <commdlg.h>
 #include <winspool.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "toolkit/printer_paper.h"
