@@ -20,7 +20,8 @@ std::optional<std::string> TDirectSheetPrinter::Prepare() {
     const bool toFile = !place_.OutputFile.empty();
     if (toFile && !ToPath(place_.OutputFile)) return std::string(Texts::BadPdfName);
     const TPrinterChoice choice =
-        toFile ? place_.Printer.ChooseNamed(place_.FilePrinter) : place_.Printer.Choose(place_.Owner, copies_);
+        toFile ? place_.Printer.ChooseNamed(place_.FilePrinter, place_.FileOnChosenPaper)
+               : place_.Printer.Choose(place_.Owner, copies_);
     if (toFile) copies_ = 1;
     switch (choice) {
         case TPrinterChoice::Chosen: return std::nullopt;

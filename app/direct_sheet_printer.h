@@ -23,6 +23,9 @@ public:
         // for, and the file (both Shift_JIS); empty for paper.
         std::string FilePrinter{};
         std::string OutputFile{};
+        // A file's sheets on the paper chosen last for the direct way (the
+        // window frames them on it), not the default printer's.
+        bool FileOnChosenPaper = false;
     };
     explicit TDirectSheetPrinter(TPlace place);
     ~TDirectSheetPrinter() override;

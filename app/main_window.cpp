@@ -17,7 +17,6 @@ const TBounds kDesignBounds = MainWindow::kDesignedBounds;
 
 std::string Text(std::string_view t) { return std::string(t); }
 
-std::string WholeNumber(double v) { return FormatFixed(0, v); }
 }  // namespace
 
 MainWindow::MainWindow(TServices services) : TForm(services) {
@@ -78,16 +77,11 @@ void MainWindow::StartUp() {
 
     auto& printer = services.Printer;
     // A printer whose sizes cannot be measured is shown by name only.
-    const bool usable = PrinterUsable(printer);
-    if (usable) {
+    if (PrinterUsable(printer)) {
         PaperWidth = RoundDigits(PaperWidthMM(printer), 0);
         PaperHeight = RoundDigits(PaperHeightMM(printer), 0);
     }
-    PrinterLabel.SetCaption(Text(Texts::PrinterLabel) + GetPrinterName(printer));
-    if (usable) {
-        PaperLabel.SetCaption(Text(Texts::PaperSizeLabel) + WholeNumber(PaperWidth) + Text(Texts::PaperSizeMiddle) +
-                              WholeNumber(PaperHeight) + Text(Texts::PaperSizeEnd));
-    }
+    ShowPrinter(WayShown());
 
     copies_.SetFolder(ProgramFolder);
     copies_.Protected = [this](const std::string& name) { return IsLoadedDrawing(name); };
@@ -111,9 +105,13 @@ void MainWindow::ShutDown() {
     // Copies whose Jw_cad is still running stay for it, recorded, until a
     // later start-up; closing waits only a moment.
     const auto kept = copies_.Close(kCloseGraceMs, [this] { return Services.Keyboard.EscapeHeld(); });
-    if (!kept.empty())
-        SetStatus(std::string(Texts::CopiesKeptBegin) + std::to_string(kept.size()) +
-                  std::string(Texts::CopiesKeptEnd));
+    if (!kept.empty()) {
+        // The window is closing: its status bar is not read any more.
+        const std::string note =
+            std::string(Texts::CopiesKeptBegin) + std::to_string(kept.size()) + std::string(Texts::CopiesKeptEnd);
+        SetStatus(note);
+        Services.Dialogs.Inform(this, note);
+    }
     if (Drawing) Drawing->Images.DeleteFiles();
     if (!DrawingLoadOptions.ImageFolder.empty()) {
         std::error_code ignored;

@@ -15,6 +15,7 @@
 #include "app/run_log.h"
 #include "app/sheet_printer.h"
 #include "app/texts.h"
+#include "render/display_list.h"
 #include "drawing/jwwunit.h"
 #include "toolkit/form.h"
 #include "toolkit/services.h"
@@ -88,6 +89,11 @@ public:
     // The selected sheets as one PDF file, through the PDF printer.
     TButton SavePdfButton{*this, "SavePdfButton", {.Parent = &ControlPanel, .Bounds = {240, 58, 105, 25}, .TabOrder = 9},
                           Texts::SavePdfButtonCaption, [this] { SaveSelectedSheetsAsPdf(); }};
+    // The printer and paper of the direct way, chosen before printing: the
+    // frames, the labels and the check follow the choice at once.
+    TButton PrinterSettingsButton{*this, "PrinterSettingsButton",
+                                  {.Parent = &ControlPanel, .Bounds = {352, 58, 121, 25}, .TabOrder = 10},
+                                  Texts::PrinterSettingsButtonCaption, [this] { ChoosePrinterSettings(); }};
     // The bar between the list and the preview: dragging it shares their
     // width (the preview's share is kept in the settings file).
     TSplitter PreviewSplitter{*this, "PreviewSplitter", {.Bounds = {0, 0, 5, 0}, .Align = TAlign::Right},
@@ -133,6 +139,9 @@ public:
     void PrintSelectedSheets();
     // The selected sheets into one PDF file the save dialog names.
     void SaveSelectedSheetsAsPdf();
+    // The printer settings dialog of the direct way: printer, paper and
+    // orientation, chosen without printing.
+    void ChoosePrinterSettings();
     // The way of printing chosen: what only the Jw_cad way uses follows it.
     void WayChanged();
     // The request of what the window shows: the loaded drawing, its sheets,
@@ -158,10 +167,18 @@ public:
     void ReadRecentFiles();
     void WriteRecentFiles();
     void BuildSheetList();
-    // The drawing drawn once per load, every sheet framed on the printer's
-    // paper, and the check's findings: the preview pane, the findings list
-    // and the count in the status bar.
-    void BuildPreview(const sheets::SheetSet& set);
+    // The drawing drawn once per load (or the list given, drawn before),
+    // every sheet framed on the set's paper, and the check's findings: the
+    // preview pane, the findings list and the count in the status bar.
+    void BuildPreview(const sheets::SheetSet& set, std::shared_ptr<const render::DisplayList> list = nullptr);
+
+    // The paper the sheets of a way are framed on: for the direct way the
+    // printer and paper chosen in its dialogs, else (and before any choice)
+    // the default printer's, as Jw_cad prints on it.
+    sheets::PaperFacts FramingPaper(TPrintWay way);
+    // The printer and paper the labels show and the frames lie on, and the
+    // way they belong to: the way the buttons show.
+    TPrintWay WayShown() const;
 
     // The drawing last opened, and how it read; nullopt before the first.
     const std::optional<TLoadedDrawing>& LoadedDrawing() const { return loadedDrawing_; }
@@ -207,7 +224,27 @@ private:
     void SelectionChanged();
     void FrameClicked(size_t frame);
 
+    // The labels of the way's printer and paper.
+    void ShowPrinter(TPrintWay way);
+    // The frames, the pane and the findings on the way's paper, when the
+    // frames shown lie on another; the list and its selection stay.
+    void FrameSheets(TPrintWay way);
+    // The page printer's choice for the direct way is taken as the window's.
+    void DirectPrinterChosen();
+    // The frames shown lie on the paper chosen for the direct way.
+    bool FramedOnChosenPrinter() const;
+
     bool printing_ = false;
+    // The printer and paper chosen for the direct way; nullopt before the
+    // first choice (the print dialog then starts on the default printer).
+    struct TChosenPrinter {
+        std::string Name;
+        sheets::PaperFacts Paper;
+    };
+    std::optional<TChosenPrinter> directPrinter_;
+    // The paper the frames shown lie on, and the drawing drawn for the pane.
+    sheets::PaperFacts framedOn_;
+    std::shared_ptr<const render::DisplayList> previewList_;
     // The copies written and the Jw_cads started on them: the only files
     // the program deletes.
     TPrintCopies copies_{Services.Locks};

@@ -21,13 +21,18 @@ bool FlagsFrame(render::FindingKind kind) {
 }
 }  // namespace
 
-void MainWindow::BuildPreview(const sheets::SheetSet& set) {
-    // Texts drawn as they print: codes of the drawing's name and date replaced.
-    render::BuildOptions options;
-    if (loadedDrawing_) {
-        if (const auto path = ToPath(loadedDrawing_->Path)) options.print = PrintFactsOf(loadedDrawing_->Path, *path);
+void MainWindow::BuildPreview(const sheets::SheetSet& set, std::shared_ptr<const render::DisplayList> list) {
+    if (!list) {
+        // Texts drawn as they print: codes of the drawing's name and date replaced.
+        render::BuildOptions options;
+        if (loadedDrawing_) {
+            if (const auto path = ToPath(loadedDrawing_->Path))
+                options.print = PrintFactsOf(loadedDrawing_->Path, *path);
+        }
+        list = std::make_shared<render::DisplayList>(render::BuildDisplayList(*Drawing, options));
     }
-    auto list = std::make_shared<render::DisplayList>(render::BuildDisplayList(*Drawing, options));
+    previewList_ = list;
+    framedOn_ = set.paper;
     const sheets::SheetScan& scan = set.scan;
     const std::vector<sheets::SheetFrame>& frames = set.frames;
     const auto findings = render::CheckSheets({*Drawing, *list, scan, frames});
@@ -58,6 +63,11 @@ void MainWindow::BuildPreview(const sheets::SheetSet& set) {
     FindingsList.SetItems(std::move(messages));
     SheetPreview.SetScene(std::move(list), std::move(shown));
     SheetPreview.SetNotice(noSheets ? std::string(Texts::NoMarksNotice) : std::string());
+    // What the check found stays counted beside the messages.
+    StatusBar.SetSideText(FindingsList.Count() == 0
+                              ? std::string(Texts::NoFindings)
+                              : std::string(Texts::FindingCount) + std::to_string(FindingsList.Count()) +
+                                    std::string(Texts::FindingCountEnd));
 }
 
 void MainWindow::SelectionChanged() {

@@ -8,7 +8,7 @@ void MainWindow::BuildSheetList() {
     // The scan gives the lines in the list's order, generated keys after the
     // others; the list box must not sort them again.
     SheetList.SetSorted(false);
-    const sheets::SheetSet set = sheets::MakeSheetSet(*Drawing, FramingPaperOf(Services.Printer));
+    const sheets::SheetSet set = sheets::MakeSheetSet(*Drawing, FramingPaper(WayShown()));
     const sheets::SheetScan& scan = set.scan;
     std::vector<std::string> lines;
     for (const auto& sheet : scan.sheets) lines.push_back(sheet.Line());
@@ -16,11 +16,6 @@ void MainWindow::BuildSheetList() {
     SheetList.SetItems(std::move(lines));
     BuildPreview(set);
     SelectAllSheets();
-    // What the check found stays counted beside the messages.
-    StatusBar.SetSideText(FindingsList.Count() == 0
-                              ? std::string(Texts::NoFindings)
-                              : std::string(Texts::FindingCount) + std::to_string(FindingsList.Count()) +
-                                    std::string(Texts::FindingCountEnd));
     // A drawing read in part keeps saying so: its list may lack sheets.
     const std::string readInPart =
         !loadedDrawing_ || loadedDrawing_->ReadWhole ? std::string() : std::string(Texts::LoadedInPart) + "  ";

@@ -21,6 +21,7 @@ const std::string_view ReprintFailedButtonCaption = "失敗分を再印刷(&R)";
 const std::string_view JwCadWayCaption = "Jw_cadで印刷(&J)";
 const std::string_view DirectWayCaption = "直接印刷(&D)";
 const std::string_view SavePdfButtonCaption = "PDFで保存(&F)";
+const std::string_view PrinterSettingsButtonCaption = "プリンタの設定(&S)...";
 const std::string_view PdfFilter = "PDFファイル(*.pdf)|*.pdf";
 const std::string_view WayHint =
     "Jw_cadで印刷：用紙ごとにJw_cadを起動して印刷します。直接印刷：Jw_cadを使わず、選んだ用紙を1つの印刷ジョブで"
@@ -81,6 +82,7 @@ const std::string_view PdfSaved = "[完了] PDFファイルを保存しました
 const std::string_view PdfStopped = "[ESC]PDFファイルの保存を中断しました";
 const std::string_view NoPdfPrinterBegin = "[エラー] PDFを作るプリンタ「";
 const std::string_view NoPdfPrinterEnd = "」がありません。Windowsの設定でプリンタを追加するか、設定ファイルの12行目にPDFを作るプリンタの名前を書いて下さい";
+const std::string_view NoPdfPrinterShortEnd = "」がありません";
 const std::string_view BadPdfName = "[エラー] このファイル名ではPDFファイルを保存できません";
 const std::string_view DirectNotAvailable = "この環境ではプリンタへの直接印刷はまだ使えません";
 const std::string_view FindingCount = "確認事項：";

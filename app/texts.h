@@ -24,6 +24,7 @@ extern const std::string_view ReprintFailedButtonCaption;
 extern const std::string_view JwCadWayCaption;
 extern const std::string_view DirectWayCaption;
 extern const std::string_view SavePdfButtonCaption;
+extern const std::string_view PrinterSettingsButtonCaption;
 extern const std::string_view PdfFilter;
 extern const std::string_view WayHint;
 extern const std::string_view ListHint;
@@ -85,6 +86,7 @@ extern const std::string_view PdfSaved;
 extern const std::string_view PdfStopped;
 extern const std::string_view NoPdfPrinterBegin;
 extern const std::string_view NoPdfPrinterEnd;
+extern const std::string_view NoPdfPrinterShortEnd;
 extern const std::string_view BadPdfName;
 
 // What to do, said in the preview pane and the findings list

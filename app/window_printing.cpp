@@ -45,6 +45,7 @@ void MainWindow::SetPrintControls(bool enabled) {
     CloseButton.SetEnabled(enabled);
     ReprintFailedButton.SetEnabled(enabled && !lastRunFailedKeys_.empty());
     SavePdfButton.SetEnabled(enabled);
+    PrinterSettingsButton.SetEnabled(enabled && DirectWayButton.Checked());
     JwCadWayButton.SetEnabled(enabled);
     DirectWayButton.SetEnabled(enabled);
     // The run's sheets and the copies' names are fixed when it starts; the
@@ -75,7 +76,15 @@ TPrintRequest MainWindow::PrintRequest() const {
 
 void MainWindow::PrintSelectedSheets() { PrintSheets(PrintRequest()); }
 
-void MainWindow::WayChanged() { SetPrintControls(!printing_); }
+void MainWindow::WayChanged() {
+    SetPrintControls(!printing_);
+    if (printing_) return;
+    // Each way frames on its own printer's paper.
+    ShowPrinter(WayShown());
+    FrameSheets(WayShown());
+}
+
+bool MainWindow::FramedOnChosenPrinter() const { return WayShown() == TPrintWay::Direct && directPrinter_; }
 
 void MainWindow::SaveSelectedSheetsAsPdf() {
     if (printing_) return;
@@ -85,6 +94,14 @@ void MainWindow::SaveSelectedSheetsAsPdf() {
     // Nothing to ask a file name for: the run says why.
     if (request.Sheets.empty() || !request.Drawing || request.Chosen.empty() || !request.Loaded)
         return PrintSheets(request);
+    // Nor without the printer that writes the file: said before the name is asked.
+    if (Services.PagePrinter.ChooseNamed(PdfPrinterName, FramedOnChosenPrinter()) == TPrinterChoice::NoPrinter) {
+        lastRunOutcome_ = TPrintOutcome::Refused;
+        SetStatus(std::string(Texts::NoPdfPrinterBegin) + PdfPrinterName + std::string(Texts::NoPdfPrinterShortEnd));
+        Services.Dialogs.Inform(this, std::string(Texts::NoPdfPrinterBegin) + PdfPrinterName +
+                                          std::string(Texts::NoPdfPrinterEnd));
+        return;
+    }
     TOpenDialog dialog;
     const std::string& drawing = request.Loaded->Path;
     const std::string name = ExtractFileName(drawing);
@@ -108,8 +125,9 @@ std::unique_ptr<ISheetPrinter> MainWindow::SheetPrinterFor(const TPrintRequest& 
         case TPrintWay::JwCad: break;
         case TPrintWay::Direct:
         case TPrintWay::PdfFile:
-            return std::make_unique<TDirectSheetPrinter>(TDirectSheetPrinter::TPlace{
-                Services.PagePrinter, this, request.Copies, request.FilePrinter, request.OutputFile});
+            return std::make_unique<TDirectSheetPrinter>(
+                TDirectSheetPrinter::TPlace{Services.PagePrinter, this, request.Copies, request.FilePrinter,
+                                            request.OutputFile, FramedOnChosenPrinter()});
     }
     return std::make_unique<TJwCadSheetPrinter>(
         TJwCadSheetPrinter::TPlace{Services.Shell, Services.Printer, copies_, this, ProgramFolder, [this] {
@@ -158,6 +176,9 @@ void MainWindow::PrintSheets(const TPrintRequest& request) {
         SetStatus(*refusal);
         return;
     }
+    // The printer and paper chosen in the print dialog: the frames, the
+    // labels and the findings of the question are theirs.
+    if (request.Way == TPrintWay::Direct) DirectPrinterChosen();
     // The question says how much will print and whether the check found
     // something, before the usual words. A PDF file's name was just chosen
     // in its dialog, which was the question, unless the drawing was read
@@ -185,6 +206,9 @@ void MainWindow::PrintSheets(const TPrintRequest& request) {
     if (report.Stopped) lastRunOutcome_ = TPrintOutcome::Stopped;
     SetPrintControls(true);
     printing_ = false;
+    // A retry may have printed another way than the buttons show.
+    ShowPrinter(WayShown());
+    FrameSheets(WayShown());
     if (Peer && copies_.Held() > 0) Peer->SetTimer(*this, kCollectEveryMs);
 }
 

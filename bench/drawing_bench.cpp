@@ -593,7 +593,8 @@ class PdfJobPrinter : public IPagePrinter {
 public:
     explicit PdfJobPrinter(fs::path file) : file_(std::move(file)) {}
     TPrinterChoice Choose(const TForm*, int&) override { return TPrinterChoice::Chosen; }
-    TPrinterChoice ChooseNamed(const std::string&) override { return TPrinterChoice::Chosen; }
+    TPrinterChoice ChooseSettings(const TForm*) override { return TPrinterChoice::Chosen; }
+    TPrinterChoice ChooseNamed(const std::string&, bool) override { return TPrinterChoice::Chosen; }
     std::string PrinterName() override { return "bench"; }
     sheets::PaperFacts Paper() override { return kPaper; }
     std::unique_ptr<IPageJob> StartJob(const TPageJobSettings& settings, std::string&) override {

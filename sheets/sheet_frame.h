@@ -24,6 +24,7 @@ struct PaperFacts {
     double paperWidthMM = 0.0, paperHeightMM = 0.0;  // the paper, rounded to whole millimetres
     double offsetXMM = 0.0, offsetYMM = 0.0;         // unprintable left and top margins
     double pageWidthMM = 0.0, pageHeightMM = 0.0;    // the printable size
+    bool operator==(const PaperFacts&) const = default;
 };
 
 struct SheetFrame {

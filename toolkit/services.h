@@ -91,11 +91,16 @@ public:
     // its print dialog starting from `copies`; headless takes the printer and
     // copies it was given. `copies` holds the copies chosen.
     virtual TPrinterChoice Choose(const TForm* owner, int& copies) = 0;
+    // Chooses the printer and its paper without printing (Windows: its print
+    // setup dialog, starting from the printer chosen last); the next Choose
+    // starts from that choice. Headless: takes its destination, as Choose.
+    virtual TPrinterChoice ChooseSettings(const TForm* owner) = 0;
     // Chooses the named printer (Shift_JIS) without asking, for one copy:
     // a printer that writes files, such as a PDF printer. Sheets are then
-    // framed on the default printer's paper, as the window's list frames
-    // them. NoPrinter when no printer has that name.
-    virtual TPrinterChoice ChooseNamed(const std::string& sjisName) = 0;
+    // framed on the paper the window frames them on: that of the printer
+    // chosen last by Choose or ChooseSettings when `chosenPaper`, else the
+    // default printer's. NoPrinter when no printer has that name.
+    virtual TPrinterChoice ChooseNamed(const std::string& sjisName, bool chosenPaper) = 0;
     // The chosen printer's name.
     virtual std::string PrinterName() = 0;
     // The chosen printer's paper and unprintable margins: each sheet is
@@ -186,6 +191,9 @@ public:
     virtual ~IDialogs() = default;
     // A question with Yes and No; true for Yes.
     virtual bool ConfirmYesNo(const TForm* owner, const std::string& text) = 0;
+    // A note the user must read before going on, with an OK button: what a
+    // status bar cannot hold, or a window that is closing cannot show.
+    virtual void Inform(const TForm* owner, const std::string& text) = 0;
     // Shows the open dialog; true with dialog.FileName set when a file was
     // chosen. False when cancelled, or when the chosen name has no Shift_JIS
     // form (dialog.ChosenNameNotShiftJis is then set).

@@ -77,6 +77,17 @@ App::App(const std::filesystem::path& workFolder, std::vector<std::string> argum
     RecordLaunchesOnly();
 }
 
+App::App(IPagePrinter& pagePrinter, HeadlessPrinterCaps printer)
+    : backend(Options(dir.path(), {}, std::move(printer))),
+      form([&] {
+          const TServices s = backend.Services();
+          return TServices{s.Application, s.Printer, s.Registry, s.Shell, s.Keyboard, s.Dialogs, s.Locks, pagePrinter};
+      }()),
+      folder(dir.path()) {
+    backend.Attach(form, form.StatusBar);
+    RecordLaunchesOnly();
+}
+
 void App::RecordLaunchesOnly() {
     // Nothing is started; Windows programs count as startable.
     backend.Shell.DryRun = true;

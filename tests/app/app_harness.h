@@ -51,6 +51,8 @@ class App {
 public:
     explicit App(std::vector<std::string> arguments = {}, std::optional<HeadlessPrinterCaps> printer = A4Printer());
     explicit App(const std::filesystem::path& workFolder, std::vector<std::string> arguments = {});
+    // With a page printer of the test's own, and this default printer.
+    App(IPagePrinter& pagePrinter, HeadlessPrinterCaps printer);
 
     TempDir dir;  // the work folder stands for the program's folder
     HeadlessBackend backend;

@@ -33,6 +33,7 @@ public:
     int ChosenCopies = 0;                    // 0: keeps the copies asked for
     std::optional<std::string> StartError;   // StartJob fails with it
     std::optional<std::string> FinishError;  // Finish fails with it
+    std::function<void()> OnPage;            // called as each page begins
     // A3 landscape, 5 mm all round: not the window's A4 printer.
     sheets::PaperFacts PaperGiven{420, 297, 5, 5, 410, 287};
 
@@ -41,8 +42,12 @@ public:
         if (ChosenCopies) copies = ChosenCopies;
         return Choice;
     }
-    TPrinterChoice ChooseNamed(const std::string& name) override {
-        Calls.push_back("choose named " + name);
+    TPrinterChoice ChooseSettings(const TForm*) override {
+        Calls.push_back("settings");
+        return Choice;
+    }
+    TPrinterChoice ChooseNamed(const std::string& name, bool chosenPaper) override {
+        Calls.push_back("choose named " + name + (chosenPaper ? " on the chosen paper" : ""));
         return Choice;
     }
     std::string PrinterName() override { return "recording"; }
@@ -59,6 +64,7 @@ public:
     render::RenderBackend* BeginPage(const sheets::PageSize& size) override {
         printer_.Calls.push_back("page");
         printer_.Pages.push_back(size);
+        if (printer_.OnPage) printer_.OnPage();
         return &backend_;
     }
     bool EndPage() override { return true; }
@@ -234,13 +240,94 @@ TEST(DirectPrinter, IntoAFileThroughTheNamedPrinter) {
     EXPECT_EQ(missing.Calls.size(), 1u);
 }
 
-// The window's PDF button: the save dialog proposes the drawing's name in
-// its folder and confirms a replacement itself; no second question; a
-// cancelled dialog or a missing PDF printer writes nothing and says so.
+// The window on a page printer of the test's, its default printer A3
+// portrait with 5 mm margins, and a drawing of two sheets 250 mm apart: on
+// A3 their frames overlap, on A4 they do not.
+struct WindowOnA3 {
+    WindowOnA3() {
+        printer.PaperGiven = {210, 297, 4.2, 4.2, 201.6, 288.6};  // A4 portrait, as a dialog may choose
+        app.Show();
+        DrawingSpec plan;
+        plan.marks = {{"【印刷原点】N:1", 0, 0}, {"【印刷原点】N:2", 250, 0}};
+        WriteDrawing(app / "図面.jww", plan);
+        app.form.OpenDrawing(S((app / "図面.jww").string()));
+    }
+    std::string PaperLabel() const { return U(app.form.PaperLabel.Caption()); }
+    double FramedWidth() const { return app.form.SheetPreview.Frames().at(0).Paper.Width(); }
+    RecordingPrinter printer;
+    App app{printer, CapsFromHundredthsMM("既定のA3", 29700, 42000, 500, 500, 500, 500)};
+};
+
+// The direct way frames the sheets on the printer and paper chosen for it,
+// before anything prints (the settings button) and in the print dialog; the
+// Jw_cad way keeps the default printer's.
+TEST(DirectPrinter, TheWindowShowsThePaperChosen) {
+    WindowOnA3 w;
+    MainWindow& f = w.app.form;
+    EXPECT_EQ(w.PaperLabel(), "用紙サイズ：横297mm，縦420mm");
+    EXPECT_DOUBLE_EQ(w.FramedWidth(), 297);
+    const int onA3 = f.FindingsList.Count();
+    EXPECT_FALSE(f.PrinterSettingsButton.Enabled()) << "the Jw_cad way prints on the default printer";
+
+    f.DirectWayButton.Click();
+    ASSERT_TRUE(f.PrinterSettingsButton.Enabled());
+    EXPECT_EQ(w.PaperLabel(), "用紙サイズ：横297mm，縦420mm") << "nothing chosen yet: the default printer";
+    f.PrinterSettingsButton.Click();
+    EXPECT_EQ(w.printer.Calls.back(), "paper");
+    EXPECT_EQ(U(f.PrinterLabel.Caption()), "プリンタ：recording");
+    EXPECT_EQ(w.PaperLabel(), "用紙サイズ：横210mm，縦297mm");
+    EXPECT_DOUBLE_EQ(w.FramedWidth(), 210);
+    EXPECT_EQ(f.FindingsList.Count(), onA3 - 1) << "the frames no longer overlap";
+    EXPECT_EQ(f.SheetList.Count(), 2);
+    EXPECT_TRUE(f.SheetList.Selected(0) && f.SheetList.Selected(1)) << "the selection stays";
+
+    // Back to the Jw_cad way: its paper, its findings.
+    f.JwCadWayButton.Click();
+    EXPECT_EQ(U(f.PrinterLabel.Caption()), "プリンタ：既定のA3");
+    EXPECT_EQ(w.PaperLabel(), "用紙サイズ：横297mm，縦420mm");
+    EXPECT_EQ(f.FindingsList.Count(), onA3);
+
+    // A3 landscape chosen in the print dialog itself: the question counts
+    // the findings on that paper, and the pages are framed on it.
+    f.DirectWayButton.Click();
+    w.printer.PaperGiven = {420, 297, 5, 5, 410, 287};
+    std::string question;
+    w.app.backend.Dialogs.OnConfirm = [&](const std::string& text) {
+        question = U(text);
+        return true;
+    };
+    f.PrintButton.Click();
+    EXPECT_EQ(w.PaperLabel(), "用紙サイズ：横420mm，縦297mm");
+    EXPECT_DOUBLE_EQ(w.FramedWidth(), 420);
+    EXPECT_EQ(f.FindingsList.Count(), onA3);
+    EXPECT_NE(question.find(std::to_string(onA3)), std::string::npos) << question;
+    ASSERT_EQ(w.printer.Pages.size(), 2u);
+    EXPECT_NEAR(w.printer.Pages[0].widthMM, 420, 0.01);
+}
+
+// Nothing in the window's buttons stays clickable while a run prints.
+TEST(DirectPrinter, NoButtonDuringTheRun) {
+    WindowOnA3 w;
+    MainWindow& f = w.app.form;
+    f.DirectWayButton.Click();
+    w.app.backend.Dialogs.OnConfirm = [](const std::string&) { return true; };
+    std::vector<const TWidget*> enabled;
+    w.printer.OnPage = [&] {
+        for (const TWidget* b : f.Widgets())
+            if (b->Kind() == TWidgetKind::Button && b->Enabled()) enabled.push_back(b);
+    };
+    f.PrintButton.Click();
+    EXPECT_EQ(w.printer.Pages.size(), 2u);
+    EXPECT_TRUE(enabled.empty()) << enabled.front()->Name;
+}
+
+// The window's PDF button: the PDF printer is looked for first; the save
+// dialog proposes the drawing's name in its folder and confirms a
+// replacement itself; no second question; a cancelled dialog or a missing
+// PDF printer writes nothing and says so.
 TEST(DirectPrinter, ThePdfButton) {
-    TwoSheets drawing;
-    App& app = drawing.app;
-    app.form.SelectAllSheets();
+    WindowOnA3 w;
+    App& app = w.app;
     std::optional<TOpenDialog> shown;
     std::optional<std::string> answer;
     app.backend.Dialogs.OnSaveDialog = [&](const TOpenDialog& dialog) {
@@ -249,18 +336,35 @@ TEST(DirectPrinter, ThePdfButton) {
     };
     app.form.SavePdfButton.Click();
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->FileName, "d.pdf");
+    EXPECT_EQ(U(shown->FileName), "図面.pdf");
     EXPECT_EQ(shown->InitialDir, S((app / "").string()));
     EXPECT_TRUE(shown->Options.OverwritePrompt);
     EXPECT_FALSE(shown->Options.FileMustExist);
     EXPECT_EQ(app.Status(), U(Texts::PrintCancelled));
+    EXPECT_EQ(w.printer.Calls.back(), "choose named Microsoft Print to PDF");
 
-    // The headless backend here has no printer of the PDF printer's name.
     answer = S((app / "out.pdf").string());
     app.form.SavePdfButton.Click();
-    EXPECT_EQ(app.Status(), U(T(Texts::NoPdfPrinterBegin)) + "Microsoft Print to PDF" + U(T(Texts::NoPdfPrinterEnd)));
-    EXPECT_FALSE(std::filesystem::exists(app / "out.pdf"));
+    EXPECT_EQ(w.printer.Job.OutputFile, app / "out.pdf");
     EXPECT_TRUE(app.backend.Dialogs.Questions.empty());
+    // In the direct way with a paper chosen, the file is framed as the window shows.
+    app.form.DirectWayButton.Click();
+    app.form.PrinterSettingsButton.Click();
+    app.form.SavePdfButton.Click();
+    EXPECT_TRUE(std::count(w.printer.Calls.begin(), w.printer.Calls.end(),
+                           "choose named Microsoft Print to PDF on the chosen paper"));
+
+    // No PDF printer: said before any file name is asked, shortly in the
+    // status bar and whole in a note.
+    w.printer.Choice = TPrinterChoice::NoPrinter;
+    shown.reset();
+    app.form.SavePdfButton.Click();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(app.Status(), "[エラー] PDFを作るプリンタ「Microsoft Print to PDF」がありません");
+    ASSERT_EQ(app.backend.Dialogs.Notes.size(), 1u);
+    EXPECT_EQ(U(app.backend.Dialogs.Notes[0]),
+              U(T(Texts::NoPdfPrinterBegin)) + "Microsoft Print to PDF" + U(T(Texts::NoPdfPrinterEnd)));
+    EXPECT_EQ(app.form.LastRunOutcome(), MainWindow::TPrintOutcome::Refused);
 }
 
 }  // namespace

@@ -78,10 +78,11 @@ TEST(Window, DesignedPlacesAndTabOrder) {
         {f.JwCadWayButton, {0, 1, 116, 18}, {0, 1, 116, 18}, 0},
         {f.DirectWayButton, {122, 1, 104, 18}, {122, 1, 104, 18}, 1},
         {f.SavePdfButton, {240, 58, 105, 25}, {240, 58, 105, 25}, 9},
+        {f.PrinterSettingsButton, {352, 58, 121, 25}, {352, 58, 121, 25}, 10},
     };
     const auto designed = ArrangeWidgets(f.Widgets(), {822, 522});
     const auto grown = ArrangeWidgets(f.Widgets(), {1200, 800});
-    ASSERT_EQ(designed.size(), 26u);
+    ASSERT_EQ(designed.size(), 27u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.widget.Name);
         const auto at = std::find(f.Widgets().begin(), f.Widgets().end(), &c.widget) - f.Widgets().begin();

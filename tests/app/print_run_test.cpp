@@ -586,6 +586,9 @@ TEST(PrintCopies, ClosingLeavesThemToTheNextStartUp) {
         first.Close();
         EXPECT_EQ(first.Status(),
                   "[注意] Jw_cadが使用中の印刷用図面ファイル 3 個を残しました（次回の起動時に削除します）");
+        // The window is closing: the note is shown where it is read.
+        ASSERT_EQ(first.backend.Dialogs.Notes.size(), 1u);
+        EXPECT_EQ(U(first.backend.Dialogs.Notes[0]), first.Status());
         EXPECT_TRUE(Exists(first, "ZTEMP1.JWW"));
     }
     // A copy changed since it was written is not ours any more.

@@ -9,6 +9,8 @@ HeadlessDialogs::HeadlessDialogs(HeadlessDialogMode mode) : HeadlessDialogs(mode
 HeadlessDialogs::HeadlessDialogs(HeadlessDialogMode mode, std::istream& in, std::ostream& out)
     : Mode(mode), in_(in), out_(out) {}
 
+void HeadlessDialogs::Inform(const TForm*, const std::string& text) { Notes.push_back(text); }
+
 bool HeadlessDialogs::ConfirmYesNo(const TForm*, const std::string& text) {
     Questions.push_back(text);
     switch (Mode) {

@@ -26,6 +26,9 @@ public:
     // Terminal: writes the text in UTF-8 and " [y/N] ", reads one line: "y" or
     // "yes" in any case is Yes; anything else and end of input are No.
     bool ConfirmYesNo(const TForm* owner, const std::string& text) override;
+    // Kept in Notes; nothing is written, as the window's status texts that
+    // say the same already go to the error stream.
+    void Inform(const TForm* owner, const std::string& text) override;
     // Scripted: OnOpenDialog's file, when it gives one, becomes dialog.FileName.
     // The other modes show no dialog: cancelled.
     bool ExecuteOpenDialog(const TForm* owner, TOpenDialog& dialog) override;
@@ -38,6 +41,8 @@ public:
     std::function<std::optional<std::string>(const TOpenDialog& dialog)> OnSaveDialog;
     // Every confirmation text asked, Shift_JIS.
     std::vector<std::string> Questions;
+    // Every note shown, Shift_JIS.
+    std::vector<std::string> Notes;
 
 private:
     std::istream& in_;

@@ -161,7 +161,12 @@ private:
 
 }  // namespace
 
-TPrinterChoice CupsPagePrinter::ChooseNamed(const std::string& sjisName) {
+TPrinterChoice CupsPagePrinter::ChooseSettings(const TForm* owner) {
+    int copies = options_.Copies;
+    return Choose(owner, copies);
+}
+
+TPrinterChoice CupsPagePrinter::ChooseNamed(const std::string& sjisName, bool) {
     options_.Destination = SjisToUtf8Lossy(sjisName);
     options_.Copies = 1;
     int copies = 1;

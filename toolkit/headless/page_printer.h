@@ -32,9 +32,12 @@ public:
     // Takes the destination and copies it was given: NoPrinter when CUPS
     // knows no such destination (or there is no CUPS in this build).
     TPrinterChoice Choose(const TForm* owner, int& copies) override;
-    // The named destination for one copy; a job given an output file
-    // writes its PDF there instead of sending it.
-    TPrinterChoice ChooseNamed(const std::string& sjisName) override;
+    // No dialog: takes the destination it was given, as Choose does.
+    TPrinterChoice ChooseSettings(const TForm* owner) override;
+    // The named destination for one copy, framed on its own paper (the
+    // window's frames without a dialog are that paper); a job given an
+    // output file writes its PDF there instead of sending it.
+    TPrinterChoice ChooseNamed(const std::string& sjisName, bool chosenPaper) override;
     std::string PrinterName() override;
     sheets::PaperFacts Paper() override;
     std::unique_ptr<IPageJob> StartJob(const TPageJobSettings& settings, std::string& error) override;

@@ -47,6 +47,22 @@ bool Win32Dialogs::ConfirmYesNo(const TForm* owner, const std::string& text) {
     return pressed == IDYES;
 }
 
+void Win32Dialogs::Inform(const TForm* owner, const std::string& text) {
+    const std::wstring wideText = SjisToWideLossy(text);
+    const std::wstring caption = SjisToWideLossy(application_.Title());
+    TASKDIALOGCONFIG config{};
+    config.cbSize = sizeof(config);
+    config.hwndParent = WindowOf ? WindowOf(owner) : nullptr;
+    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_USE_HICON_MAIN | TDF_POSITION_RELATIVE_TO_WINDOW;
+    config.dwCommonButtons = TDCBF_OK_BUTTON;
+    config.pszWindowTitle = caption.c_str();
+    config.hMainIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_INFORMATION));
+    config.pszContent = wideText.c_str();
+    config.nDefaultButton = IDOK;
+    config.pfCallback = OnTaskDialogEvent;
+    TaskDialogIndirect(&config, nullptr, nullptr, nullptr);
+}
+
 std::wstring Win32Dialogs::FilterText(const std::string& filter) {
     std::wstring text = SjisToWideLossy(filter);
     for (wchar_t& c : text)

@@ -17,6 +17,8 @@ public:
     // box cancel it, read as No, as is a dialog that cannot be shown (it
     // needs Common Controls 6, which the manifest asks for). True for Yes.
     bool ConfirmYesNo(const TForm* owner, const std::string& text) override;
+    // A task dialog with the information icon and OK.
+    void Inform(const TForm* owner, const std::string& text) override;
     // GetOpenFileNameW with the dialog's filter ("a|b|c|d" becomes
     // "a\0b\0c\0d\0\0"), default extension without its dot, initial folder,
     // proposed name and the options as OFN_ flags (always OFN_EXPLORER).

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "toolkit/printer_paper.h"
 #include "toolkit/win32/gdi_page_sink.h"
@@ -114,13 +115,13 @@ private:
 
 }  // namespace
 
-TPrinterChoice Win32PagePrinter::Choose(const TForm* owner, int& copies) {
+bool Win32PagePrinter::RunDialog(const TForm* owner, DWORD flags, int& copies, TPrinterChoice& choice) {
     PRINTDLGW dialog{};
     dialog.lStructSize = sizeof(dialog);
     dialog.hwndOwner = WindowOf ? WindowOf(owner) : nullptr;
     // The printer chosen last time comes back selected, with its settings.
-    dialog.hDevMode = name_.empty() || defaultPaper_ ? nullptr : GlobalCopy(devMode_);
-    dialog.Flags = PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE | PD_USEDEVMODECOPIESANDCOLLATE;
+    dialog.hDevMode = chosen_.name.empty() ? nullptr : GlobalCopy(chosen_.devMode);
+    dialog.Flags = flags | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE | PD_USEDEVMODECOPIESANDCOLLATE;
     dialog.nCopies = static_cast<WORD>(std::clamp(copies, 1, 9999));
     dialog.nMinPage = dialog.nMaxPage = 1;
     const BOOL chosen = PrintDlgW(&dialog);
@@ -129,7 +130,10 @@ TPrinterChoice Win32PagePrinter::Choose(const TForm* owner, int& copies) {
     std::vector<BYTE> devNames = GlobalBytes(dialog.hDevNames);
     if (dialog.hDevMode) GlobalFree(dialog.hDevMode);
     if (dialog.hDevNames) GlobalFree(dialog.hDevNames);
-    if (!chosen) return problem == 0 ? TPrinterChoice::Cancelled : TPrinterChoice::NoPrinter;
+    if (!chosen) {
+        choice = problem == 0 ? TPrinterChoice::Cancelled : TPrinterChoice::NoPrinter;
+        return false;
+    }
 
     std::wstring name;
     if (devNames.size() >= sizeof(DEVNAMES)) {
@@ -142,25 +146,46 @@ TPrinterChoice Win32PagePrinter::Choose(const TForm* owner, int& copies) {
     }
     if (name.empty())
         if (const DEVMODEW* mode = AsDevMode(devMode)) name.assign(mode->dmDeviceName, wcsnlen(mode->dmDeviceName, CCHDEVICENAME));
-    if (name.empty()) return TPrinterChoice::NoPrinter;
-    name_ = name;
-    devMode_ = std::move(devMode);
-    defaultPaper_ = false;
-    if (const DEVMODEW* mode = AsDevMode(devMode_); mode && (mode->dmFields & DM_COPIES) && mode->dmCopies > 0)
+    if (name.empty()) {
+        choice = TPrinterChoice::NoPrinter;
+        return false;
+    }
+    if (const DEVMODEW* mode = AsDevMode(devMode); mode && (mode->dmFields & DM_COPIES) && mode->dmCopies > 0)
         copies = mode->dmCopies;
     else
         copies = std::max<int>(dialog.nCopies, 1);
-    return TPrinterChoice::Chosen;
+    chosen_ = {name, std::move(devMode)};
+    job_ = chosen_;
+    paperOf_ = PaperOf::Job;
+    choice = TPrinterChoice::Chosen;
+    return true;
 }
 
-TPrinterChoice Win32PagePrinter::ChooseNamed(const std::string& sjisName) {
+TPrinterChoice Win32PagePrinter::Choose(const TForm* owner, int& copies) {
+    TPrinterChoice choice = TPrinterChoice::Chosen;
+    RunDialog(owner, 0, copies, choice);
+    return choice;
+}
+
+TPrinterChoice Win32PagePrinter::ChooseSettings(const TForm* owner) {
+    // The setup dialog has no copies; the last choice's stay in its DEVMODE.
+    int copies = 1;
+    TPrinterChoice choice = TPrinterChoice::Chosen;
+    RunDialog(owner, PD_PRINTSETUP, copies, choice);
+    return choice;
+}
+
+TPrinterChoice Win32PagePrinter::ChooseNamed(const std::string& sjisName, bool chosenPaper) {
     const auto wide = SjisToWide(sjisName);
     if (!wide || wide->empty()) return TPrinterChoice::NoPrinter;
     std::vector<BYTE> devMode = DriverDevMode(*wide, {});
     if (devMode.empty()) return TPrinterChoice::NoPrinter;
-    // The default printer's paper, as the list frames the sheets on it.
-    if (const auto standard = Win32Printer::DefaultPrinter(); standard && *standard != *wide) {
-        const std::vector<BYTE> paper = DriverDevMode(*standard, {});
+    // The paper the window frames the sheets on: that of the printer chosen
+    // last, or the default printer's.
+    const bool fromChosen = chosenPaper && !chosen_.name.empty();
+    std::optional<std::wstring> source = fromChosen ? std::optional(chosen_.name) : Win32Printer::DefaultPrinter();
+    if (source && *source != *wide) {
+        const std::vector<BYTE> paper = fromChosen ? chosen_.devMode : DriverDevMode(*source, {});
         if (const DEVMODEW* from = AsDevMode(paper)) {
             auto* to = reinterpret_cast<DEVMODEW*>(devMode.data());
             constexpr DWORD kPaperFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH;
@@ -175,36 +200,36 @@ TPrinterChoice Win32PagePrinter::ChooseNamed(const std::string& sjisName) {
     auto* mode = reinterpret_cast<DEVMODEW*>(devMode.data());
     mode->dmFields |= DM_COPIES;
     mode->dmCopies = 1;
-    name_ = *wide;
-    devMode_ = std::move(devMode);
-    defaultPaper_ = true;
+    job_ = {*wide, std::move(devMode)};
+    paperOf_ = fromChosen ? PaperOf::Chosen : PaperOf::DefaultPrinter;
     return TPrinterChoice::Chosen;
 }
 
-std::string Win32PagePrinter::PrinterName() { return WideToSjisLossy(name_); }
+std::string Win32PagePrinter::PrinterName() { return WideToSjisLossy(job_.name); }
 
 sheets::PaperFacts Win32PagePrinter::Paper() {
-    if (defaultPaper_ && Win32Printer::DefaultPrinter()) {
+    if (paperOf_ == PaperOf::DefaultPrinter && Win32Printer::DefaultPrinter()) {
         Win32Printer standard;
         return PaperFactsOf(standard);
     }
-    OwnedDC dc{name_.empty() ? nullptr : PrinterDC(name_, devMode_)};
-    DcPrinter printer(dc.dc, PrinterName());
+    const Setup& setup = paperOf_ == PaperOf::Chosen ? chosen_ : job_;
+    OwnedDC dc{setup.name.empty() ? nullptr : PrinterDC(setup.name, setup.devMode)};
+    DcPrinter printer(dc.dc, WideToSjisLossy(setup.name));
     return PaperFactsOf(printer);
 }
 
 std::unique_ptr<IPageJob> Win32PagePrinter::StartJob(const TPageJobSettings& settings, std::string& error) {
-    if (name_.empty()) {
+    if (job_.name.empty()) {
         error = "no printer chosen";
         return nullptr;
     }
-    std::vector<BYTE> devMode = devMode_;
+    std::vector<BYTE> devMode = job_.devMode;
     if (devMode.size() >= sizeof(DEVMODEW)) {
         auto* mode = reinterpret_cast<DEVMODEW*>(devMode.data());
         mode->dmFields |= DM_COPIES;
         mode->dmCopies = static_cast<short>(std::clamp(settings.Copies, 1, 9999));
     }
-    HDC dc = PrinterDC(name_, devMode);
+    HDC dc = PrinterDC(job_.name, devMode);
     if (!dc) {
         error = ErrorText("CreateDC");
         return nullptr;

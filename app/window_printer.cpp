@@ -1,0 +1,69 @@
+// The printer and paper the window frames the sheets on: the default
+// printer's for the Jw_cad way (Jw_cad prints on it), the one chosen in the
+// print dialogs for the direct way; the labels, the frames, the pane and the
+// check follow the choice as soon as it is made.
+#include "app/main_window.h"
+#include "app/printer_facts.h"
+#include "app/texts.h"
+#include "common/number_text.h"
+#include "sheets/sheet_set.h"
+
+namespace {
+std::string WholeNumber(double v) { return FormatFixed(0, v); }
+}  // namespace
+
+TPrintWay MainWindow::WayShown() const { return DirectWayButton.Checked() ? TPrintWay::Direct : TPrintWay::JwCad; }
+
+sheets::PaperFacts MainWindow::FramingPaper(TPrintWay way) {
+    if (way == TPrintWay::Direct && directPrinter_) return directPrinter_->Paper;
+    return FramingPaperOf(Services.Printer);
+}
+
+void MainWindow::ShowPrinter(TPrintWay way) {
+    if (way == TPrintWay::Direct && directPrinter_) {
+        PrinterLabel.SetCaption(std::string(Texts::PrinterLabel) + directPrinter_->Name);
+        PaperLabel.SetCaption(std::string(Texts::PaperSizeLabel) + WholeNumber(directPrinter_->Paper.paperWidthMM) +
+                              std::string(Texts::PaperSizeMiddle) + WholeNumber(directPrinter_->Paper.paperHeightMM) +
+                              std::string(Texts::PaperSizeEnd));
+        return;
+    }
+    auto& printer = Services.Printer;
+    PrinterLabel.SetCaption(std::string(Texts::PrinterLabel) + GetPrinterName(printer));
+    // A printer whose sizes cannot be measured is shown by name only.
+    if (PrinterUsable(printer)) {
+        const double width = RoundDigits(PaperWidthMM(printer), 0);
+        const double height = RoundDigits(PaperHeightMM(printer), 0);
+        PaperLabel.SetCaption(std::string(Texts::PaperSizeLabel) + WholeNumber(width) +
+                              std::string(Texts::PaperSizeMiddle) + WholeNumber(height) +
+                              std::string(Texts::PaperSizeEnd));
+    } else {
+        PaperLabel.SetCaption(std::string(Texts::PaperLabelCaption));
+    }
+}
+
+void MainWindow::FrameSheets(TPrintWay way) {
+    if (!Drawing || !loadedDrawing_) return;
+    const sheets::PaperFacts paper = FramingPaper(way);
+    if (paper == framedOn_) return;
+    // The scan does not depend on the paper: the list's lines and their
+    // selection stay as they are, only the frames move.
+    BuildPreview(sheets::MakeSheetSet(*Drawing, paper), previewList_);
+    SelectionChanged();
+}
+
+void MainWindow::DirectPrinterChosen() {
+    auto& printer = Services.PagePrinter;
+    directPrinter_ = TChosenPrinter{printer.PrinterName(), printer.Paper()};
+    if (WayShown() == TPrintWay::Direct) ShowPrinter(TPrintWay::Direct);
+    FrameSheets(TPrintWay::Direct);
+}
+
+void MainWindow::ChoosePrinterSettings() {
+    if (printing_) return;
+    switch (Services.PagePrinter.ChooseSettings(this)) {
+        case TPrinterChoice::Chosen: DirectPrinterChosen(); return;
+        case TPrinterChoice::Cancelled: return;
+        case TPrinterChoice::NoPrinter: SetStatus(Texts::NoPrinter); return;
+        case TPrinterChoice::NotAvailable: SetStatus(Texts::DirectNotAvailable); return;
+    }
+}
