@@ -149,14 +149,19 @@ TEST_F(DirectPrint, ThePdfButton) {
     OpenSample(w);
     const auto pdf = DrawingsFolder() / L"見本 表ソ.pdf";
     std::filesystem::remove(pdf);
-    // Wine has no "Microsoft Print to PDF": said plainly, nothing written.
+    // Wine has no "Microsoft Print to PDF": said plainly before any file
+    // name is asked, whole in a note and shortly in the status bar (whole,
+    // it was cut at the window's width); nothing written.
     {
         BoxAnswerer enter(BoxAnswerer::kEnterKey);
         w.Click(w.form.SavePdfButton);
-        EXPECT_EQ(enter.Seen().size(), 1u);  // the save dialog alone
+        const auto seen = enter.Seen();
+        ASSERT_EQ(seen.size(), 1u);  // the note, no save dialog
+        std::wstring texts;
+        for (const auto& text : seen[0].Texts) texts += text;
+        EXPECT_NE(texts.find(L"設定ファイルの12行目にPDFを作るプリンタの名前を書いて下さい"), std::wstring::npos);
     }
-    EXPECT_EQ(w.Status(), L"[エラー] PDFを作るプリンタ「Microsoft Print to PDF」がありません。"
-                          L"Windowsの設定でプリンタを追加するか、設定ファイルの12行目にPDFを作るプリンタの名前を書いて下さい");
+    EXPECT_EQ(w.Status(), L"[エラー] PDFを作るプリンタ「Microsoft Print to PDF」がありません");
     EXPECT_FALSE(std::filesystem::exists(pdf));
 
     // Through the test printer named as the PDF printer: its file is the

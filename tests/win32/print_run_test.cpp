@@ -210,8 +210,8 @@ TEST_F(PrintRun, OtherCommandsRefusedWhileItRuns) {
 }
 
 // 終了 right after "[完了]", with a Jw_cad that opens its file 4 s after it
-// starts: the copy stays for it (the status says so), and the next start-up
-// deletes it.
+// starts: the copy stays for it (a note says so as the window closes), and
+// the next start-up deletes it.
 TEST_F(PrintRun, ClosingLeavesTheCopyToAJwCadStillRunning) {
     const std::filesystem::path copy = ExeFolder() / "ZTEMP1.JWW";
     {
@@ -222,7 +222,15 @@ TEST_F(PrintRun, ClosingLeavesTheCopyToAJwCadStillRunning) {
         }
         EXPECT_EQ(l.w.Status(), kDone);
         const auto begin = std::chrono::steady_clock::now();
-        EXPECT_TRUE(l.w.Close());
+        {
+            BoxAnswerer ok(BoxAnswerer::kEnterKey);
+            EXPECT_TRUE(l.w.Close());
+            const auto seen = ok.Seen();
+            ASSERT_EQ(seen.size(), 1u);
+            std::wstring texts;
+            for (const auto& text : seen[0].Texts) texts += text;
+            EXPECT_NE(texts.find(L"印刷用図面ファイル 1 個を残しました"), std::wstring::npos);
+        }
         EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(3500));  // no long wait
         EXPECT_EQ(WFromSjis(l.w.form.StatusBar.SimpleText()),
                   L"[注意] Jw_cadが使用中の印刷用図面ファイル 1 個を残しました（次回の起動時に削除します）");

@@ -286,6 +286,8 @@ TEST_F(Window, TabOrderAndTheTabKey) {
     SendMessageW(w[f.DirectWayButton], BM_CLICK, 0, 0);
     EXPECT_TRUE(f.DirectWayButton.Checked());
     EXPECT_EQ(GetNextDlgTabItem(w.hwnd, w[f.InOrderCheck], FALSE), w[f.DirectWayButton]);
+    // The direct way's printer settings come after the PDF button.
+    EXPECT_EQ(GetNextDlgTabItem(w.hwnd, w[f.SavePdfButton], FALSE), w[f.PrinterSettingsButton]);
     EXPECT_EQ(GetNextDlgTabItem(w.hwnd, w[f.PrintButton], FALSE), w[f.CloseButton]);
 }
 
