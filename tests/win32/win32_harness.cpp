@@ -218,6 +218,10 @@ BOOL CALLBACK CollectControl(HWND control, LPARAM data) {
 }  // namespace
 
 BoxAnswerer::BoxAnswerer(int button, std::function<void()> beforeAnswer)
+    : BoxAnswerer(button, beforeAnswer ? std::function<void(HWND)>([f = std::move(beforeAnswer)](HWND) { f(); })
+                                       : std::function<void(HWND)>()) {}
+
+BoxAnswerer::BoxAnswerer(int button, std::function<void(HWND box)> beforeAnswer)
     : button_(button), beforeAnswer_(std::move(beforeAnswer)), thread_([this] { Run(); }) {}
 
 BoxAnswerer::~BoxAnswerer() {
@@ -245,7 +249,7 @@ void BoxAnswerer::Run() {
                 std::lock_guard lock(mutex_);
                 seen_.push_back(seen);
             }
-            if (beforeAnswer_) beforeAnswer_();
+            if (beforeAnswer_) beforeAnswer_(box);
             if (button_ == kEscapeKey || button_ == kEnterKey) {
                 // The key itself, to the box in front with the keyboard focus.
                 SetForegroundWindow(box);

@@ -95,13 +95,16 @@ public:
     static constexpr int kEscapeKey = -1;
     static constexpr int kEnterKey = -2;  // the box's default button, by the key
     explicit BoxAnswerer(int button, std::function<void()> beforeAnswer = {});
+    // `beforeAnswer` is given the box (a dialog of the system: to set its
+    // controls before it is answered).
+    BoxAnswerer(int button, std::function<void(HWND box)> beforeAnswer);
     ~BoxAnswerer();
     std::vector<SeenBox> Seen();
 
 private:
     void Run();
     int button_;
-    std::function<void()> beforeAnswer_;
+    std::function<void(HWND)> beforeAnswer_;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::vector<SeenBox> seen_;
