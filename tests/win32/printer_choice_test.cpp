@@ -136,4 +136,34 @@ TEST_F(PrinterChoice, ThePaperChosenIsShownBeforePrinting) {
     EXPECT_TRUE(w.Close());
 }
 
+// While a direct job is drawn, no button of the window can be pressed, the
+// retry of a run stopped before among them.
+TEST_F(PrinterChoice, NoButtonWhilePrinting) {
+    LiveWindow w;
+    w.Show();
+    std::filesystem::create_directories(DrawingsFolder());
+    const auto drawing = DrawingsFolder() / L"見本 表ソ.jww";
+    std::filesystem::copy_file(BuiltFile("MULSHEET_SAMPLE"), drawing, std::filesystem::copy_options::overwrite_existing);
+    w.Open(drawing);
+    SendMessageW(w[w.form.DirectWayButton], BM_CLICK, 0, 0);
+    const auto print = [&](bool stop) {
+        std::vector<std::wstring> enabled;
+        StatusWatch status(w, [&](const std::wstring& text) {
+            if (text.rfind(L"2/3 ", 0) != 0) return;
+            for (const TWidget* widget : w.form.Widgets())
+                if (widget->Kind() == TWidgetKind::Button && IsWindowEnabled(w[*widget]))
+                    enabled.push_back(WFromSjis(widget->Name));
+            if (stop) KeyDown(VK_ESCAPE);
+        });
+        BoxAnswerer enter(BoxAnswerer::kEnterKey);
+        w.Click(w.form.PrintButton);
+        KeyUp(VK_ESCAPE);
+        return enabled;
+    };
+    EXPECT_EQ(print(true), std::vector<std::wstring>());
+    ASSERT_TRUE(IsWindowEnabled(w[w.form.ReprintFailedButton])) << "the stopped sheets can be printed again";
+    EXPECT_EQ(print(false), std::vector<std::wstring>());
+    EXPECT_TRUE(w.Close());
+}
+
 }  // namespace
