@@ -138,9 +138,9 @@ TEST_F(DirectPrint, TheSampleAsOneJob) {
     const std::string log = ReadAll(ExeFolder() / "Mulsheet.log");
     EXPECT_EQ(Count(log, "送信"), 3u);
     // The Linux side rasterizes this copy against the export. The copy of a
-    // run before is removed first: under mingw, copy_file takes an existing
-    // file for the one it copies from (Windows has no inode numbers to tell
-    // them apart) and refuses to overwrite it.
+    // run before is removed first: over it, copy_file's overwrite fails
+    // ("File exists") under mingw and Wine, whose test of whether the two
+    // are one file does not tell apart a copy of the same size there.
     const auto kept = BuiltFile("MULSHEET_PRINTED") / L"sample-job.ps";
     std::filesystem::remove(kept);
     std::filesystem::copy_file(jobs[0], kept);
