@@ -3,13 +3,18 @@
 // Enter, one GDI job sent by Wine to the test printer that keeps its jobs as
 // files (MulsheetFile, see wine-env), and the PDF button writing one file
 // through a printer named in the settings. The pages of the job are held
-// against the PDF export on the Linux side (printed_pages_check.py).
+// against the PDF export on the Linux side (printed_pages_check.py). The
+// job's name is read back from the spooler while the job is open.
 #include "tests/win32/window_harness.h"
 
 #include <winspool.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
+
+#include "toolkit/win32/gdi_page_sink.h"
+#include "toolkit/win32/page_printer.h"
 
 namespace {
 
@@ -37,6 +42,34 @@ std::vector<std::filesystem::path> KeptJobs() {
     for (const auto& entry : std::filesystem::directory_iterator(BuiltFile("MULSHEET_PRINTED"), ignored))
         if (entry.path().extension() == L".out") jobs.push_back(entry.path());
     return jobs;
+}
+
+// The document name of a job in the printer's queue, read back from the
+// spooler while the job is open (it leaves the queue at EndDoc).
+std::optional<std::wstring> QueuedName(const wchar_t* printerName, DWORD id) {
+    std::wstring name = printerName;
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(name.data(), &printer, nullptr)) return std::nullopt;
+    std::optional<std::wstring> document;
+    DWORD needed = 0;
+    GetJobW(printer, id, 1, nullptr, 0, &needed);
+    std::vector<BYTE> info(std::max<DWORD>(needed, sizeof(JOB_INFO_1W)));
+    if (GetJobW(printer, id, 1, info.data(), static_cast<DWORD>(info.size()), &needed)) {
+        const auto* job = reinterpret_cast<const JOB_INFO_1W*>(info.data());
+        document = job->pDocument ? job->pDocument : L"";
+    }
+    ClosePrinter(printer);
+    return document;
+}
+
+// The names of the jobs open in the printer's queue. Wine's EnumJobsW lists
+// none, so the queue is asked number by number: Wine counts a process's
+// jobs up from 1, and no test starts anywhere near this many.
+std::vector<std::wstring> QueuedNames(const wchar_t* printerName) {
+    std::vector<std::wstring> names;
+    for (DWORD id = 1; id <= 200; ++id)
+        if (auto name = QueuedName(printerName, id)) names.push_back(*name);
+    return names;
 }
 
 class DirectPrint : public Win32Fixture {
@@ -80,12 +113,19 @@ protected:
 TEST_F(DirectPrint, TheSampleAsOneJob) {
     LiveWindow w;
     OpenSample(w);
+    // The job is named after the drawing, as the queue holds it while the
+    // pages are drawn.
+    std::vector<std::wstring> queued;
     {
+        StatusWatch status(w, [&](const std::wstring& text) {
+            if (text.rfind(L"2/3 ", 0) == 0) queued = QueuedNames(kFilePrinter);
+        });
         BoxAnswerer enter(BoxAnswerer::kEnterKey);
         w.Click(w.form.PrintButton);
         // The print dialog, then the question.
         EXPECT_EQ(enter.Seen().size(), 2u);
     }
+    EXPECT_EQ(queued, std::vector<std::wstring>{L"見本 表ソ.jww"});
     EXPECT_EQ(w.Status(), kDone);
     ASSERT_TRUE(PumpUntil([] { return !KeptJobs().empty(); }, std::chrono::seconds(30)))
         << "no job reached the printer";
@@ -94,15 +134,16 @@ TEST_F(DirectPrint, TheSampleAsOneJob) {
     ASSERT_EQ(jobs.size(), 1u);
     const std::string job = ReadAll(jobs[0]);
     EXPECT_EQ(Count(job, "%%Page:"), 3u) << "one page per sheet";
-    auto side = jobs[0];
-    // The job is named after the drawing (Wine's spooler leaves out the extension).
-    EXPECT_TRUE(ReadAll(side.replace_extension(L".title")).starts_with("見本 表ソ"));
     // Every sheet logged as sent, in list order.
     const std::string log = ReadAll(ExeFolder() / "Mulsheet.log");
     EXPECT_EQ(Count(log, "送信"), 3u);
-    // The Linux side rasterizes this copy against the export.
-    std::filesystem::copy_file(jobs[0], BuiltFile("MULSHEET_PRINTED") / L"sample-job.ps",
-                               std::filesystem::copy_options::overwrite_existing);
+    // The Linux side rasterizes this copy against the export. The copy of a
+    // run before is removed first: over it, copy_file's overwrite fails
+    // ("File exists") under mingw and Wine, whose test of whether the two
+    // are one file does not tell apart a copy of the same size there.
+    const auto kept = BuiltFile("MULSHEET_PRINTED") / L"sample-job.ps";
+    std::filesystem::remove(kept);
+    std::filesystem::copy_file(jobs[0], kept);
 
     // The way is kept in the settings file.
     ASSERT_TRUE(w.Close());
@@ -110,6 +151,51 @@ TEST_F(DirectPrint, TheSampleAsOneJob) {
     again.Show();
     EXPECT_TRUE(again.form.DirectWayButton.Checked());
     EXPECT_TRUE(again.Close());
+}
+
+// The name the job is given on its way to the spooler, from the drawing's
+// Shift_JIS name.
+TEST_F(DirectPrint, TheJobsNameInTheQueue) {
+    HDC dc = CreateDCW(L"WINSPOOL", kFilePrinter, nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    {
+        GdiPrintJob job(dc, "\x8C\xA9\x96\x7B \x95\x5C\x83\x5C.jww");  // 見本 表ソ.jww
+        ASSERT_TRUE(job.Started());
+        EXPECT_EQ(QueuedName(kFilePrinter, job.Id()), L"見本 表ソ.jww");
+    }
+    DeleteDC(dc);
+}
+
+// A job of the page printer as CUPS receives it: its name, and two copies
+// asked of the printer once while each page is drawn once.
+TEST_F(DirectPrint, TheJobAsCupsReceivesIt) {
+    Win32PagePrinter printer;
+    ASSERT_EQ(printer.ChooseNamed("MulsheetFile"), TPrinterChoice::Chosen);
+    std::string error;
+    // Wine (8.0) converts the name for CUPS into room for three bytes more
+    // than its count of UTF-16 units and the terminating zero: a longer
+    // UTF-8 name (the sample's needs eight more) arrives cut and followed by
+    // whatever memory lies after it, and CUPS names the job "Untitled" when
+    // that is not UTF-8. CUPS is held only to a name that fits.
+    auto job = printer.StartJob({.Title = "\x90\x7D" "1.jww", .Copies = 2}, error);  // 図1.jww
+    ASSERT_TRUE(job) << error;
+    ASSERT_NE(job->BeginPage({.widthMM = 210, .heightMM = 297}), nullptr);
+    ASSERT_TRUE(job->EndPage());
+    ASSERT_TRUE(job->Finish(error)) << error;
+    job.reset();
+    ASSERT_TRUE(PumpUntil([] { return !KeptJobs().empty(); }, std::chrono::seconds(30)))
+        << "no job reached the printer";
+    const auto jobs = KeptJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    auto side = jobs[0];
+    EXPECT_EQ(ReadAll(side.replace_extension(L".title")), "図1.jww\n");
+    EXPECT_EQ(ReadAll(side.replace_extension(L".copies")), "2\n");
+    // The copies are CUPS's alone: the document is each page once, without a
+    // copy count of the printer's (which a printer would multiply by CUPS's).
+    const std::string ps = ReadAll(jobs[0]);
+    EXPECT_EQ(Count(ps, "%%Page:"), 1u);
+    EXPECT_EQ(Count(ps, "NumCopies"), 0u);
+    EXPECT_EQ(Count(ps, "#copies"), 0u);
 }
 
 TEST_F(DirectPrint, EscapeDropsTheJob) {

@@ -1,5 +1,7 @@
 #include "toolkit/win32/gdi_page_sink.h"
 
+#include <algorithm>
+
 namespace {
 constexpr double kPointsPerInch = 72.0;
 }  // namespace
@@ -65,7 +67,8 @@ GdiPrintJob::GdiPrintJob(HDC dc, std::string_view sjisName, const std::filesyste
     info.cbSize = sizeof(info);
     info.lpszDocName = name.c_str();
     info.lpszOutput = file.empty() ? nullptr : file.c_str();
-    started_ = dc_ && StartDocW(dc_, &info) > 0;
+    id_ = dc_ ? std::max(StartDocW(dc_, &info), 0) : 0;
+    started_ = id_ > 0;
 }
 
 GdiPrintJob::~GdiPrintJob() { Abort(); }

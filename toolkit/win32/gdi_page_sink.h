@@ -80,6 +80,9 @@ public:
     GdiPrintJob& operator=(const GdiPrintJob&) = delete;
 
     bool Started() const { return started_; }
+    // The job's number in the printer's queue (what StartDoc answered);
+    // zero when it did not start.
+    int Id() const { return id_; }
     // Ends the job and hands it to the spooler; false when it was not
     // started or Windows refused it.
     bool End();
@@ -88,5 +91,6 @@ public:
 
 private:
     HDC dc_;
+    int id_ = 0;
     bool started_ = false;
 };
