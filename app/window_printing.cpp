@@ -171,8 +171,13 @@ void MainWindow::PrintSheets(const TPrintRequest& request) {
         SetStatus(Texts::NoSheetChosen);
         return;
     }
+    // From the print dialog on, the window's buttons are disabled as during
+    // the run: behind the dialog and the question they would look usable
+    // and do nothing.
+    SetPrintControls(false);
     const auto printer = SheetPrinterFor(request);
     if (const auto refusal = printer->Prepare()) {
+        SetPrintControls(true);
         SetStatus(*refusal);
         return;
     }
@@ -185,6 +190,7 @@ void MainWindow::PrintSheets(const TPrintRequest& request) {
     // in part: that is always said before anything prints.
     const bool asked = request.Way != TPrintWay::PdfFile || (request.Loaded && !request.Loaded->ReadWhole);
     if (asked && !Services.Dialogs.ConfirmYesNo(this, PrintQuestion(request, FindingsList.Count()))) {
+        SetPrintControls(true);
         SetStatus(Texts::PrintCancelled);
         lastRunOutcome_ = TPrintOutcome::Cancelled;
         printer->Abandon();

@@ -37,8 +37,10 @@ public:
     // A3 landscape, 5 mm all round: not the window's A4 printer.
     sheets::PaperFacts PaperGiven{420, 297, 5, 5, 410, 287};
 
+    std::function<void()> OnChoose;          // called as the print dialog would show
     TPrinterChoice Choose(const TForm*, int& copies) override {
         Calls.push_back("choose " + std::to_string(copies));
+        if (OnChoose) OnChoose();
         if (ChosenCopies) copies = ChosenCopies;
         return Choice;
     }
@@ -305,20 +307,38 @@ TEST(DirectPrinter, TheWindowShowsThePaperChosen) {
     EXPECT_NEAR(w.printer.Pages[0].widthMM, 420, 0.01);
 }
 
-// Nothing in the window's buttons stays clickable while a run prints.
-TEST(DirectPrinter, NoButtonDuringTheRun) {
+// No button of the window stays clickable from the print dialog to the end
+// of the run, the retry of a stopped run among them; a cancelled dialog or
+// question gives them back.
+TEST(DirectPrinter, NoButtonFromTheDialogToTheEnd) {
     WindowOnA3 w;
     MainWindow& f = w.app.form;
     f.DirectWayButton.Click();
-    w.app.backend.Dialogs.OnConfirm = [](const std::string&) { return true; };
-    std::vector<const TWidget*> enabled;
-    w.printer.OnPage = [&] {
+    std::vector<std::string> enabled;
+    const auto look = [&](const std::string& when) {
         for (const TWidget* b : f.Widgets())
-            if (b->Kind() == TWidgetKind::Button && b->Enabled()) enabled.push_back(b);
+            if (b->Kind() == TWidgetKind::Button && b->Enabled()) enabled.push_back(when + " " + b->Name);
     };
+    bool yes = true;
+    w.app.backend.Dialogs.OnConfirm = [&](const std::string&) {
+        look("question");
+        return yes;
+    };
+    w.printer.OnChoose = [&] { look("dialog"); };
+    w.printer.OnPage = [&] { look("page"); };
+    // A run stopped at its first sheet leaves the retry enabled.
+    w.app.backend.Keyboard.OnEscapeHeld = [] { return true; };
+    f.PrintButton.Click();
+    w.app.backend.Keyboard.OnEscapeHeld = nullptr;
+    ASSERT_TRUE(f.ReprintFailedButton.Enabled());
+    enabled.clear();
     f.PrintButton.Click();
     EXPECT_EQ(w.printer.Pages.size(), 2u);
-    EXPECT_TRUE(enabled.empty()) << enabled.front()->Name;
+    EXPECT_EQ(enabled, std::vector<std::string>());
+    yes = false;
+    f.PrintButton.Click();
+    EXPECT_EQ(enabled, std::vector<std::string>());
+    EXPECT_TRUE(f.PrintButton.Enabled() && f.PrinterSettingsButton.Enabled());
 }
 
 // The window's PDF button: the PDF printer is looked for first; the save
