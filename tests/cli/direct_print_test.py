@@ -446,7 +446,10 @@ class VendorQueues(unittest.TestCase):
         self.assertEqual(json.loads(r.stdout)["printer"]["name"], "Mulsheet default printer")
 
     def test_the_filtered_job_prints_the_export(self):
-        for queue in (EPSON, KONICA):
+        # The landscape queue's filters turn the landscape page onto the
+        # portrait paper a quarter counter-clockwise, as a landscape printer
+        # prints: its export is held against the job turned so.
+        for queue, landscape in ((EPSON, False), (KONICA, False), ("コニカC451横", True)):
             with self.subTest(queue):
                 pdf = os.path.join(self.dir, queue + ".pdf")
                 r = self.tool("export", self.drawing, "-o", pdf, "--printer-name", queue)
@@ -457,11 +460,17 @@ class VendorQueues(unittest.TestCase):
                 exported, printed = rasters(pdf, 50, self.dir), rasters(job, 50, self.dir)
                 self.assertEqual(len(printed), len(exported))
                 for e, p in zip(exported, printed):
-                    self.assertLessEqual(abs(e[0] - p[0]) + abs(e[1] - p[1]), 2, "the job's paper is another")
                     a, b = ink(e), ink(p)
+                    size = (e[0], e[1])
+                    if landscape:
+                        a = {(y, e[0] - 1 - x) for x, y in a}
+                        size = (e[1], e[0])
+                    self.assertLessEqual(abs(size[0] - p[0]) + abs(size[1] - p[1]), 2, "the job's paper is another")
                     alike = min(share_near(a, b), share_near(b, a))
                     print(f"{queue}: paper {p[0]} x {p[1]} px at 50 dpi, ink alike {alike:.4f}", file=sys.stderr)
                     self.assertGreaterEqual(alike, 0.97)
+                if landscape:
+                    continue
                 # The 100 mm line, 100 mm above the paper's lower edge.
                 dpi = 200
                 page = rasters(job, dpi, self.dir)[0]
