@@ -357,9 +357,6 @@ class VendorQueues(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        for tool in ("gs",):
-            if not shutil.which(tool):
-                raise unittest.SkipTest(f"{tool} is not installed")
         if not os.access(DRIVER, os.X_OK):
             raise unittest.SkipTest("the vendor printer descriptions (openprinting-ppds) are not installed")
         listed = subprocess.run([DRIVER, "list"], capture_output=True, text=True).stdout
@@ -376,7 +373,7 @@ class VendorQueues(unittest.TestCase):
             r = cls.cups.run("lpadmin", "-p", queue, "-E", "-v", "keepjobs:" + cls.cups.jobs, "-P", ppd, *options)
             if r.returncode != 0:
                 cls.tearDownClass()
-                raise unittest.SkipTest(f"no queue {queue} in the private CUPS daemon: " + r.stderr.decode())
+                raise RuntimeError(f"no queue {queue} in the private CUPS daemon: " + r.stderr.decode())
         cls.drawing = os.path.join(cls.tmp, "d.jww")
         # One sheet at 100 %: its origin is the paper's lower left corner.
         # A 100 mm line, a 120 mm circle, a rectangle 1 mm inside an A4
