@@ -101,8 +101,8 @@ int RunPrint(const std::vector<std::string>& args) {
         // took the place of its paper.
         const auto* name = parsed.Get("printer-name");
         std::string why;
-        const auto destination = name && !parsed.Get("printer-caps") ? options.Printer
-                                                                      : QueryCupsPrinter(name ? *name : "", &why);
+        const auto destination =
+            name && !parsed.Get("printer-caps") ? options.Printer : QueryCupsPrinter(name ? *name : "", &why);
         if (!destination) throw CliError(kExitPartial, "no printer" + (name ? " '" + *name + "'" : "") + ": " + why);
         if (!parsed.Get("printer-caps")) options.Printer = *destination;
         options.Printer->Name = destination->Name;

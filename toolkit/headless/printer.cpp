@@ -126,9 +126,9 @@ std::optional<HeadlessPrinterCaps> QueryCupsPrinter(const std::string& name, std
         caps = DefaultPrinterCaps();
         if (cups_dinfo_t* info = cupsCopyDestInfo(http, dest)) {
             if (auto size = DefaultMedia(http, dest, info)) {
-                const HundredthsMMPaper paper = TurnedForOrientation(
-                    {size->width, size->length, size->left, size->top, size->right, size->bottom},
-                    DefaultOrientation(http, dest, info));
+                const HundredthsMMPaper paper =
+                    TurnedForOrientation({size->width, size->length, size->left, size->top, size->right, size->bottom},
+                                         DefaultOrientation(http, dest, info));
                 caps = CapsFromHundredthsMM({}, paper.Width, paper.Height, paper.Left, paper.Top, paper.Right,
                                             paper.Bottom);
             }
