@@ -97,11 +97,13 @@ int RunPrint(const std::vector<std::string>& args) {
     if (direct) {
         // The sheets are framed on the paper of the printer that prints
         // them: the CUPS destination's own, unless --printer-caps says.
-        const std::string name = parsed.Get("printer-name") ? *parsed.Get("printer-name") : std::string();
-        const auto destination = QueryCupsPrinter(name);
-        if (!destination)
-            throw CliError(kExitPartial, name.empty() ? "no printer: CUPS has no default destination"
-                                                      : "no printer: CUPS knows no destination " + name);
+        // A named destination was asked already, unless --printer-caps
+        // took the place of its paper.
+        const auto* name = parsed.Get("printer-name");
+        std::string why;
+        const auto destination =
+            name && !parsed.Get("printer-caps") ? options.Printer : QueryCupsPrinter(name ? *name : "", &why);
+        if (!destination) throw CliError(kExitPartial, "no printer" + (name ? " '" + *name + "'" : "") + ": " + why);
         if (!parsed.Get("printer-caps")) options.Printer = *destination;
         options.Printer->Name = destination->Name;
         options.PageDestination = destination->Name;
@@ -196,8 +198,12 @@ const CliCommand PrintCommand{
     "                   delete copies they did not write)\n"
     "  --jwcad PROGRAM  Jw_cad for this run (default: the open command in registry.reg,\n"
     "                   else C:\\JWW\\Jw_win.exe through wine)\n"
-    "  --printer-name NAME, --printer-caps ...  the printer (default: the CUPS default\n"
-    "                   printer, else A4 portrait at 600 dpi)\n"
+    "  --printer-name NAME  the CUPS printer NAME: the sheets are framed on its own\n"
+    "                   paper, margins and default orientation (a printer CUPS does\n"
+    "                   not know, or no CUPS server: exit 1, nothing printed)\n"
+    "  --printer-caps ...  the printer's paper in dots, as for 'mulsheet check', in\n"
+    "                   place of the named one's (default: the CUPS default printer,\n"
+    "                   else A4 portrait at 600 dpi)\n"
     "  --work-dir DIR   the program's folder (see 'mulsheet list --help')\n"
     "  --in-order       start Jw_cad for one sheet, wait until it has ended, then go\n"
     "                   on: the sheets leave the printer in list order\n"

@@ -33,14 +33,23 @@ HeadlessPrinterCaps ParseCaps(const std::string& text) {
     return caps;
 }
 
+HeadlessPrinterCaps NamedPrinter(const std::string& name) {
+    std::string why;
+    if (auto printer = QueryCupsPrinter(name, &why)) return *printer;
+    throw CliError(kExitPartial, "no printer '" + name + "': " + why);
+}
+
 std::optional<HeadlessPrinterCaps> PrinterFromOptions(const ParsedArgs& parsed) {
-    std::optional<HeadlessPrinterCaps> printer;
-    if (const auto* caps = parsed.Get("printer-caps")) printer = ParseCaps(*caps);
-    if (const auto* name = parsed.Get("printer-name")) {
-        if (!printer) printer = QueryCupsDefaultPrinter().value_or(DefaultPrinterCaps());
-        printer->Name = *name;
+    const auto* name = parsed.Get("printer-name");
+    if (const auto* caps = parsed.Get("printer-caps")) {
+        HeadlessPrinterCaps printer = ParseCaps(*caps);
+        if (name) printer.Name = *name;
+        return printer;
     }
-    return printer;
+    // The destination's own paper, margins and orientation: those its jobs
+    // print on.
+    if (name) return NamedPrinter(*name);
+    return std::nullopt;
 }
 
 HeadlessPrinterCaps SheetPrinter(const ParsedArgs& parsed) {

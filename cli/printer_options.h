@@ -11,9 +11,13 @@ struct ParsedArgs;
 
 // The capabilities --printer-caps gives; throws CliError for a bad value.
 HeadlessPrinterCaps ParseCaps(const std::string& text);
-// The printer the options name: --printer-caps, else the CUPS default, else
-// the stated default; --printer-name renames it. nullopt when neither option
-// is given (the caller then chooses).
+// The CUPS destination NAME (UTF-8) with its own paper, printable area and
+// orientation; throws CliError (exit 1) naming it when the server does not
+// know it or no server answers.
+HeadlessPrinterCaps NamedPrinter(const std::string& name);
+// The printer the options name: --printer-caps (named --printer-name when
+// that is given too), else the CUPS destination --printer-name names.
+// nullopt when neither option is given (the caller then chooses).
 std::optional<HeadlessPrinterCaps> PrinterFromOptions(const ParsedArgs& parsed);
 // The printer to draw sheets for: the options' printer, else the CUPS
 // default, else A4 portrait at 600 dpi without margins.
@@ -23,8 +27,12 @@ HeadlessPrinterCaps SheetPrinter(const ParsedArgs& parsed);
 std::vector<std::string> SplitCommas(const std::string& text);
 
 inline constexpr const char* kPrinterOptionsHelp =
-    "  --printer-name NAME  the printer's name (with the default printer's paper)\n"
+    "  --printer-name NAME  the CUPS printer NAME: the sheets are framed on its own\n"
+    "                       paper (the size chosen for it, else its default), that\n"
+    "                       size's margins and its default orientation; a printer\n"
+    "                       CUPS does not know, or no CUPS server: exit 1\n"
     "  --printer-caps DPI,PAPERW,PAPERH,OFFX,OFFY,PAGEW,PAGEH\n"
     "                       the printer's resolution, paper, unprintable left and top\n"
-    "                       margins and printable size, in dots (default: the CUPS\n"
-    "                       default printer, else A4 portrait at 600 dpi, no margins)\n";
+    "                       margins and printable size, in dots, in place of the\n"
+    "                       named printer's (default: the CUPS default printer, else\n"
+    "                       A4 portrait at 600 dpi, no margins)\n";

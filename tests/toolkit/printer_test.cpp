@@ -70,6 +70,28 @@ TEST(HeadlessPrinter, SizesFromHundredthsOfMillimetres) {
     }
 }
 
+// A4 with four different margins, so that each margin's new edge shows.
+TEST(HeadlessPrinter, OrientationTurnsPaperAndMargins) {
+    const HundredthsMMPaper a4{21000, 29700, 100, 200, 300, 400};
+    const struct {
+        const char* name;
+        int orientation;
+        HundredthsMMPaper want;
+    } cases[] = {
+        {"portrait", 3, a4},
+        // Top of the page along the paper's left edge: left <- bottom, top <- left.
+        {"landscape", 4, {29700, 21000, 400, 100, 200, 300}},
+        // Top of the page along the paper's right edge: left <- top, top <- right.
+        {"reverse landscape", 5, {29700, 21000, 200, 300, 400, 100}},
+        {"reverse portrait", 6, a4},
+        {"not an orientation", 0, a4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TurnedForOrientation(a4, c.orientation), c.want);
+    }
+}
+
 TEST(HeadlessPrinter, ChoiceOfSource) {
     int asked = 0;
     const HeadlessPrinterCaps fromCups = CapsFromHundredthsMM("office", 21000, 29700, 0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "toolkit/headless/printer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "common/sjis.h"
@@ -18,14 +19,17 @@ int Dots(long long hundredthsMM, int dpi) {
 }
 
 #ifdef MULSHEET_WITH_CUPS
-// The destination's default paper: the user's own choice ("media" among the
-// destination's options), else the printer's media-default. Both looked up
-// by name; cupsGetDestMediaDefault alone would answer Letter whenever the
-// user has chosen nothing.
+// The destination's default paper: the user's own choice ("media" or a PPD's
+// "PageSize" among the destination's options, as lpoptions keeps them), else
+// the printer's media-default. Both looked up by name;
+// cupsGetDestMediaDefault alone would answer Letter whenever the user has
+// chosen nothing.
 std::optional<cups_size_t> DefaultMedia(http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
     std::string name;
     if (const char* chosen = cupsGetOption("media", dest->num_options, dest->options)) {
         name = chosen;
+    } else if (const char* size = cupsGetOption("PageSize", dest->num_options, dest->options)) {
+        name = size;
     } else if (ipp_attribute_t* attr = cupsFindDestDefault(http, dest, info, "media")) {
         if (const char* text = ippGetString(attr, 0, nullptr)) name = text;
     }
@@ -43,6 +47,28 @@ std::optional<cups_size_t> DefaultMedia(http_t* http, cups_dest_t* dest, cups_di
     }
     if (cupsGetDestMediaDefault(http, dest, info, 0, &size) && size.width > 0 && size.length > 0) return size;
     return std::nullopt;
+}
+
+// The destination's default orientation as IPP numbers it (3 portrait, 4
+// landscape, ...): the user's choice (orientation-requested, or lp's
+// landscape option, among the destination's options), else the printer's
+// orientation-requested-default; 3 when neither says.
+int DefaultOrientation(http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
+    if (const char* chosen = cupsGetOption("orientation-requested", dest->num_options, dest->options)) {
+        int value = 0;
+        const std::string text = chosen;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error == std::errc() && end == text.data() + text.size()) return value;
+    }
+    if (const char* landscape = cupsGetOption("landscape", dest->num_options, dest->options)) {
+        const std::string text = landscape;
+        if (text != "false" && text != "no" && text != "off") return IPP_ORIENT_LANDSCAPE;
+    }
+    if (ipp_attribute_t* attr = cupsFindDestDefault(http, dest, info, "orientation-requested")) {
+        if (ippGetValueTag(attr) == IPP_TAG_ENUM || ippGetValueTag(attr) == IPP_TAG_INTEGER)
+            return ippGetInteger(attr, 0);
+    }
+    return IPP_ORIENT_PORTRAIT;
 }
 #endif
 
@@ -66,36 +92,58 @@ HeadlessPrinterCaps CapsFromHundredthsMM(std::string name, int width, int height
     return caps;
 }
 
+HundredthsMMPaper TurnedForOrientation(const HundredthsMMPaper& p, int orientationRequested) {
+    switch (orientationRequested) {
+        // The page's top lies along the paper's left edge, its left along
+        // the bottom edge.
+        case 4: return {p.Height, p.Width, p.Bottom, p.Left, p.Top, p.Right};
+        // The page's top lies along the paper's right edge, its left along
+        // the top edge.
+        case 5: return {p.Height, p.Width, p.Top, p.Right, p.Bottom, p.Left};
+        default: return p;
+    }
+}
+
 HeadlessPrinterCaps DefaultPrinterCaps() { return CapsFromHundredthsMM(kDefaultPrinterName, 21000, 29700, 0, 0, 0, 0); }
 
 std::optional<HeadlessPrinterCaps> QueryCupsDefaultPrinter() { return QueryCupsPrinter({}); }
 
-std::optional<HeadlessPrinterCaps> QueryCupsPrinter(const std::string& name) {
+std::optional<HeadlessPrinterCaps> QueryCupsPrinter(const std::string& name, std::string* why) {
 #ifdef MULSHEET_WITH_CUPS
     // An own connection, so that neither connecting nor a silent server can
     // hold the program: CUPS_HTTP_DEFAULT has no time bound of ours.
     constexpr int ConnectMs = 3000;
     constexpr double RequestSeconds = 3.0;
     http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, ConnectMs, nullptr);
-    if (!http) return std::nullopt;
+    if (!http) {
+        if (why) *why = std::string("no CUPS server answers at ") + cupsServer();
+        return std::nullopt;
+    }
     httpSetTimeout(http, RequestSeconds, nullptr, nullptr);
 
     std::optional<HeadlessPrinterCaps> caps;
     if (cups_dest_t* dest = cupsGetNamedDest(http, name.empty() ? nullptr : name.c_str(), nullptr)) {
         caps = DefaultPrinterCaps();
         if (cups_dinfo_t* info = cupsCopyDestInfo(http, dest)) {
-            if (auto size = DefaultMedia(http, dest, info))
-                caps = CapsFromHundredthsMM({}, size->width, size->length, size->left, size->top, size->right,
-                                            size->bottom);
+            if (auto size = DefaultMedia(http, dest, info)) {
+                const HundredthsMMPaper paper =
+                    TurnedForOrientation({size->width, size->length, size->left, size->top, size->right, size->bottom},
+                                         DefaultOrientation(http, dest, info));
+                caps = CapsFromHundredthsMM({}, paper.Width, paper.Height, paper.Left, paper.Top, paper.Right,
+                                            paper.Bottom);
+            }
             cupsFreeDestInfo(info);
         }
         caps->Name = dest->name ? dest->name : "";
         cupsFreeDests(1, dest);
+    } else if (why) {
+        *why = name.empty() ? "CUPS has no default destination" : "CUPS knows no destination of that name";
     }
     httpClose(http);
     return caps;
 #else
     (void)name;
+    if (why) *why = "this build has no CUPS";
     return std::nullopt;
 #endif
 }

@@ -27,20 +27,40 @@ struct HeadlessPrinterCaps {
 HeadlessPrinterCaps CapsFromHundredthsMM(std::string name, int width, int height, int left, int top, int right,
                                          int bottom, int dpi = 600);
 
+// A paper in hundredths of a millimetre with its unprintable margins, as CUPS
+// gives media sizes.
+struct HundredthsMMPaper {
+    int Width = 0, Height = 0;
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool operator==(const HundredthsMMPaper&) const = default;
+};
+// The paper as a printer set to that orientation (IPP orientation-requested)
+// reports it, as Windows reports a landscape paper: landscape (4, the page
+// turned a quarter counter-clockwise) and reverse landscape (5, clockwise)
+// swap width and height and carry each margin to the edge it lies on as the
+// page is read; portrait (3), reverse portrait (6) and any other value keep
+// the paper as it is.
+HundredthsMMPaper TurnedForOrientation(const HundredthsMMPaper& paper, int orientationRequested);
+
 // The stated default: A4 portrait (210 x 297 mm) at 600 dpi, no margins:
 // 4961 x 7016 dots.
 HeadlessPrinterCaps DefaultPrinterCaps();
 inline constexpr const char* kDefaultPrinterName = "Mulsheet default printer";
 
 // The system's default CUPS destination (the user's lpoptions default, else
-// the server's): its name and its default paper size and margins at 600 dpi
-// (A4 without margins when its media cannot be found). nullopt when there is
-// no default destination, no CUPS server, or no CUPS library in this build.
-// Bounded in time: connecting and each request give up after 3 seconds; no
-// server at all answers at once.
+// the server's): its name and its default paper at 600 dpi: the size the user
+// chose for it (media or PageSize among its lpoptions), else its
+// media-default, with that size's margins, turned for its default
+// orientation (the user's orientation-requested or landscape, else its
+// orientation-requested-default); A4 without margins when its media cannot
+// be found. nullopt when there is no default destination, no CUPS server, or
+// no CUPS library in this build. Bounded in time: connecting and each
+// request give up after 3 seconds; no server at all answers at once.
 std::optional<HeadlessPrinterCaps> QueryCupsDefaultPrinter();
 // The same for the destination of that name (UTF-8; empty: the default).
-std::optional<HeadlessPrinterCaps> QueryCupsPrinter(const std::string& name);
+// When there is no answer and why is given, *why says in a few words why
+// not (no CUPS server, no such destination).
+std::optional<HeadlessPrinterCaps> QueryCupsPrinter(const std::string& name, std::string* why = nullptr);
 
 class HeadlessPrinter : public IPrinter {
 public:
