@@ -170,7 +170,7 @@ TEST_F(DirectPrint, TheJobsNameInTheQueue) {
 // asked of the printer once while each page is drawn once.
 TEST_F(DirectPrint, TheJobAsCupsReceivesIt) {
     Win32PagePrinter printer;
-    ASSERT_EQ(printer.ChooseNamed("MulsheetFile"), TPrinterChoice::Chosen);
+    ASSERT_EQ(printer.ChooseNamed("MulsheetFile", false), TPrinterChoice::Chosen);
     std::string error;
     // Wine (8.0) converts the name for CUPS into room for three bytes more
     // than its count of UTF-16 units and the terminating zero: a longer
