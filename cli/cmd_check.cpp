@@ -144,13 +144,7 @@ const CliCommand CheckCommand{
     "check a drawing's sheets before printing",
     "  --json               one JSON object: the printer, every sheet with its frame\n"
     "                       and printable area, and the findings\n"
-    "  --printer-name NAME  the CUPS printer NAME: the sheets are framed on its own\n"
-    "                       paper, margins and default orientation (a printer CUPS\n"
-    "                       does not know, or no CUPS server: exit 1)\n"
-    "  --printer-caps DPI,PAPERW,PAPERH,OFFX,OFFY,PAGEW,PAGEH\n"
-    "                       the printer's paper in dots, in place of the named one's\n"
-    "                       (default: the CUPS default printer, else A4 portrait at\n"
-    "                       600 dpi, no margins)\n"
+    MULSHEET_PRINTER_OPTIONS_HELP
     "Findings: read-in-part (where reading the drawing stopped; the rest is of what\n"
     "was read), duplicate-key (a mark's number was taken and the list renumbered it),\n"
     "mark-ignored (a print-origin text the list leaves out, and why),\n"

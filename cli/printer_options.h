@@ -26,13 +26,14 @@ HeadlessPrinterCaps SheetPrinter(const ParsedArgs& parsed);
 // Splits at every comma.
 std::vector<std::string> SplitCommas(const std::string& text);
 
-inline constexpr const char* kPrinterOptionsHelp =
-    "  --printer-name NAME  the CUPS printer NAME: the sheets are framed on its own\n"
-    "                       paper (the size chosen for it, else its default), that\n"
-    "                       size's margins and its default orientation; a printer\n"
-    "                       CUPS does not know, or no CUPS server: exit 1\n"
-    "  --printer-caps DPI,PAPERW,PAPERH,OFFX,OFFY,PAGEW,PAGEH\n"
-    "                       the printer's resolution, paper, unprintable left and top\n"
-    "                       margins and printable size, in dots, in place of the\n"
-    "                       named printer's (default: the CUPS default printer, else\n"
-    "                       A4 portrait at 600 dpi, no margins)\n";
+// The help lines of the two options, for the commands that take them
+// (a literal, so that a command's help is one text).
+#define MULSHEET_PRINTER_OPTIONS_HELP                                                 \
+    "  --printer-name NAME  the CUPS printer NAME: the sheets are framed on its own\n" \
+    "                       paper (the size chosen for it, else its default), that\n" \
+    "                       size's margins and its default orientation; a printer\n"  \
+    "                       CUPS does not know, or no CUPS server: exit 1\n"          \
+    "  --printer-caps DPI,PAPERW,PAPERH,OFFX,OFFY,PAGEW,PAGEH\n"                      \
+    "                       the printer's paper in dots, in place of the named one's\n" \
+    "                       (default: the CUPS default printer, else A4 portrait at\n" \
+    "                       600 dpi, no margins)\n"

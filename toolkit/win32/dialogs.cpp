@@ -28,39 +28,33 @@ HRESULT CALLBACK OnTaskDialogEvent(HWND hwnd, UINT notification, WPARAM, LPARAM,
 
 }  // namespace
 
-bool Win32Dialogs::ConfirmYesNo(const TForm* owner, const std::string& text) {
+int Win32Dialogs::ShowTaskDialog(const TForm* owner, const std::string& text, TASKDIALOG_COMMON_BUTTON_FLAGS buttons,
+                                 LPCWSTR icon, int defaultButton) {
     const std::wstring wideText = SjisToWideLossy(text);
     const std::wstring caption = SjisToWideLossy(application_.Title());
     TASKDIALOGCONFIG config{};
     config.cbSize = sizeof(config);
     config.hwndParent = WindowOf ? WindowOf(owner) : nullptr;
-    // ESC and the close box cancel, which answers No.
+    // ESC and the close box cancel.
     config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_USE_HICON_MAIN | TDF_POSITION_RELATIVE_TO_WINDOW;
-    config.dwCommonButtons = TDCBF_YES_BUTTON | TDCBF_NO_BUTTON;
+    config.dwCommonButtons = buttons;
     config.pszWindowTitle = caption.c_str();
-    config.hMainIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_QUESTION));
+    config.hMainIcon = LoadIconW(nullptr, icon);
     config.pszContent = wideText.c_str();
-    config.nDefaultButton = IDYES;
+    config.nDefaultButton = defaultButton;
     config.pfCallback = OnTaskDialogEvent;
     int pressed = IDCANCEL;
-    if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr))) return false;
-    return pressed == IDYES;
+    if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr))) return IDCANCEL;
+    return pressed;
+}
+
+bool Win32Dialogs::ConfirmYesNo(const TForm* owner, const std::string& text) {
+    // Cancelling answers No.
+    return ShowTaskDialog(owner, text, TDCBF_YES_BUTTON | TDCBF_NO_BUTTON, IDI_QUESTION, IDYES) == IDYES;
 }
 
 void Win32Dialogs::Inform(const TForm* owner, const std::string& text) {
-    const std::wstring wideText = SjisToWideLossy(text);
-    const std::wstring caption = SjisToWideLossy(application_.Title());
-    TASKDIALOGCONFIG config{};
-    config.cbSize = sizeof(config);
-    config.hwndParent = WindowOf ? WindowOf(owner) : nullptr;
-    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_USE_HICON_MAIN | TDF_POSITION_RELATIVE_TO_WINDOW;
-    config.dwCommonButtons = TDCBF_OK_BUTTON;
-    config.pszWindowTitle = caption.c_str();
-    config.hMainIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_INFORMATION));
-    config.pszContent = wideText.c_str();
-    config.nDefaultButton = IDOK;
-    config.pfCallback = OnTaskDialogEvent;
-    TaskDialogIndirect(&config, nullptr, nullptr, nullptr);
+    ShowTaskDialog(owner, text, TDCBF_OK_BUTTON, IDI_INFORMATION, IDOK);
 }
 
 std::wstring Win32Dialogs::FilterText(const std::string& filter) {

@@ -3,6 +3,8 @@
 
 #include "toolkit/win32/wide_text.h"
 
+#include <commctrl.h>
+
 #include <functional>
 #include <string>
 
@@ -34,6 +36,10 @@ public:
     static std::wstring FilterText(const std::string& filter);
 
 private:
+    // A task dialog over the owner with these buttons and icon; the button
+    // pressed (IDCANCEL when cancelled or when it could not be shown).
+    int ShowTaskDialog(const TForm* owner, const std::string& text, TASKDIALOG_COMMON_BUTTON_FLAGS buttons, LPCWSTR icon,
+                       int defaultButton);
     bool ExecuteFileDialog(const TForm* owner, TOpenDialog& dialog, bool save);
     IApplication& application_;
 };
