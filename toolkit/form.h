@@ -28,15 +28,13 @@ public:
     virtual void BusyChanged(TForm&) {}
 };
 
-// The drop message ($0233): its first parameter is the drop handle.
+// Files dropped on the form: the drop's handle.
 struct TDropFilesMessage {
     IDroppedFiles& Drop;
 };
 
 class TForm {
 public:
-    static constexpr unsigned kDropFilesMessage = 0x0233;
-
     explicit TForm(TServices services) : Services(services) {}
     virtual ~TForm() = default;
     TForm(const TForm&) = delete;

@@ -33,16 +33,18 @@ public:
     virtual void ProcessMessages() = 0;
 };
 
-// Device capability numbers of the printer query.
+// What the printer query asks of a printer, in its dots: the printable size,
+// the resolution, the physical paper and the paper's edge to the printable
+// area. Each backend answers in its own terms (Windows: GetDeviceCaps).
 enum TDeviceCap : int {
-    CapHorzRes = 8,
-    CapVertRes = 10,
-    CapLogPixelsX = 88,
-    CapLogPixelsY = 90,
-    CapPhysicalWidth = 110,
-    CapPhysicalHeight = 111,
-    CapPhysicalOffsetX = 112,
-    CapPhysicalOffsetY = 113,
+    CapHorzRes,
+    CapVertRes,
+    CapLogPixelsX,
+    CapLogPixelsY,
+    CapPhysicalWidth,
+    CapPhysicalHeight,
+    CapPhysicalOffsetX,
+    CapPhysicalOffsetY,
 };
 
 class IPrinter {

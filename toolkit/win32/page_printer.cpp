@@ -19,7 +19,7 @@ public:
     DcPrinter(HDC dc, std::string name) : dc_(dc), name_(std::move(name)) {}
     bool HasPrinter() override { return dc_ != nullptr; }
     std::string PrinterName() override { return name_; }
-    int DeviceCaps(TDeviceCap cap) override { return dc_ ? GetDeviceCaps(dc_, static_cast<int>(cap)) : 0; }
+    int DeviceCaps(TDeviceCap cap) override { return DeviceCapsOf(dc_, cap); }
 
 private:
     HDC dc_;

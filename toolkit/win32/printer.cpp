@@ -20,12 +20,33 @@ std::string Win32Printer::PrinterName() {
     return name ? WideToSjisLossy(*name) : std::string();
 }
 
+namespace {
+int GdiCapIndex(TDeviceCap cap) {
+    switch (cap) {
+        case CapHorzRes: return HORZRES;
+        case CapVertRes: return VERTRES;
+        case CapLogPixelsX: return LOGPIXELSX;
+        case CapLogPixelsY: return LOGPIXELSY;
+        case CapPhysicalWidth: return PHYSICALWIDTH;
+        case CapPhysicalHeight: return PHYSICALHEIGHT;
+        case CapPhysicalOffsetX: return PHYSICALOFFSETX;
+        case CapPhysicalOffsetY: return PHYSICALOFFSETY;
+    }
+    return -1;
+}
+}  // namespace
+
+int DeviceCapsOf(HDC dc, TDeviceCap cap) {
+    const int index = GdiCapIndex(cap);
+    return dc && index >= 0 ? GetDeviceCaps(dc, index) : 0;
+}
+
 int Win32Printer::DeviceCaps(TDeviceCap cap) {
     const auto name = DefaultPrinter();
     if (!name) return 0;
     HDC dc = CreateDCW(L"WINSPOOL", name->c_str(), nullptr, nullptr);
     if (!dc) return 0;
-    const int value = GetDeviceCaps(dc, static_cast<int>(cap));
+    const int value = DeviceCapsOf(dc, cap);
     DeleteDC(dc);
     return value;
 }

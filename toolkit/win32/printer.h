@@ -9,6 +9,9 @@
 
 #include "toolkit/services.h"
 
+// A capability of a device context by GetDeviceCaps; 0 without a context.
+int DeviceCapsOf(HDC dc, TDeviceCap cap);
+
 class Win32Printer : public IPrinter {
 public:
     // True when GetDefaultPrinterW names a printer.
