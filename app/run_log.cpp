@@ -22,9 +22,16 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kHeaderFirstColumn = "日時";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Outcome words, in the order of TSheetOutcome.
-constexpr std::string_view kOutcomeWords[] = {"起動", "書込不可", "起動不可", "中断", "終了待ち時間切れ",
-                                              "送信", "印刷不可"};
+// Each outcome with its word in the log's result column.
+constexpr struct {
+    TSheetOutcome outcome;
+    std::string_view word;
+} kOutcomeWords[] = {
+    {TSheetOutcome::Started, "起動"},   {TSheetOutcome::NotWritten, "書込不可"},
+    {TSheetOutcome::NotStarted, "起動不可"}, {TSheetOutcome::Stopped, "中断"},
+    {TSheetOutcome::TimedOut, "終了待ち時間切れ"}, {TSheetOutcome::Sent, "送信"},
+    {TSheetOutcome::Refused, "印刷不可"},
+};
 
 // Tabs and line ends would break the columns; names never hold them, but a
 // drawing's text may.
@@ -75,7 +82,11 @@ void Trim(const std::filesystem::path& log, uintmax_t adding, uintmax_t capBytes
 
 }  // namespace
 
-std::string_view OutcomeWord(TSheetOutcome outcome) { return kOutcomeWords[static_cast<int>(outcome)]; }
+std::string_view OutcomeWord(TSheetOutcome outcome) {
+    for (const auto& o : kOutcomeWords)
+        if (o.outcome == outcome) return o.word;
+    return {};
+}
 
 bool OutcomeFailed(TSheetOutcome outcome) {
     return outcome == TSheetOutcome::NotWritten || outcome == TSheetOutcome::NotStarted ||
@@ -154,9 +165,9 @@ std::vector<TSheetResult> LastRunOfDrawing(const std::filesystem::path& log, con
         rows.push_back(std::move(fields));
     }
     for (const auto& row : rows) {
-        for (int k = 0; k < static_cast<int>(std::size(kOutcomeWords)); ++k) {
-            if (row[4] != kOutcomeWords[k]) continue;
-            if (const auto key = Utf8ToSjis(row[2])) sheets.push_back({*key, static_cast<TSheetOutcome>(k)});
+        for (const auto& o : kOutcomeWords) {
+            if (row[4] != o.word) continue;
+            if (const auto key = Utf8ToSjis(row[2])) sheets.push_back({*key, o.outcome});
         }
     }
     return sheets;
