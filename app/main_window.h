@@ -184,7 +184,8 @@ public:
     const std::optional<TLoadedDrawing>& LoadedDrawing() const { return loadedDrawing_; }
     // True while a print run is going on.
     bool Printing() const { return printing_; }
-    // Sheets of the last print run that could not be written or started.
+    // Sheets of the last print run that could not be written or started, or
+    // that the printer refused.
     int LastRunFailures() const { return lastRunFailures_; }
     // Keys of the sheets of the last run that did not print (not written,
     // not started, or stopped before their turn).

@@ -33,8 +33,10 @@ enum class TPrintWay {
 // What one print run prints, and how; fixed when it starts.
 struct TPrintRequest {
     TPrintWay Way = TPrintWay::JwCad;
-    // The loaded drawing: its data (a run may change it while it runs and
-    // puts back what the drawing shows), and its name and load result.
+    // The loaded drawing: its data, and its name and load result. A run
+    // through Jw_cad sets the header's print fields for each sheet's copy
+    // and leaves them at the last sheet's values (its texts' file-name codes
+    // are put back when it ends); the direct way changes nothing.
     TJwwData* Drawing = nullptr;
     std::optional<TLoadedDrawing> Loaded;
     std::vector<std::string> Sheets;  // every line of the sheet list, in list order
@@ -67,7 +69,7 @@ public:
 struct TRunReport {
     bool Stopped = false;              // stopped before its last sheet
     std::vector<TSheetResult> Sheets;  // every sheet reached or stopped, in the run's order
-    int Failures = 0;                  // sheets not written or not started
+    int Failures = 0;                  // sheets not written, not started, or refused by the printer
 };
 
 // The texts that depend on the way of printing.

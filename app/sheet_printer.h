@@ -47,7 +47,8 @@ public:
     virtual void Begin(const TPrintRequest& request) = 0;
     // One sheet; nullopt when its line reads as no sheet (passed over).
     virtual std::optional<TSheetPrinted> PrintSheet(const TRunSheet& sheet, IRunObserver& observer) = 0;
-    // The run has ended, `stopped` before its last sheet: what the run
-    // changed is put back, and what it printed goes out (or is dropped).
+    // The run has ended, `stopped` before its last sheet: what it printed
+    // goes out (or is dropped), and what it changed only for the run (the
+    // copies' texts) is put back.
     virtual TRunEnded End(bool stopped) = 0;
 };
