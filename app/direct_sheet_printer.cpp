@@ -9,26 +9,26 @@
 #include "render/page_pipeline.h"
 #include "sheets/sheet_line.h"
 
-TDirectSheetPrinter::TDirectSheetPrinter(TPlace place) : place_(place), copies_(place.Copies) {}
+TDirectSheetPrinter::TDirectSheetPrinter(TContext context) : context_(context), copies_(context.Copies) {}
 
 TDirectSheetPrinter::~TDirectSheetPrinter() {
     if (job_) job_->Abort();
 }
 
 std::optional<std::string> TDirectSheetPrinter::Prepare() {
-    copies_ = place_.Copies;
-    const bool toFile = !place_.OutputFile.empty();
-    if (toFile && !ToPath(place_.OutputFile)) return std::string(Texts::BadPdfName);
+    copies_ = context_.Copies;
+    const bool toFile = !context_.OutputFile.empty();
+    if (toFile && !ToPath(context_.OutputFile)) return std::string(Texts::BadPdfName);
     const TPrinterChoice choice =
-        toFile ? place_.Printer.ChooseNamed(place_.FilePrinter, place_.FileOnChosenPaper)
-               : place_.Printer.Choose(place_.Owner, copies_);
+        toFile ? context_.Printer.ChooseNamed(context_.FilePrinter, context_.FileOnChosenPaper)
+               : context_.Printer.Choose(context_.Owner, copies_);
     if (toFile) copies_ = 1;
     switch (choice) {
         case TPrinterChoice::Chosen: return std::nullopt;
         case TPrinterChoice::Cancelled: return std::string(Texts::PrintCancelled);
         case TPrinterChoice::NoPrinter:
             if (toFile)
-                return std::string(Texts::NoPdfPrinterBegin) + place_.FilePrinter + std::string(Texts::NoPdfPrinterEnd);
+                return std::string(Texts::NoPdfPrinterBegin) + context_.FilePrinter + std::string(Texts::NoPdfPrinterEnd);
             return std::string(Texts::NoPrinter);
         case TPrinterChoice::NotAvailable: break;
     }
@@ -38,7 +38,7 @@ std::optional<std::string> TDirectSheetPrinter::Prepare() {
 void TDirectSheetPrinter::Begin(const TPrintRequest& request) {
     request_ = &request;
     stopAsked_ = false;
-    paper_ = place_.Printer.Paper();
+    paper_ = context_.Printer.Paper();
     const TJwwData* drawing = request.Drawing;
     // Texts drawn as they print: the codes of the drawing's name and date
     // replaced, as in the preview and the export; a block placed many times
@@ -53,10 +53,10 @@ void TDirectSheetPrinter::Begin(const TPrintRequest& request) {
     list_ = drawing ? render::BuildDisplayList(*drawing, options) : render::DisplayList{};
     index_.emplace(list_);
     TPageJobSettings settings{.Title = title, .Copies = copies_};
-    if (const auto output = ToPath(place_.OutputFile); output && !place_.OutputFile.empty()) settings.OutputFile = *output;
+    if (const auto output = ToPath(context_.OutputFile); output && !context_.OutputFile.empty()) settings.OutputFile = *output;
     if (drawing) settings.Images = [drawing](std::string_view name) { return drawing->Images.CarriedFile(name); };
     jobError_.clear();
-    job_ = place_.Printer.StartJob(settings, jobError_);
+    job_ = context_.Printer.StartJob(settings, jobError_);
 }
 
 std::optional<TSheetPrinted> TDirectSheetPrinter::PrintSheet(const TRunSheet& sheet, IRunObserver& observer) {

@@ -15,7 +15,7 @@
 
 class TDirectSheetPrinter : public ISheetPrinter {
 public:
-    struct TPlace {
+    struct TContext {
         IPagePrinter& Printer;
         const TForm* Owner;  // the window the print dialog belongs to
         int Copies = 1;      // asked for; the printer's choice may change it
@@ -27,7 +27,7 @@ public:
         // window frames them on it), not the default printer's.
         bool FileOnChosenPaper = false;
     };
-    explicit TDirectSheetPrinter(TPlace place);
+    explicit TDirectSheetPrinter(TContext context);
     ~TDirectSheetPrinter() override;
 
     std::optional<std::string> Prepare() override;
@@ -37,7 +37,7 @@ public:
     TRunEnded End(bool stopped) override;
 
 private:
-    TPlace place_;
+    TContext context_;
     int copies_ = 1;
     const TPrintRequest* request_ = nullptr;
     sheets::PaperFacts paper_;

@@ -87,34 +87,34 @@ std::vector<TPrintCopy> PrintCopyNames(const std::vector<std::string>& lines, co
     return copies;
 }
 
-TJwCadSheetPrinter::TJwCadSheetPrinter(TPlace place) : place_(std::move(place)) {}
+TJwCadSheetPrinter::TJwCadSheetPrinter(TContext context) : context_(std::move(context)) {}
 
 TJwCadSheetPrinter::~TJwCadSheetPrinter() = default;
 
 std::optional<std::string> TJwCadSheetPrinter::Prepare() {
     // Without a Shift_JIS name for the program's folder the copies would
     // land in the current folder under names Jw_cad cannot be given.
-    if (place_.Folder.empty()) return std::string(Texts::ProgramFolderNotShiftJis);
-    if (!PrinterUsable(place_.Printer)) return std::string(Texts::NoPrinter);
+    if (context_.Folder.empty()) return std::string(Texts::ProgramFolderNotShiftJis);
+    if (!PrinterUsable(context_.Printer)) return std::string(Texts::NoPrinter);
     // Another program printing from this folder would overwrite and delete
     // the copies its Jw_cads are about to read, and they ours.
-    if (!place_.Copies.TakeFolder()) return std::string(Texts::FolderBusy);
+    if (!context_.Copies.TakeFolder()) return std::string(Texts::FolderBusy);
     return std::nullopt;
 }
 
 void TJwCadSheetPrinter::Abandon() {
-    place_.Copies.Collect();  // lets go of the folder when nothing is held
+    context_.Copies.Collect();  // lets go of the folder when nothing is held
 }
 
 void TJwCadSheetPrinter::Begin(const TPrintRequest& request) {
     request_ = &request;
-    paper_ = PaperFactsOf(place_.Printer);
-    const std::string command = place_.OpenCommand ? place_.OpenCommand() : std::string();
+    paper_ = PaperFactsOf(context_.Printer);
+    const std::string command = context_.OpenCommand ? context_.OpenCommand() : std::string();
     program_ = command.empty() ? std::string(Texts::DefaultJwCadPath)
                                : ProgramOfCommand(command, [](const std::string& name) { return FileExists(name); });
     exe_ = "\"" + program_ + "\"";
     folder_ = ExtractFilePath(program_);
-    copies_ = PrintCopyNames(request.Sheets, place_.Folder, request.Prefix, request.Suffix);
+    copies_ = PrintCopyNames(request.Sheets, context_.Folder, request.Prefix, request.Suffix);
     if (request.Loaded && request.Drawing)
         texts_ = std::make_unique<TCopyTexts>(*request.Drawing, request.Loaded->Path);
 }
@@ -128,7 +128,7 @@ TRunEnded TJwCadSheetPrinter::End(bool) {
 std::optional<TSheetPrinted> TJwCadSheetPrinter::PrintSheet(const TRunSheet& sheet, IRunObserver& observer) {
     auto printed = Print(sheet, observer);
     // Copies whose Jw_cad has ended go at once, not at the end of the run.
-    place_.Copies.Collect();
+    context_.Copies.Collect();
     return printed;
 }
 
@@ -157,7 +157,7 @@ std::optional<TSheetPrinted> TJwCadSheetPrinter::Print(const TRunSheet& sheet, I
     if (IsSameFileAs(request_->Loaded, fileName))
         return fail(Texts::SheetIsLoadedDrawing, key, TSheetOutcome::NotWritten, fileName);
     // Only a file this program wrote as a copy is written over.
-    auto& copies = place_.Copies;
+    auto& copies = context_.Copies;
     switch (copies.RoomFor(fileName)) {
         case TPrintCopies::TRoom::Taken:
             return fail(Texts::FileInTheWay, fileName, TSheetOutcome::NotWritten, fileName);
@@ -175,7 +175,7 @@ std::optional<TSheetPrinted> TJwCadSheetPrinter::Print(const TRunSheet& sheet, I
     if (copy.Renamed) observer.Status(std::string(Texts::CopyRenamed) + ExtractFileName(fileName));
     const std::string parameters = "/p \"" + fileName + "\"";
     // The program is held in any case: its copy lives until it has ended.
-    auto program = place_.Shell.Start(place_.Owner, "OPEN", exe_, parameters, folder_, TShowWindow::Shown);
+    auto program = context_.Shell.Start(context_.Owner, "OPEN", exe_, parameters, folder_, TShowWindow::Shown);
     if (!program) {
         copies.Delete(fileName);  // nothing will read it
         return fail(Texts::JwCadNotStarted, program_ + " (" + key + ")", TSheetOutcome::NotStarted, fileName, program_);
@@ -209,7 +209,7 @@ TSheetPrinted TJwCadSheetPrinter::WaitForEnd(const TRunSheet& sheet, const std::
         }
     }
     // Ended: the copy goes now; still running: it stays until it ends.
-    place_.Copies.Hold(copy, std::move(program));
+    context_.Copies.Hold(copy, std::move(program));
     printed.SecondsWaited = waited();
     return printed;
 }

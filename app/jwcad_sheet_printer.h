@@ -31,7 +31,7 @@ std::vector<TPrintCopy> PrintCopyNames(const std::vector<std::string>& lines, co
 class TJwCadSheetPrinter : public ISheetPrinter {
 public:
     // What it works with; all of it outlives the printer.
-    struct TPlace {
+    struct TContext {
         IShell& Shell;
         IPrinter& Printer;
         // The copies and the Jw_cads started on them, also past the run.
@@ -43,7 +43,7 @@ public:
         // Jw_cad's registered open command; empty when there is none.
         std::function<std::string()> OpenCommand;
     };
-    explicit TJwCadSheetPrinter(TPlace place);
+    explicit TJwCadSheetPrinter(TContext context);
     ~TJwCadSheetPrinter() override;
 
     std::optional<std::string> Prepare() override;
@@ -58,7 +58,7 @@ private:
     TSheetPrinted WaitForEnd(const TRunSheet& sheet, const std::string& copy, std::unique_ptr<IStartedProgram> program,
                              IRunObserver& observer);
 
-    TPlace place_;
+    TContext context_;
     const TPrintRequest* request_ = nullptr;
     sheets::PaperFacts paper_;
     std::string program_;             // Jw_cad's path as started

@@ -126,11 +126,11 @@ std::unique_ptr<ISheetPrinter> MainWindow::SheetPrinterFor(const TPrintRequest& 
         case TPrintWay::Direct:
         case TPrintWay::PdfFile:
             return std::make_unique<TDirectSheetPrinter>(
-                TDirectSheetPrinter::TPlace{Services.PagePrinter, this, request.Copies, request.FilePrinter,
+                TDirectSheetPrinter::TContext{Services.PagePrinter, this, request.Copies, request.FilePrinter,
                                             request.OutputFile, FramedOnChosenPrinter()});
     }
     return std::make_unique<TJwCadSheetPrinter>(
-        TJwCadSheetPrinter::TPlace{Services.Shell, Services.Printer, copies_, this, ProgramFolder, [this] {
+        TJwCadSheetPrinter::TContext{Services.Shell, Services.Printer, copies_, this, ProgramFolder, [this] {
                                        std::string command;
                                        GetJwCadOpenCommand(command);
                                        return command;
