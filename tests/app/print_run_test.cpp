@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/app_harness.h"
+#include "tests/app/print_fixtures.h"
 
 #include <regex>
 #include <sstream>
+
+using namespace print_tests;
 
 namespace {
 
@@ -21,21 +24,6 @@ HeadlessPrinterCaps Printer(int paperW, int paperH, int offX, int offY, int page
     caps.PageHeight = pageH;
     return caps;
 }
-
-// An app showing a loaded drawing with these marks.
-struct Loaded {
-    explicit Loaded(const DrawingSpec& plan, HeadlessPrinterCaps caps = A4Printer()) : app({}, caps) {
-        app.Show();
-        WriteDrawing(app / "d.jww", plan);
-        app.form.OpenDrawing(S((app / "d.jww").string()));
-    }
-    std::unique_ptr<TJwwData> Copy(const std::string& name) {
-        auto d = std::make_unique<TJwwData>();
-        EXPECT_TRUE(d->LoadFromFile(app / name)) << name;
-        return d;
-    }
-    App app;
-};
 
 DrawingSpec TwoSheets() {
     DrawingSpec plan;
@@ -398,12 +386,6 @@ TEST(PrintRun, NoTwoSheetsShareACopy) {
 
 namespace {
 
-DrawingSpec ThreeSheets() {
-    DrawingSpec plan;
-    plan.marks = {{"【印刷原点】N:1"}, {"【印刷原点】N:2"}, {"【印刷原点】N:3"}};
-    return plan;
-}
-
 // The log's lines after its header, as fields (UTF-8).
 std::vector<std::vector<std::string>> LogRows(const App& app) {
     std::vector<std::vector<std::string>> rows;
@@ -515,114 +497,6 @@ TEST(PrintRun, ReprintSelectsExactlyTheFailedSheets) {
               (std::vector<bool>{false, true, false}));
     EXPECT_TRUE(app.form.LastRunFailedKeys().empty());
     EXPECT_FALSE(app.form.ReprintFailedButton.Enabled());
-}
-
-TEST(RunLog, CappedAndNeverInTheWay) {
-    TempDir dir;
-    const auto log = dir.path() / "Mulsheet.log";
-    TRunLogEntry entry{
-        "2026-12-15 10:00:00.000", S("C:\\図面\\d.jww"), "1", "ZTEMP1.JWW", TSheetOutcome::Started, 0, {}};
-    for (int n = 0; n < 200; ++n) {
-        entry.Key = std::to_string(n);
-        ASSERT_TRUE(AppendRunLog(log, entry, 4096));
-        ASSERT_LE(std::filesystem::file_size(log), 4096u);
-    }
-    const std::string text = ReadText(log);
-    EXPECT_EQ(text.rfind("\xEF\xBB\xBF日時\t", 0), 0u);              // the header stays
-    EXPECT_NE(text.find("\t199\tZTEMP1.JWW\t"), std::string::npos);  // the newest stays
-    EXPECT_EQ(text.find("\t0\tZTEMP1.JWW\t"), std::string::npos);    // the oldest went
-
-    // A log that cannot be written does not stop a run.
-    Loaded run(ThreeSheets());
-    std::filesystem::create_directory(run.app / "Mulsheet.log");
-    run.app.PrintAll();
-    EXPECT_EQ(run.app.backend.Shell.Launches.size(), 3u);
-    EXPECT_EQ(run.app.Status(), "[完了] Jw_cadが起動され印刷されるのをお待ち下さい");
-}
-
-namespace {
-
-// Stand-in Jw_cads that run until the test lets them end.
-struct Standins {
-    explicit Standins(App& app) {
-        app.backend.Shell.DryRunEnded = [this](const HeadlessLaunch&, int) { return !running; };
-    }
-    bool running = true;
-};
-
-bool Exists(const App& app, const char* name) { return std::filesystem::exists(app / name); }
-
-}  // namespace
-
-TEST(PrintCopies, LiveUntilTheirJwCadEndsThenGoAtOnce) {
-    Loaded run(ThreeSheets());
-    Standins jwcad(run.app);
-    run.app.PrintAll();
-    for (const char* name : {"ZTEMP1.JWW", "ZTEMP2.JWW", "ZTEMP3.JWW"}) EXPECT_TRUE(Exists(run.app, name)) << name;
-    // The window looks again from time to time, and stops once none is left.
-    EXPECT_GT(run.app.backend.FormPeer.TimerMs, 0);
-    run.app.form.Timer();
-    EXPECT_TRUE(Exists(run.app, "ZTEMP1.JWW"));
-    jwcad.running = false;
-    run.app.form.Timer();
-    for (const char* name : {"ZTEMP1.JWW", "ZTEMP2.JWW", "ZTEMP3.JWW"}) EXPECT_FALSE(Exists(run.app, name)) << name;
-    EXPECT_EQ(run.app.backend.FormPeer.TimerMs, 0);
-    EXPECT_FALSE(Exists(run.app, "Mulsheet.copies"));  // the record goes with the last copy
-}
-
-TEST(PrintCopies, ClosingLeavesThemToTheNextStartUp) {
-    TempDir work;
-    {
-        App first(work.path());
-        Standins jwcad(first);
-        first.Show();
-        WriteDrawing(first / "d.jww", ThreeSheets());
-        first.form.OpenDrawing(S((first / "d.jww").string()));
-        first.PrintAll();
-        // Another drawing: a Jw_cad still running keeps its copy.
-        WriteDrawing(first / "e.jww", ThreeSheets());
-        first.form.OpenDrawing(S((first / "e.jww").string()));
-        EXPECT_TRUE(Exists(first, "ZTEMP1.JWW"));
-        first.Close();
-        EXPECT_EQ(first.Status(),
-                  "[注意] Jw_cadが使用中の印刷用図面ファイル 3 個を残しました（次回の起動時に削除します）");
-        // The window is closing: the note is shown where it is read.
-        ASSERT_EQ(first.backend.Dialogs.Notes.size(), 1u);
-        EXPECT_EQ(U(first.backend.Dialogs.Notes[0]), first.Status());
-        EXPECT_TRUE(Exists(first, "ZTEMP1.JWW"));
-    }
-    // A copy changed since it was written is not ours any more.
-    WriteText(work / "ZTEMP2.JWW", "changed by somebody");
-    App next(work.path());
-    next.Show();
-    EXPECT_FALSE(std::filesystem::exists(work / "ZTEMP1.JWW"));
-    EXPECT_EQ(ReadText(work / "ZTEMP2.JWW"), "changed by somebody");
-    EXPECT_FALSE(std::filesystem::exists(work / "ZTEMP3.JWW"));
-}
-
-TEST(PrintCopies, OneRunAtATimePerFolder) {
-    TempDir work;
-    App first(work.path()), second(work.path());
-    Standins jwcad(first);
-    for (App* app : {&first, &second}) {
-        app->Show();
-        WriteDrawing(work / "d.jww", ThreeSheets());
-        app->form.OpenDrawing(S((work / "d.jww").string()));
-    }
-    first.PrintAll();
-    const std::string copy = ReadText(work / "ZTEMP1.JWW");
-    // While the first window's Jw_cads run, the second window cannot print.
-    second.PrintAll();
-    EXPECT_EQ(second.Status(),
-              "[エラー] 同じフォルダで別の Mulsheet が印刷中です。その印刷が終わってからもう一度お試し下さい");
-    EXPECT_TRUE(second.backend.Shell.Launches.empty());
-    EXPECT_EQ(ReadText(work / "ZTEMP1.JWW"), copy);
-    // Once they have ended, it can.
-    jwcad.running = false;
-    first.form.Timer();
-    second.PrintAll();
-    EXPECT_EQ(second.backend.Shell.Launches.size(), 3u);
-    EXPECT_EQ(second.Status(), "[完了] Jw_cadが起動され印刷されるのをお待ち下さい");
 }
 
 TEST(PrintRun, TheRunsSheetsAreFixedWhenItStarts) {

@@ -8,6 +8,7 @@
 
 #include "app/run_log.h"
 #include "tests/app/app_harness.h"
+#include "tests/app/print_fixtures.h"
 
 namespace {
 
@@ -129,3 +130,26 @@ TEST(RunLog, EveryRecordOnALineOfItsOwnAndTheProgramNamed) {
 }
 
 }  // namespace
+
+TEST(RunLog, CappedAndNeverInTheWay) {
+    TempDir dir;
+    const auto log = dir.path() / "Mulsheet.log";
+    TRunLogEntry entry{
+        "2026-12-15 10:00:00.000", S("C:\\図面\\d.jww"), "1", "ZTEMP1.JWW", TSheetOutcome::Started, 0, {}};
+    for (int n = 0; n < 200; ++n) {
+        entry.Key = std::to_string(n);
+        ASSERT_TRUE(AppendRunLog(log, entry, 4096));
+        ASSERT_LE(std::filesystem::file_size(log), 4096u);
+    }
+    const std::string text = ReadText(log);
+    EXPECT_EQ(text.rfind("\xEF\xBB\xBF日時\t", 0), 0u);              // the header stays
+    EXPECT_NE(text.find("\t199\tZTEMP1.JWW\t"), std::string::npos);  // the newest stays
+    EXPECT_EQ(text.find("\t0\tZTEMP1.JWW\t"), std::string::npos);    // the oldest went
+
+    // A log that cannot be written does not stop a run.
+    print_tests::Loaded run(print_tests::ThreeSheets());
+    std::filesystem::create_directory(run.app / "Mulsheet.log");
+    run.app.PrintAll();
+    EXPECT_EQ(run.app.backend.Shell.Launches.size(), 3u);
+    EXPECT_EQ(run.app.Status(), "[完了] Jw_cadが起動され印刷されるのをお待ち下さい");
+}
