@@ -1,6 +1,7 @@
 #include "cli/args.h"
 
 #include <algorithm>
+#include <charconv>
 
 bool ParsedArgs::Has(std::string_view name) const { return Get(name) != nullptr; }
 
@@ -54,4 +55,11 @@ void RequirePositional(const ParsedArgs& parsed, std::initializer_list<std::stri
         throw CliError(kExitError, "missing " + std::string(names.begin()[parsed.Positional.size()]));
     if (parsed.Positional.size() > names.size())
         throw CliError(kExitError, "unexpected argument '" + parsed.Positional[names.size()] + "'");
+}
+
+std::optional<int> WholeNumberOf(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
 }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -50,4 +51,8 @@ ParsedArgs ParseArgs(const std::vector<std::string>& Args, std::span<const Optio
 void RequirePositional(const ParsedArgs& Parsed, std::initializer_list<std::string_view> Names);
 
 // A path from a command-line argument: argv holds the file system's own bytes.
+// The whole decimal number the text is, with nothing before or after it;
+// nullopt for anything else (empty, a sign alone, out of range, trailing text).
+std::optional<int> WholeNumberOf(std::string_view text);
+
 inline std::filesystem::path ArgPath(const std::string& Arg) { return std::filesystem::path(Arg); }

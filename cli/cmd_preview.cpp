@@ -1,7 +1,6 @@
 // mulsheet preview FILE -o OUT [--width PX] [printer options]
 // The whole drawing as it prints, with every sheet's frame over it.
 
-#include <charconv>
 #include <cstdio>
 
 #include "cli/args.h"
@@ -23,11 +22,10 @@ constexpr int kDefaultWidth = 2000, kMaxWidth = 20000;
 int WidthOf(const ParsedArgs& parsed) {
     const std::string* text = parsed.Get("width");
     if (!text) return kDefaultWidth;
-    int width = 0;
-    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), width);
-    if (error != std::errc() || end != text->data() + text->size() || width < 16 || width > kMaxWidth)
+    const auto width = WholeNumberOf(*text);
+    if (!width || *width < 16 || *width > kMaxWidth)
         throw CliError(kExitError, "--width: a whole number of pixels from 16 to " + std::to_string(kMaxWidth));
-    return width;
+    return *width;
 }
 
 int RunPreview(const std::vector<std::string>& args) {

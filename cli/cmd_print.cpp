@@ -4,7 +4,6 @@
 // mulsheet print FILE --direct [--printer-name NAME] [--copies N] [--sheets ...] [--yes] [--wait]
 // The print run as the window does it, through Jw_cad or straight to a CUPS printer.
 
-#include <charconv>
 #include <cstdio>
 #include <set>
 
@@ -28,11 +27,10 @@ constexpr OptionDef kPrintOptions[] = {
 constexpr const char* kJwCadOnly[] = {"prefix", "suffix", "in-order", "wait-limit", "keep-copies", "jwcad"};
 
 int WholeNumber(const std::string& option, const std::string& text, int least) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < least)
+    const auto value = WholeNumberOf(text);
+    if (!value || *value < least)
         throw CliError(kExitError, "--" + option + ": a whole number of at least " + std::to_string(least));
-    return value;
+    return *value;
 }
 
 // Waits for the jobs the run sent until CUPS says how each ended; true when
@@ -85,12 +83,10 @@ int RunPrint(const std::vector<std::string>& args) {
         throw CliError(kExitError, "--failed-only and --sheets cannot be given together");
     std::optional<int> waitLimit;
     if (const auto* limit = parsed.Get("wait-limit")) {
-        int seconds = 0;
-        const auto [end, error] = std::from_chars(limit->data(), limit->data() + limit->size(), seconds);
-        if (limit->empty() || error != std::errc() || end != limit->data() + limit->size() || seconds <= 0)
-            throw CliError(kExitError, "--wait-limit: a whole number of seconds above 0");
+        const auto seconds = WholeNumberOf(*limit);
+        if (!seconds || *seconds <= 0) throw CliError(kExitError, "--wait-limit: a whole number of seconds above 0");
         if (!parsed.Has("in-order")) throw CliError(kExitError, "--wait-limit needs --in-order");
-        waitLimit = seconds;
+        waitLimit = *seconds;
     }
     const int copies = parsed.Get("copies") ? WholeNumber("copies", *parsed.Get("copies"), 1) : 1;
     options.Printer = PrinterFromOptions(parsed);

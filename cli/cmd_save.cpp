@@ -1,7 +1,6 @@
 // mulsheet save IN OUT [--version N]
 // Reads a drawing and writes it again, in its own version or in version N.
 
-#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <system_error>
@@ -20,12 +19,11 @@ constexpr OptionDef kSaveOptions[] = {
 
 // The version to write. Older versions cannot hold a drawing that reads back.
 int32_t ParseVersion(const std::string& text) {
-    int32_t version = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), version);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || version < kMinReadableVersion)
+    const auto version = WholeNumberOf(text);
+    if (!version || *version < kMinReadableVersion)
         throw CliError(kExitError, "--version: '" + text + "' is not a whole number of at least " +
                                        std::to_string(kMinReadableVersion));
-    return version;
+    return *version;
 }
 
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {

@@ -1,6 +1,5 @@
 #include "cli/printer_options.h"
 
-#include <charconv>
 #include <vector>
 
 #include "cli/args.h"
@@ -13,9 +12,9 @@ HeadlessPrinterCaps ParseCaps(const std::string& text) {
     int values[7] = {};
     bool ok = parts.size() == 7;
     for (size_t i = 0; ok && i < parts.size(); ++i) {
-        const auto& p = parts[i];
-        const auto [end, error] = std::from_chars(p.data(), p.data() + p.size(), values[i]);
-        ok = !p.empty() && error == std::errc() && end == p.data() + p.size() && values[i] >= 0;
+        const auto value = WholeNumberOf(parts[i]);
+        ok = value && *value >= 0;
+        if (ok) values[i] = *value;
     }
     if (!ok || values[0] == 0)
         throw CliError(kExitError,
