@@ -1,6 +1,7 @@
 // mulsheet export FILE -o OUT.pdf [--sheets KEY,...] [printer options]
 // One PDF page per sheet, drawn without Jw_cad.
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -8,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/drawing_sheets.h"
 #include "cli/printer_options.h"
+#include "cli/sheet_keys.h"
 #include "common/sjis.h"
 #include "render/build.h"
 #include "render/cairo/cairo_output.h"
@@ -28,20 +30,11 @@ std::vector<size_t> Selected(const ParsedArgs& parsed, const sheets::SheetScan& 
         for (size_t i = 0; i < scan.sheets.size(); ++i) chosen.push_back(i);
         return chosen;
     }
-    std::set<std::string> wanted;
-    for (const auto& key : SplitCommas(*keys)) {
-        const auto sjis = Utf8ToSjis(key);
-        if (!sjis) throw CliError(kExitError, "--sheets: cannot be written in Shift_JIS");
-        wanted.insert(*sjis);
-    }
-    std::set<std::string> found;
-    for (size_t i = 0; i < scan.sheets.size(); ++i) {
-        if (!wanted.count(scan.sheets[i].key)) continue;
-        chosen.push_back(i);
-        found.insert(scan.sheets[i].key);
-    }
-    for (const auto& key : wanted)
-        if (!found.count(key)) throw CliError(kExitError, "--sheets: no sheet " + SjisToUtf8Lossy(key));
+    const std::set<std::string> wanted = ChosenSheetKeys(*keys, [&](const std::string& key) {
+        return std::any_of(scan.sheets.begin(), scan.sheets.end(), [&](const auto& sheet) { return sheet.key == key; });
+    });
+    for (size_t i = 0; i < scan.sheets.size(); ++i)
+        if (wanted.count(scan.sheets[i].key)) chosen.push_back(i);
     return chosen;
 }
 

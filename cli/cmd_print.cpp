@@ -13,6 +13,7 @@
 #include "app/print_run.h"
 #include "app/run_log.h"
 #include "cli/printer_options.h"
+#include "cli/sheet_keys.h"
 #include "common/sjis.h"
 
 namespace {
@@ -153,12 +154,8 @@ int RunPrint(const std::vector<std::string>& args) {
         request = *retry;
     }
     if (const auto* sheets = parsed.Get("sheets")) {
-        std::set<std::string> wanted;
-        for (const auto& key : SplitCommas(*sheets)) wanted.insert(ToSjis("sheets", key));
-        for (const auto& key : wanted) {
-            if (LinesWithKeys(request.Sheets, {key}).empty())
-                throw CliError(kExitError, "--sheets: no sheet " + SjisToUtf8Lossy(key));
-        }
+        const auto wanted = ChosenSheetKeys(
+            *sheets, [&](const std::string& key) { return !LinesWithKeys(request.Sheets, {key}).empty(); });
         request.Chosen = LinesWithKeys(request.Sheets, wanted);
     }
 
