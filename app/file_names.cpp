@@ -10,13 +10,9 @@ namespace {
 // Position of the last separator, or npos.
 size_t LastSeparator(const std::string& name) {
     size_t last = std::string::npos;
-    for (size_t i = 0; i < name.size(); ++i) {
+    for (size_t i = 0; i < name.size(); i += SjisCharSize(name, i)) {
         const auto c = static_cast<unsigned char>(name[i]);
-        if (LeadByte(c)) {
-            ++i;
-        } else if (c == '\\' || c == '/' || (c == ':' && i == 1)) {
-            last = i;
-        }
+        if (!LeadByte(c) && (c == '\\' || c == '/' || (c == ':' && i == 1))) last = i;
     }
     return last;
 }
@@ -35,23 +31,15 @@ std::string ExtractFileName(const std::string& name) {
 std::string ExtractFileExt(const std::string& name) {
     const std::string file = ExtractFileName(name);
     size_t dot = std::string::npos;
-    for (size_t i = 0; i < file.size(); ++i) {
-        const auto c = static_cast<unsigned char>(file[i]);
-        if (LeadByte(c))
-            ++i;
-        else if (c == '.')
-            dot = i;
-    }
+    for (size_t i = 0; i < file.size(); i += SjisCharSize(file, i))
+        if (file[i] == '.') dot = i;
     return dot == std::string::npos ? std::string() : file.substr(dot);
 }
 
 bool HoldsAnyCharacterOf(std::string_view text, std::string_view characters) {
-    for (size_t i = 0; i < text.size(); ++i) {
+    for (size_t i = 0; i < text.size(); i += SjisCharSize(text, i)) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (LeadByte(c))
-            ++i;
-        else if (characters.find(static_cast<char>(c)) != std::string_view::npos)
-            return true;
+        if (!LeadByte(c) && characters.find(static_cast<char>(c)) != std::string_view::npos) return true;
     }
     return false;
 }

@@ -55,15 +55,9 @@ private:
             if (!value) continue;
             // A text holds at most so many bytes; a character is never cut.
             while (value->size() > kTextStringCapacity) value->pop_back();
-            if (!EndsOnCharacter(*value)) value->pop_back();
+            if (EndsTorn(*value)) value->pop_back();
             replaced_.emplace_back(&text, std::exchange(text.Text, std::move(*value)));
         }
-    }
-    // Does the text end on a whole character (its last byte no lone lead byte)?
-    static bool EndsOnCharacter(const std::string& text) {
-        size_t i = 0;
-        while (i < text.size()) i += LeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
-        return i == text.size();
     }
     std::vector<std::pair<TEntJwwText*, std::string>> replaced_;
 };

@@ -45,16 +45,11 @@ std::optional<Code> CodeAt(std::string_view text, size_t at) {
     return std::nullopt;
 }
 
-// Length of the character starting here: two bytes behind a Shift_JIS lead byte.
-size_t CharLength(std::string_view text, size_t at) {
-    return LeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
-}
-
 // Splits at the characters in separators (looked for by characters).
 std::vector<std::string> SplitByCharacters(std::string_view text, std::string_view separators) {
     std::vector<std::string> parts(1);
     for (size_t i = 0; i < text.size();) {
-        const size_t n = CharLength(text, i);
+        const size_t n = SjisCharSize(text, i);
         if (n == 1 && separators.find(text[i]) != std::string_view::npos)
             parts.emplace_back();
         else
@@ -67,7 +62,7 @@ std::vector<std::string> SplitByCharacters(std::string_view text, std::string_vi
 // The first bytes of text, at most n, without cutting a character in half.
 std::string FirstBytes(std::string_view text, size_t n) {
     size_t end = 0;
-    while (end < text.size() && end + CharLength(text, end) <= n) end += CharLength(text, end);
+    while (end < text.size() && end + SjisCharSize(text, end) <= n) end += SjisCharSize(text, end);
     return std::string(text.substr(0, end));
 }
 
@@ -86,7 +81,7 @@ std::optional<Found> OneCode(std::string_view text) {
             i += code->length;
             continue;
         }
-        i += CharLength(text, i);
+        i += SjisCharSize(text, i);
     }
     return found;
 }

@@ -20,19 +20,24 @@ size_t PlainAsciiPrefix(std::string_view S) {
     }
     return i;
 }
+
+// Is the double-byte character at `at` the full-width blank (0x8140)?
+bool IsFullWidthBlank(std::string_view S, size_t at) {
+    return static_cast<unsigned char>(S[at]) == 0x81 && static_cast<unsigned char>(S[at + 1]) == 0x40;
+}
 }  // namespace
+
+bool EndsTorn(std::string_view text) {
+    size_t last = 0;
+    for (size_t i = 0; i < text.size(); i += SjisCharSize(text, i)) last = i;
+    return !text.empty() && TornAt(text, last);
+}
 
 bool IsCleanText(std::string_view S) {
     const size_t n = S.size();
-    for (size_t i = PlainAsciiPrefix(S); i < n;) {
+    for (size_t i = PlainAsciiPrefix(S); i < n; i += SjisCharSize(S, i)) {
         const auto c = static_cast<unsigned char>(S[i]);
-        if (LeadByte(c)) {
-            if (i + 1 >= n) return false;
-            i += 2;
-        } else {
-            if (c < 0x20) return false;
-            ++i;
-        }
+        if (LeadByte(c) ? TornAt(S, i) : c < 0x20) return false;
     }
     return true;
 }
@@ -43,14 +48,9 @@ bool IsCleanName(std::string_view S) {
     // also when its "m" is the first byte after the prefix.
     const size_t plain = PlainAsciiPrefix(S);
     if (std::string_view(S.data(), std::min(plain + 1, n)).find("^m") != std::string_view::npos) return false;
-    for (size_t i = plain; i < n;) {
+    for (size_t i = plain; i < n; i += SjisCharSize(S, i)) {
         const auto c = static_cast<unsigned char>(S[i]);
-        if (LeadByte(c)) {
-            i += 2;
-        } else {
-            if (c < 0x20 || (c == '^' && i + 1 < n && S[i + 1] == 'm')) return false;
-            ++i;
-        }
+        if (!LeadByte(c) && (c < 0x20 || (c == '^' && i + 1 < n && S[i + 1] == 'm'))) return false;
     }
     return true;
 }
@@ -58,29 +58,18 @@ bool IsCleanName(std::string_view S) {
 bool FitsInWindowsFileName(std::string_view S) {
     constexpr std::string_view kRefused = "\\/:*?\"<>|";
     const size_t n = S.size();
-    for (size_t i = 0; i < n;) {
+    for (size_t i = 0; i < n; i += SjisCharSize(S, i)) {
         const auto c = static_cast<unsigned char>(S[i]);
-        if (LeadByte(c)) {
-            i += 2;
-        } else {
-            if (c < 0x20 || kRefused.find(static_cast<char>(c)) != std::string_view::npos) return false;
-            ++i;
-        }
+        if (!LeadByte(c) && (c < 0x20 || kRefused.find(static_cast<char>(c)) != std::string_view::npos)) return false;
     }
     return true;
 }
 
 bool IsBlankText(std::string_view S) {
     const size_t n = S.size();
-    for (size_t i = 0; i < n;) {
+    for (size_t i = 0; i < n; i += SjisCharSize(S, i)) {
         const auto c = static_cast<unsigned char>(S[i]);
-        if (LeadByte(c)) {
-            if (i + 1 >= n || !(c == 0x81 && static_cast<unsigned char>(S[i + 1]) == 0x40)) return false;
-            i += 2;
-        } else {
-            if (c > 0x20) return false;
-            ++i;
-        }
+        if (LeadByte(c) ? TornAt(S, i) || !IsFullWidthBlank(S, i) : c > 0x20) return false;
     }
     return true;
 }
@@ -90,16 +79,12 @@ std::string CleanText(std::string_view S) {
     std::string r;
     r.reserve(S.size());
     const size_t n = S.size();
-    for (size_t i = 0; i < n;) {
+    for (size_t i = 0; i < n; i += SjisCharSize(S, i)) {
         const auto c = static_cast<unsigned char>(S[i]);
         if (LeadByte(c)) {
-            if (i + 1 >= n) break;  // torn double-byte character at the end
+            if (!TornAt(S, i)) r += S.substr(i, 2);  // a torn character at the end is dropped
+        } else if (c >= 0x20) {
             r += S[i];
-            r += S[i + 1];
-            i += 2;
-        } else {
-            if (c >= 0x20) r += S[i];
-            ++i;
         }
     }
     return r;
@@ -112,16 +97,16 @@ std::string CleanName(std::string_view S) {
     const size_t n = S.size();
     for (size_t i = 0; i < n;) {
         const auto c = static_cast<unsigned char>(S[i]);
+        const size_t size = SjisCharSize(S, i);
         if (LeadByte(c)) {
-            r += S[i];
-            if (i + 1 < n) r += S[i + 1];
-            i += 2;
+            r += S.substr(i, size);
         } else if (c == '^' && i + 1 < n && S[i + 1] == 'm') {
             i += 2;  // Jw_cad's line-break marker
-        } else {
-            if (c >= 0x20) r += S[i];
-            ++i;
+            continue;
+        } else if (c >= 0x20) {
+            r += S[i];
         }
+        i += size;
     }
     if (n > 0 && r.empty()) return " ";
     return r;
@@ -131,19 +116,12 @@ std::string StripBlanks(std::string_view S) {
     std::string r;
     r.reserve(S.size());
     const size_t n = S.size();
-    for (size_t i = 0; i < n;) {
+    for (size_t i = 0; i < n; i += SjisCharSize(S, i)) {
         const auto c = static_cast<unsigned char>(S[i]);
         if (LeadByte(c)) {
-            if (i + 1 >= n) {
-                r += S[i];
-            } else if (!(c == 0x81 && static_cast<unsigned char>(S[i + 1]) == 0x40)) {  // full-width blank
-                r += S[i];
-                r += S[i + 1];
-            }
-            i += 2;
-        } else {
-            if (c > 0x20) r += S[i];
-            ++i;
+            if (TornAt(S, i) || !IsFullWidthBlank(S, i)) r += S.substr(i, SjisCharSize(S, i));
+        } else if (c > 0x20) {
+            r += S[i];
         }
     }
     return r;
@@ -195,15 +173,14 @@ uint16_t MapDoubleByte(uint16_t code, bool toUpper) {
 std::string MapLetters(std::string_view S, bool toUpper) {
     const unsigned char from = toUpper ? 'a' : 'A';
     std::string out(S);
-    for (size_t i = 0; i < out.size(); ++i) {
+    for (size_t i = 0; i < out.size(); i += SjisCharSize(out, i)) {
         const auto c = static_cast<unsigned char>(out[i]);
         if (LeadByte(c)) {
-            if (i + 1 == out.size()) break;  // a torn lead byte stays as it is
+            if (TornAt(out, i)) break;  // a torn lead byte stays as it is
             const auto code = static_cast<uint16_t>(c << 8 | static_cast<unsigned char>(out[i + 1]));
             const uint16_t mapped = MapDoubleByte(code, toUpper);
             out[i] = static_cast<char>(mapped >> 8);
             out[i + 1] = static_cast<char>(mapped & 0xFF);
-            ++i;
         } else if (c >= from && c <= from + 25) {
             out[i] = static_cast<char>(toUpper ? c - 'a' + 'A' : c - 'A' + 'a');
         }

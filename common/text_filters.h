@@ -9,6 +9,22 @@
 // First byte of a Shift_JIS double-byte character (0x80..0x9F, 0xE0..0xFD).
 constexpr bool LeadByte(unsigned char c) { return (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFD); }
 
+// The walk through Shift_JIS text a character at a time: the bytes of the
+// character at `at` (which must begin one, before the end): 2 for a lead
+// byte with a byte after it, else 1. A lead byte that ends the text is a
+// torn character of one byte; the second byte of a pair is never looked at
+// as a character of its own.
+//   for (size_t i = 0; i < text.size(); i += SjisCharSize(text, i)) ...
+constexpr size_t SjisCharSize(std::string_view text, size_t at) {
+    return LeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+}
+// Is the character at `at` a lead byte torn off at the end?
+constexpr bool TornAt(std::string_view text, size_t at) {
+    return at + 1 == text.size() && LeadByte(static_cast<unsigned char>(text[at]));
+}
+// Does the text end in a lead byte without the byte after it?
+bool EndsTorn(std::string_view text);
+
 // Reading filter: drops control characters and a lead byte torn off at the end.
 std::string CleanText(std::string_view S);
 // Writing filter: drops control characters and "^m" pairs; a non-empty text

@@ -17,13 +17,10 @@ void TJwwImages::Clear() {
 
 bool IsPlainImageName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
-    for (size_t i = 0; i < name.size(); ++i) {
+    // The second byte of a pair is never a separator.
+    for (size_t i = 0; i < name.size(); i += SjisCharSize(name, i)) {
         const auto c = static_cast<unsigned char>(name[i]);
-        if (LeadByte(c)) {
-            ++i;  // the second byte of a pair is never a separator
-            continue;
-        }
-        if (c == '\\' || c == '/' || c == ':') return false;
+        if (!LeadByte(c) && (c == '\\' || c == '/' || c == ':')) return false;
     }
     return true;
 }

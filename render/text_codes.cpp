@@ -16,14 +16,10 @@ constexpr double kItalicLean = 0.2;
 // width, as shares of the text's height.
 constexpr double kUnderlineAt = 0.05, kStrikeAt = 0.45, kStyleLineWidth = 0.05;
 
-size_t CharLength(std::string_view text, size_t at) {
-    return LeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
-}
-
 // Start of the last character of a piece.
 size_t LastCharacter(std::string_view text) {
     size_t last = 0;
-    for (size_t i = 0; i < text.size(); i += CharLength(text, i)) last = i;
+    for (size_t i = 0; i < text.size(); i += SjisCharSize(text, i)) last = i;
     return last;
 }
 
@@ -39,7 +35,7 @@ public:
 private:
     // Takes the character or code at i; returns where the next one starts.
     size_t Step(size_t i) {
-        const size_t n = CharLength(text_, i);
+        const size_t n = SjisCharSize(text_, i);
         if (n == 1 && text_[i] == '^' && i + 1 < text_.size()) {
             if (const size_t next = Code(i); next != i) return next;
         }
@@ -58,16 +54,16 @@ private:
             case '_': style_ |= kTextUnderline; return at;
             case '-': style_ |= kTextStrike; return at;
             case '#': style_ = 0; return at;
-            case 'u': return following ? Push(at, CharLength(text_, at), TextPlace::Raised) : i;
-            case 'd': return following ? Push(at, CharLength(text_, at), TextPlace::Lowered) : i;
-            case 'c': return following ? Push(at, CharLength(text_, at), TextPlace::Centred) : i;
+            case 'u': return following ? Push(at, SjisCharSize(text_, at), TextPlace::Raised) : i;
+            case 'd': return following ? Push(at, SjisCharSize(text_, at), TextPlace::Lowered) : i;
+            case 'c': return following ? Push(at, SjisCharSize(text_, at), TextPlace::Centred) : i;
             case 'o':
             case 'b':
             case 'B':
                 if (!following || !SplitOffPrevious()) return i;
-                return Push(at, CharLength(text_, at), letter == 'o' ? TextPlace::OverCentre : TextPlace::OverStart);
+                return Push(at, SjisCharSize(text_, at), letter == 'o' ? TextPlace::OverCentre : TextPlace::OverStart);
             case 'w':
-                if (at + 1 >= text_.size() || CharLength(text_, at) != 1 || CharLength(text_, at + 1) != 1 ||
+                if (at + 1 >= text_.size() || SjisCharSize(text_, at) != 1 || SjisCharSize(text_, at + 1) != 1 ||
                     !SplitOffPrevious())
                     return i;
                 return Push(at, 2, TextPlace::OverCentre);
@@ -135,7 +131,7 @@ std::vector<TextPiece> SplitTextCodes(std::string_view sjis) { return Splitter(s
 
 double NominalAdvance(std::string_view sjis) {
     double advance = 0.0;
-    for (size_t i = 0; i < sjis.size(); i += CharLength(sjis, i)) advance += CharLength(sjis, i) == 2 ? 1.0 : 0.5;
+    for (size_t i = 0; i < sjis.size(); i += SjisCharSize(sjis, i)) advance += SjisCharSize(sjis, i) == 2 ? 1.0 : 0.5;
     return advance;
 }
 

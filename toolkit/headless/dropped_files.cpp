@@ -10,7 +10,7 @@ std::optional<std::string> HeadlessDroppedFiles::Name(int index, size_t maxBytes
     const std::string& name = *names_[index];
     size_t end = 0;
     while (end < name.size()) {
-        const size_t step = LeadByte(static_cast<unsigned char>(name[end])) ? 2 : 1;
+        const size_t step = SjisCharSize(name, end);
         if (end + step > maxBytes) break;
         end += step;
     }

@@ -23,7 +23,7 @@ std::optional<std::string> Win32DroppedFiles::Name(int index, size_t maxBytes) {
     // Cut to maxBytes without splitting a double-byte character.
     size_t end = 0;
     while (end < sjis->size()) {
-        const size_t step = LeadByte(static_cast<unsigned char>((*sjis)[end])) ? 2 : 1;
+        const size_t step = SjisCharSize(*sjis, end);
         if (end + step > maxBytes) break;
         end += step;
     }
