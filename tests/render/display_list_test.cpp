@@ -2,6 +2,7 @@
 // backend that records its calls as text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -352,6 +353,58 @@ TEST(ItemIndex, SameAsLookingAtEveryItem) {
             if (!pastedAgain && list.items[i].bounds.ToBox().Meets(area.Grown(2))) expected.push_back(i);
         }
         EXPECT_EQ(index.Meeting(area, 2), expected) << q;
+    }
+}
+
+// A list long enough to be indexed in several parts: an item drawn over
+// by a copy in a later part is left out too, and the parts come from the
+// list's end back, each in list order, as long as they are asked for.
+TEST(ItemIndex, PartsFromTheEndBack) {
+    TJwwData d;
+    MakeEmptyDrawing(d, 700);
+    for (auto& g : d.LayerGroups) g.State = 2;
+    for (auto& l : d.Layers) l.State = 2;
+    std::mt19937 random(9);
+    std::uniform_real_distribution<double> at(0, 1000), near(-20, 20);
+    std::vector<TEntJwwLine> lines;
+    for (int i = 0; i < 60000; ++i) {
+        const double x = at(random), y = at(random);
+        lines.push_back(i % 40 == 0 ? TEntJwwLine{PenAttr(2), x, 0, 1000 - x, 1000}
+                                    : TEntJwwLine{PenAttr(2), x, y, x + near(random), y + near(random)});
+    }
+    for (int i = 0; i < 2000; ++i) lines.push_back(lines[i * 13]);  // copies at the end of early lines
+    for (const auto& line : lines) AddEntity(d, d.Lines, d.LineCount, KindLine, line);
+    const DisplayList list = BuildDisplayList(d);
+    ASSERT_EQ(list.items.size(), lines.size());
+    const ItemIndex index(list);
+    for (int q = 0; q < 12; ++q) {
+        const double x = at(random) - 100, y = at(random) - 100, w = at(random) / (q % 3 ? 10 : 1);
+        const Box area{x, y, x + w, y + w / 2};
+        std::vector<uint32_t> expected;
+        for (uint32_t i = 0; i < list.items.size(); ++i) {
+            const bool copiedLater = i < 2000 * 13 && i % 13 == 0;
+            if (!copiedLater && list.items[i].bounds.ToBox().Meets(area.Grown(2))) expected.push_back(i);
+        }
+        EXPECT_EQ(index.Meeting(area, 2), expected) << q;
+
+        std::vector<std::vector<uint32_t>> parts;
+        index.MeetingBackwards(area, 2, [&](const std::vector<uint32_t>& part) {
+            parts.push_back(part);
+            return true;
+        });
+        ASSERT_GT(parts.size(), 1u) << q;
+        std::vector<uint32_t> joined;
+        for (size_t k = parts.size(); k-- > 0;) {
+            EXPECT_TRUE(std::is_sorted(parts[k].begin(), parts[k].end())) << q;
+            if (k + 1 < parts.size()) {
+                EXPECT_LT(parts[k + 1].back(), parts[k].front()) << q;
+            }
+            joined.insert(joined.end(), parts[k].begin(), parts[k].end());
+        }
+        EXPECT_EQ(joined, expected) << q;
+        int asked = 0;
+        index.MeetingBackwards(area, 2, [&](const std::vector<uint32_t>&) { return ++asked < 1; });
+        EXPECT_EQ(asked, 1) << q;
     }
 }
 
