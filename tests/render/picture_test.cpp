@@ -304,8 +304,8 @@ TEST(Coverage, BoxHiddenWhenEveryCellIs) {
             for (int r = r0; r <= r1 && every; ++r)
                 for (int c = c0; c <= c1 && every; ++c) every = cellHidden(c, r);
             const Box box{c0 + 0.5, r0 + 0.5, c1 + 0.5, r1 + 0.5};
-            ASSERT_EQ(coverage.Hides(box), every) << "fill " << fill << " cells " << c0 << ".." << c1 << " x "
-                                                  << r0 << ".." << r1;
+            ASSERT_EQ(coverage.Hides(box), every)
+                << "fill " << fill << " cells " << c0 << ".." << c1 << " x " << r0 << ".." << r1;
             // A line along the box's middle row passes over that row alone.
             const double y = (r0 + r1) / 2 + 0.5;
             const Point line[] = {{c0 + 0.5, y}, {c1 + 0.5, y}};
