@@ -160,7 +160,10 @@ bool Coverage::Hides(const Box& b) const {
 }
 
 bool Coverage::Hides(std::span<const Point> points, bool closed, double reach, const Box& bounds) const {
-    if (Hides(bounds)) return true;
+    return Hides(bounds) || PathHides(points, closed, reach, bounds);
+}
+
+bool Coverage::PathHides(std::span<const Point> points, bool closed, double reach, const Box& bounds) const {
     if (points.empty()) return false;
     int c0, c1, r0, r1;
     Cells(bounds, c0, c1, r0, r1);

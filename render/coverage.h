@@ -27,6 +27,8 @@ public:
     // with lines `reach` wide on either side: only the cells the path
     // passes over count, not all those of its box.
     bool Hides(std::span<const Point> points, bool closed, double reach, const Box& bounds) const;
+    // The same once Hides(bounds) has been asked and was false.
+    bool PathHides(std::span<const Point> points, bool closed, double reach, const Box& bounds) const;
 
     // Covers the cells that lie wholly inside a filled polygon: convex
     // polygons, and quadrilaterals of any shape (split into triangles).

@@ -131,6 +131,14 @@ bool SameItems::Has(uint64_t key, const DisplayList& list, const Item& item) con
     return false;
 }
 
+void SameItems::Prefetch(uint64_t key) const {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(&slots_[Home(key) & (slots_.size() - 1)]);
+#else
+    (void)key;
+#endif
+}
+
 void SameItems::Add(uint64_t key, uint32_t index) {
     if (2 * (used_ + 1) > slots_.size() && slots_.size() < kMostSlots) Grow();
     const Slot slot{static_cast<uint32_t>(key >> 32), index + 1};

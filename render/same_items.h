@@ -31,6 +31,9 @@ public:
     bool Has(uint64_t key, const DisplayList& list, const Item& item) const;
     // Remembers the holder's item at `index`, whose key is given.
     void Add(uint64_t key, uint32_t index);
+    // Asks the memory for the slots of `key` to be fetched: a Has (or Add)
+    // of it soon after finds them at hand. Changes nothing.
+    void Prefetch(uint64_t key) const;
 
 private:
     // Open addressing, eight bytes a slot: the key's high half and the
