@@ -478,34 +478,39 @@ TEST(DisplayList, TextsAsTheyPrint) {
     EXPECT_EQ(plain.log[0], "text '&f' ＭＳ ゴシック (0,0) run(30,0) up(0,-4) #000000 w0");
 }
 
-// A large drawing is checked in two halves side by side: the findings are
-// those of one pass over the whole list.
-TEST(Check, LargeDrawingInHalves) {
-    TJwwData d;
-    MakeEmptyDrawing(d, 600);
-    for (auto& g : d.LayerGroups) g.State = 2;
-    for (auto& l : d.Layers) l.State = 2;
-    for (int i = 0; i < 40000; ++i) {
-        const double x = (i % 400) * 2.0, y = (i / 400) * 3.0;
-        AddEntity(d, d.Lines, d.LineCount, KindLine, TEntJwwLine{PenAttr(2), x, y, x + 30, y + 1});
-    }
-    for (const auto& [text, x] : {std::pair{"【印刷原点】N:1", 0.0}, std::pair{"【印刷原点】N:2", 300.0}}) {
-        TEntJwwText mark = Text(x, 0, x + 10, text, 9);
-        AddEntity(d, d.Texts, d.TextCount, KindText, mark);
-    }
-    const SheetScan scan = ScanSheets(d);
-    const PaperFacts paper{210, 297, 0, 0, 210, 297};
-    const std::vector<SheetFrame> frames = FrameSheets(scan.sheets, 600, 0, paper);
-    const DisplayList list = BuildDisplayList(d);
-    const auto whole = CheckSheets({d, list, scan, frames});
-    const auto halves = CheckDrawing(d, scan, frames);
-    ASSERT_EQ(whole.size(), halves.size());
-    ASSERT_EQ(whole.size(), 3u);  // each sheet cuts lines; most lie outside both
-    for (size_t i = 0; i < whole.size(); ++i) {
-        EXPECT_EQ(whole[i].kind, halves[i].kind);
-        EXPECT_EQ(whole[i].count, halves[i].count);
-        EXPECT_EQ(whole[i].at.x, halves[i].at.x);
-        EXPECT_EQ(whole[i].at.y, halves[i].at.y);
+// A large drawing is checked in two parts side by side, a larger one in
+// four: the findings are those of one pass over the whole list, the first
+// place of each found in the part that holds it.
+TEST(Check, LargeDrawingInParts) {
+    for (const int lines : {40000, 140000}) {
+        TJwwData d;
+        MakeEmptyDrawing(d, 600);
+        for (auto& g : d.LayerGroups) g.State = 2;
+        for (auto& l : d.Layers) l.State = 2;
+        // The first lines lie outside both sheets, so that what each finding
+        // names first is not in the first part.
+        for (int i = 0; i < lines; ++i) {
+            const double x = (i % 400) * 2.0, y = i < lines / 3 ? -5000.0 - i / 400 : (i / 400 % 120) * 3.0;
+            AddEntity(d, d.Lines, d.LineCount, KindLine, TEntJwwLine{PenAttr(2), x, y, x + 30, y + 1});
+        }
+        for (const auto& [text, x] : {std::pair{"【印刷原点】N:1", 0.0}, std::pair{"【印刷原点】N:2", 300.0}}) {
+            TEntJwwText mark = Text(x, 0, x + 10, text, 9);
+            AddEntity(d, d.Texts, d.TextCount, KindText, mark);
+        }
+        const SheetScan scan = ScanSheets(d);
+        const PaperFacts paper{210, 297, 0, 0, 210, 297};
+        const std::vector<SheetFrame> frames = FrameSheets(scan.sheets, 600, 0, paper);
+        const DisplayList list = BuildDisplayList(d);
+        const auto whole = CheckSheets({d, list, scan, frames});
+        const auto parts = CheckDrawing(d, scan, frames);
+        ASSERT_EQ(whole.size(), parts.size()) << lines;
+        ASSERT_EQ(whole.size(), 3u) << lines;  // each sheet cuts lines; most lie outside both
+        for (size_t i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(whole[i].kind, parts[i].kind) << lines;
+            EXPECT_EQ(whole[i].count, parts[i].count) << lines;
+            EXPECT_EQ(whole[i].at.x, parts[i].at.x) << lines;
+            EXPECT_EQ(whole[i].at.y, parts[i].at.y) << lines;
+        }
     }
 }
 
