@@ -16,10 +16,20 @@ namespace render {
 namespace {
 
 // Items looked at a piece at a time: small enough to stay in the caches.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+// The fuzz build uses pieces and parts of a sixteenth the size, so that its
+// small inputs go over many pieces and onto the second thread at a
+// sixteenth of the work.
+constexpr size_t kPieceItems = 1 << 10;
+// Drawings of this many entities are checked on two threads, and of four
+// times as many on four.
+constexpr size_t kHalvesFrom = 1 << 11;
+#else
 constexpr size_t kPieceItems = 1 << 14;
 // Drawings of this many entities are checked on two threads, and of four
 // times as many on four.
 constexpr size_t kHalvesFrom = 1 << 15;
+#endif
 
 std::string IgnoredMessage(const TJwwData& d, const sheets::IgnoredMark& m) {
     using namespace CheckTexts;

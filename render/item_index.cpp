@@ -13,7 +13,11 @@ constexpr double kItemsPerCell = 4.0;
 constexpr double kMostGridCells = 1 << 20;
 // The list's last part holds this many items, each part before it twice as
 // many as the one after it, up to the most.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr size_t kLastPartItems = size_t{1} << 10;  // the fuzz build's small lists in several parts too
+#else
 constexpr size_t kLastPartItems = size_t{1} << 14;
+#endif
 constexpr size_t kMostPartItems = size_t{1} << 20;
 // An item over more cells than this is kept aside and looked at for every
 // area: a few long lines must not fill the grid.

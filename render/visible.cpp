@@ -13,9 +13,18 @@ namespace render {
 namespace {
 
 // Items built or looked at a time: they stay in the caches.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+// The fuzz build uses pieces and parts of a sixteenth the size, so that its
+// small inputs go over many pieces and onto the second thread at a
+// sixteenth of the work.
+constexpr size_t kPieceItems = 1 << 10;
+// Drawings of this many entities are measured on two threads.
+constexpr size_t kHalvesFrom = 1 << 11;
+#else
 constexpr size_t kPieceItems = 1 << 14;
 // Drawings of this many entities are measured on two threads.
 constexpr size_t kHalvesFrom = 1 << 15;
+#endif
 
 // Copies an item and what it draws from one list to another.
 void CopyItem(const DisplayList& from, Item item, DisplayList& to) {
