@@ -22,6 +22,7 @@ Then, for each drawing and command:
 in memory.
 """
 
+import argparse
 import os
 import random
 import sys
@@ -84,9 +85,15 @@ def blocks(stacked):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    out = sys.argv[1]
+    # An option it does not know (a folder named "--help" among them) is
+    # refused rather than taken for the folder to write into.
+    parser = argparse.ArgumentParser(
+        description=__doc__.split("\n\n", 1)[0],
+        epilog=__doc__.split("\n\n", 1)[1],
+        formatter_class=argparse.RawDescriptionHelpFormatter,
+    )
+    parser.add_argument("outdir", metavar="OUTDIR", help="the folder the drawings are written into (made when missing)")
+    out = parser.parse_args().outdir
     os.makedirs(out, exist_ok=True)
     shapes = {
         "marks_point_8k": lambda: marks_point(8000),

@@ -16,9 +16,20 @@ namespace render {
 namespace {
 
 // Items looked at a piece at a time: small enough to stay in the caches.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+// The fuzz build uses pieces and parts of a sixteenth the size, so that its
+// small inputs go over many pieces and onto the second thread at a
+// sixteenth of the work.
+constexpr size_t kPieceItems = 1 << 10;
+// Drawings of this many entities are checked on two threads, and of four
+// times as many on four.
+constexpr size_t kHalvesFrom = 1 << 11;
+#else
 constexpr size_t kPieceItems = 1 << 14;
-// Drawings of this many entities are checked on two threads.
+// Drawings of this many entities are checked on two threads, and of four
+// times as many on four.
 constexpr size_t kHalvesFrom = 1 << 15;
+#endif
 
 std::string IgnoredMessage(const TJwwData& d, const sheets::IgnoredMark& m) {
     using namespace CheckTexts;
@@ -284,21 +295,29 @@ std::vector<Finding> CheckDrawing(const TJwwData& drawing, const sheets::SheetSc
     Findings(drawing, scan, frames, out);
     CoverageTally tally(frames);
     const size_t entities = drawing.EntityOrder.size();
-    // A large drawing is looked at in two halves side by side, where the
-    // halves cannot reach the block limit (so they see what one pass would).
+    // A large drawing is looked at in parts side by side (two, or four for
+    // a drawing twice as large), where the parts cannot reach the block
+    // limit (so they see what one pass would); each part's tally is added
+    // to those before it in the drawing's order.
     if (entities >= kHalvesFrom && MostBlockItems(drawing) <= options.maxBlockItems / 2) {
-        CoverageTally later(frames);
-        const size_t middle = entities / 2;
-        std::thread second([&] {
-            BuildDisplayListInPieces(
-                drawing, options, kPieceItems, [&](const DisplayList& p) { later.Feed(p); }, middle, entities);
-        });
+        const size_t parts = entities >= 4 * kHalvesFrom ? 4 : 2;
+        std::vector<CoverageTally> later(parts - 1, CoverageTally(frames));
+        std::vector<std::thread> others;
+        for (size_t k = 1; k < parts; ++k) {
+            others.emplace_back([&, k] {
+                BuildDisplayListInPieces(
+                    drawing, options, kPieceItems, [&](const DisplayList& p) { later[k - 1].Feed(p); },
+                    entities * k / parts, entities * (k + 1) / parts);
+            });
+        }
         BuildDisplayListInPieces(
-            drawing, options, kPieceItems, [&](const DisplayList& p) { tally.Feed(p); }, 0, middle);
-        second.join();
+            drawing, options, kPieceItems, [&](const DisplayList& p) { tally.Feed(p); }, 0, entities / parts);
+        for (auto& other : others) other.join();
         tally.Close();
-        later.Close();
-        tally.Append(later);
+        for (auto& part : later) {
+            part.Close();
+            tally.Append(part);
+        }
     } else {
         BuildDisplayListInPieces(drawing, options, kPieceItems, [&](const DisplayList& p) { tally.Feed(p); });
     }

@@ -1,7 +1,6 @@
 #include "render/coverage.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -60,6 +59,22 @@ bool ExtentInBand(Point a, Point b, double y0, double y1, double& xmin, double& 
     return true;
 }
 
+// The bits of cells c0 % 64.. in the word of c0, and ..c1 % 64 in that of c1.
+uint64_t FirstMask(int c0) { return ~uint64_t{0} << (c0 % 64); }
+uint64_t LastMask(int c1) { return c1 % 64 == 63 ? ~uint64_t{0} : (uint64_t{1} << (c1 % 64 + 1)) - 1; }
+// The bits of words w0 + 1 .. w1 - 1.
+unsigned WordsBetween(int w0, int w1) { return ((1u << w1) - 1) & ~((2u << w0) - 1); }
+
+// The bits set in every one of words[0..n), four at a time.
+template <class T>
+T AllOf(const T* words, int n) {
+    T a = static_cast<T>(~T{0}), b = a, c = a, d = a;
+    int k = 0;
+    for (; k + 4 <= n; k += 4) a &= words[k], b &= words[k + 1], c &= words[k + 2], d &= words[k + 3];
+    for (; k < n; ++k) a &= words[k];
+    return static_cast<T>(a & b & c & d);
+}
+
 }  // namespace
 
 Coverage::Coverage(const Box& area) : area_(area) {
@@ -75,28 +90,47 @@ uint64_t Coverage::WordMask(int w, int c0, int c1) {
 }
 
 bool Coverage::RowCovers(int r, int c0, int c1) const {
-    if (rows_.empty()) return false;
-    const uint64_t* row = &rows_[static_cast<size_t>(r) * kWords];
-    for (int w = c0 / 64; w <= c1 / 64; ++w) {
-        const uint64_t m = WordMask(w, c0, c1);
-        if ((row[w] & m) != m) return false;
+    if (words_.empty()) return false;
+    const int w0 = c0 / 64, w1 = c1 / 64;
+    const uint64_t* column = words_.data() + r;
+    if (w0 == w1) {
+        const uint64_t m = WordMask(w0, c0, c1);
+        return (column[w0 * kCells] & m) == m;
     }
-    return true;
+    const uint64_t first = FirstMask(c0), last = LastMask(c1);
+    if ((column[w0 * kCells] & first) != first || (column[w1 * kCells] & last) != last) return false;
+    const unsigned between = WordsBetween(w0, w1);
+    return (fullWords_[r] & between) == between;
+}
+
+bool Coverage::BoxCovers(int r0, int r1, int c0, int c1) const {
+    if (words_.empty()) return false;
+    const int w0 = c0 / 64, w1 = c1 / 64, n = r1 - r0 + 1;
+    const uint64_t* column = words_.data() + r0;
+    if (w0 == w1) {
+        const uint64_t m = WordMask(w0, c0, c1);
+        return (AllOf(column + w0 * kCells, n) & m) == m;
+    }
+    const uint64_t first = FirstMask(c0), last = LastMask(c1);
+    if ((AllOf(column + w0 * kCells, n) & first) != first || (AllOf(column + w1 * kCells, n) & last) != last)
+        return false;
+    const unsigned between = WordsBetween(w0, w1);
+    return (AllOf(fullWords_.data() + r0, n) & between) == between;
 }
 
 void Coverage::CoverCells(int r, int c0, int c1) {
-    if (rows_.empty()) {
-        rows_.assign(kCells * kWords, 0);
-        coveredInRow_.assign(kCells, 0);
+    if (words_.empty()) {
+        words_.assign(kCells * kWords, 0);
+        fullWords_.assign(kCells, 0);
     }
-    uint64_t* row = &rows_[static_cast<size_t>(r) * kWords];
-    const bool wasFull = coveredInRow_[r] == kCells;
+    constexpr uint16_t kAllWords = static_cast<uint16_t>((1u << kWords) - 1);
+    const bool wasFull = fullWords_[r] == kAllWords;
     for (int w = c0 / 64; w <= c1 / 64; ++w) {
-        const uint64_t m = WordMask(w, c0, c1);
-        coveredInRow_[r] += std::popcount(m & ~row[w]);
-        row[w] |= m;
+        uint64_t& word = words_[static_cast<size_t>(w) * kCells + r];
+        word |= WordMask(w, c0, c1);
+        if (word == ~uint64_t{0}) fullWords_[r] |= static_cast<uint16_t>(1u << w);
     }
-    if (!wasFull && coveredInRow_[r] == kCells) ++fullRows_;
+    if (!wasFull && fullWords_[r] == kAllWords) ++fullRows_;
 }
 
 // A count of cells as a whole number, held a little beyond the grid: a
@@ -122,13 +156,14 @@ bool Coverage::Cells(const Box& b, int& c0, int& c1, int& r0, int& r1) const {
 bool Coverage::Hides(const Box& b) const {
     int c0, c1, r0, r1;
     if (!Cells(b, c0, c1, r0, r1)) return true;  // outside the area: not drawn at all
-    for (int r = r0; r <= r1; ++r)
-        if (!RowCovers(r, c0, c1)) return false;
-    return true;
+    return BoxCovers(r0, r1, c0, c1);
 }
 
 bool Coverage::Hides(std::span<const Point> points, bool closed, double reach, const Box& bounds) const {
-    if (Hides(bounds)) return true;
+    return Hides(bounds) || PathHides(points, closed, reach, bounds);
+}
+
+bool Coverage::PathHides(std::span<const Point> points, bool closed, double reach, const Box& bounds) const {
     if (points.empty()) return false;
     int c0, c1, r0, r1;
     Cells(bounds, c0, c1, r0, r1);

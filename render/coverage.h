@@ -27,6 +27,8 @@ public:
     // with lines `reach` wide on either side: only the cells the path
     // passes over count, not all those of its box.
     bool Hides(std::span<const Point> points, bool closed, double reach, const Box& bounds) const;
+    // The same once Hides(bounds) has been asked and was false.
+    bool PathHides(std::span<const Point> points, bool closed, double reach, const Box& bounds) const;
 
     // Covers the cells that lie wholly inside a filled polygon: convex
     // polygons, and quadrilaterals of any shape (split into triangles).
@@ -37,11 +39,14 @@ private:
     // cells, coarse enough that a row is a few words.
     static constexpr int kCells = 1024;
     static constexpr int kWords = kCells / 64;
+    static_assert(kWords <= 16, "a row's full words are kept in 16 bits");
 
     // The bits of cells c0..c1 in word w of a row.
     static uint64_t WordMask(int w, int c0, int c1);
     static int Whole(double cells);
     bool RowCovers(int r, int c0, int c1) const;
+    // Every cell c0..c1 of rows r0..r1 covered.
+    bool BoxCovers(int r0, int r1, int c0, int c1) const;
     void CoverCells(int r, int c0, int c1);
     bool Cells(const Box& b, int& c0, int& c1, int& r0, int& r1) const;
     int Column(double x) const;
@@ -50,10 +55,15 @@ private:
 
     Box area_;
     double cw_ = 0, ch_ = 0;
-    // kWords a row; made with the first fill (a list without fills, or a
-    // small page of an export, never needs them).
-    std::vector<uint64_t> rows_;
-    std::vector<int> coveredInRow_;
+    // Word w of row r at [w * kCells + r]: the words of a column of rows
+    // lie together, so that a box is asked about in a few runs of words
+    // read straight through. Made with the first fill (a list without
+    // fills, or a small page of an export, never needs them).
+    std::vector<uint64_t> words_;
+    // Per row, a bit for each of its words whose cells are all covered: a
+    // span of a row is then asked about in its two end words and one mask,
+    // however wide it is.
+    std::vector<uint16_t> fullWords_;
     int fullRows_ = 0;
 };
 

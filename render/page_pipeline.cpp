@@ -48,14 +48,16 @@ PagesDone DrawSheetPages(const DisplayList& list, const ItemIndex& index,
         const View view = PageView(page);
         if (n == 0) reach = DeviceReach(list, view);  // the same on every page
         const double scale = view.map.LengthScale();
-        const std::vector<uint32_t> near = frame.printable.Empty() || !(scale > 0)
-                                               ? std::vector<uint32_t>{}
-                                               : index.Meeting(frame.printable, reach / scale);
+        const bool nothing = frame.printable.Empty() || !(scale > 0);
         DrawPage(run, page.size, done, [&](RenderBackend& backend) {
             ReplayOptions options;
             options.clip = page.clip;
             options.progress = [&](double share) { return GoOn(run, (n + share) / chosen.size()); };
-            options.only = &near;
+            // The list's parts near the sheet, from its end back, only as
+            // far as the page is not yet covered.
+            options.parts = [&](const ItemIndex::PartTaker& take) {
+                if (!nothing) index.MeetingBackwards(frame.printable, reach / scale, take);
+            };
             return Replay(list, backend, view, options);
         });
     }

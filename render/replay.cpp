@@ -79,9 +79,16 @@ public:
             shown.resize(items.size());
             std::iota(shown.begin(), shown.end(), 0);
         } else {
-            VisibleItems(view_, cull)
-                .WalkBack(
-                    list_, [&](uint32_t i) { shown.push_back(i); }, options.only);
+            VisibleItems visible(view_, cull);
+            auto keep = [&](uint32_t i) { shown.push_back(i); };
+            if (options.parts) {
+                options.parts([&](const std::vector<uint32_t>& part) {
+                    visible.WalkBack(list_, keep, &part);
+                    return !visible.AllCovered();
+                });
+            } else {
+                visible.WalkBack(list_, keep);
+            }
             std::reverse(shown.begin(), shown.end());
         }
         const size_t n = shown.size();

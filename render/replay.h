@@ -48,9 +48,12 @@ constexpr int kLargeArcSegmentsPerTurn = 256;
 
 struct ReplayOptions {
     std::optional<Box> clip;  // drawing coordinates: nothing is drawn outside
-    // The indexes of the items that may be drawn, in list order (say, those
-    // an index found near the clip); all when not given.
-    const std::vector<uint32_t>* only = nullptr;
+    // The items that may be drawn (say, those an index finds near the
+    // clip), a part at a time from the list's end back: called with a taker
+    // that it hands each part to, in list order, the list's last part
+    // first, until the taker returns false (nothing earlier can show). All
+    // items when not given.
+    std::function<void(const std::function<bool(const std::vector<uint32_t>&)>&)> parts;
     // The list holds only what shows in this view (BuildVisibleList): it is
     // drawn as it is, not walked back again.
     bool shown = false;

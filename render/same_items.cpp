@@ -131,9 +131,17 @@ bool SameItems::Has(uint64_t key, const DisplayList& list, const Item& item) con
     return false;
 }
 
+void SameItems::Prefetch(uint64_t key) const {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(&slots_[Home(key) & (slots_.size() - 1)]);
+#else
+    (void)key;
+#endif
+}
+
 void SameItems::Add(uint64_t key, uint32_t index) {
     if (2 * (used_ + 1) > slots_.size() && slots_.size() < kMostSlots) Grow();
-    const Slot slot{static_cast<uint32_t>(key >> 32), index + 1};
+    const Slot slot{static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key), index + 1};
     for (;;) {
         const size_t mask = slots_.size() - 1;
         size_t at = Home(key) & mask;
@@ -152,13 +160,13 @@ void SameItems::Add(uint64_t key, uint32_t index) {
     slots_[Home(key) & (slots_.size() - 1)] = slot;
 }
 
-// Twice the slots; each item's key is found again from the holder.
+// Twice the slots, each item placed again by its key.
 void SameItems::Grow() {
     std::vector<Slot> old(2 * slots_.size());
     old.swap(slots_);
     used_ = 0;
     for (const Slot& slot : old)
-        if (slot.index != 0) Add(Key(holder_, holder_.items[slot.index - 1]), slot.index - 1);
+        if (slot.index != 0) Add(uint64_t{slot.tag} << 32 | slot.low, slot.index - 1);
 }
 
 }  // namespace render

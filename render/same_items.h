@@ -31,15 +31,19 @@ public:
     bool Has(uint64_t key, const DisplayList& list, const Item& item) const;
     // Remembers the holder's item at `index`, whose key is given.
     void Add(uint64_t key, uint32_t index);
+    // Asks the memory for the slots of `key` to be fetched: a Has (or Add)
+    // of it soon after finds them at hand. Changes nothing.
+    void Prefetch(uint64_t key) const;
 
 private:
-    // Open addressing, eight bytes a slot: the key's high half and the
-    // item's index + 1 (0: an empty slot); the key's low bits place it, and
-    // an item is looked for that many slots from there at most.
+    // Open addressing, twelve bytes a slot: the key's high half, its low
+    // half and the item's index + 1 (0: an empty slot); the key's bits
+    // place it, and an item is looked for that many slots from there at
+    // most. The whole key is kept so that growing need not make it again.
     static constexpr size_t kProbes = 8;
     static constexpr size_t kMostSlots = size_t{1} << 18;
     struct Slot {
-        uint32_t tag = 0, index = 0;
+        uint32_t tag = 0, low = 0, index = 0;
     };
     void Grow();
 

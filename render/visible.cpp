@@ -13,9 +13,18 @@ namespace render {
 namespace {
 
 // Items built or looked at a time: they stay in the caches.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+// The fuzz build uses pieces and parts of a sixteenth the size, so that its
+// small inputs go over many pieces and onto the second thread at a
+// sixteenth of the work.
+constexpr size_t kPieceItems = 1 << 10;
+// Drawings of this many entities are measured on two threads.
+constexpr size_t kHalvesFrom = 1 << 11;
+#else
 constexpr size_t kPieceItems = 1 << 14;
 // Drawings of this many entities are measured on two threads.
 constexpr size_t kHalvesFrom = 1 << 15;
+#endif
 
 // Copies an item and what it draws from one list to another.
 void CopyItem(const DisplayList& from, Item item, DisplayList& to) {
@@ -94,9 +103,22 @@ void VisibleItems::WalkBack(const DisplayList& list, const std::function<void(ui
                             const std::vector<uint32_t>* only) {
     if (!same_) same_.emplace(list);
     const auto& items = list.items;
+    // While items reach the table of those of the same look, the next
+    // one's key is made ahead and its slots fetched while this one is
+    // looked at: a large table is not in the caches.
+    bool keyAhead = false, reached = false;
+    uint64_t ahead = 0;
     for (size_t n = only ? only->size() : items.size(); n-- > 0 && !coverage_.Full();) {
         const size_t i = only ? (*only)[n] : n;
         const Item& item = items[i];
+        const bool keyed = keyAhead;
+        const uint64_t known = ahead;
+        keyAhead = reached && n > 0;
+        if (keyAhead) {
+            ahead = SameItems::Key(list, items[only ? (*only)[n - 1] : n - 1]);
+            same_->Prefetch(ahead);
+        }
+        reached = false;
         const Box bounds = DeviceBounds(list, item);
         if (!bounds.Meets(cull_) || coverage_.Hides(bounds)) continue;
         const bool path = item.kind == ItemKind::Polyline || item.kind == ItemKind::FilledPolygon;
@@ -105,9 +127,10 @@ void VisibleItems::WalkBack(const DisplayList& list, const std::function<void(ui
             points_.clear();
             for (uint32_t k = 0; k < p.count; ++k) points_.push_back(view_.map.Map(list.points[p.first + k]));
             const bool closed = p.closed || item.kind == ItemKind::FilledPolygon;
-            if (coverage_.Hides(points_, closed, DeviceWidth(list, item.style) / 2 + 1, bounds)) continue;
+            if (coverage_.PathHides(points_, closed, DeviceWidth(list, item.style) / 2 + 1, bounds)) continue;
         }
-        const uint64_t key = SameItems::Key(list, item);
+        reached = true;
+        const uint64_t key = keyed ? known : SameItems::Key(list, item);
         if (same_->Has(key, list, item)) continue;
         if (into_) {
             CopyItem(list, item, *into_);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace render {
 
@@ -63,6 +65,14 @@ private:
     int innerX1_, innerY1_, innerX2_, innerY2_;
 };
 
+// Rows a strip: a strip of a wide picture stays in the caches while its
+// lines are laid.
+constexpr int kStripRows = 64;
+// Painting this many steps along lines takes some milliseconds: a thread
+// more for each, up to the most.
+constexpr double kStepsPerThread = 1 << 18;
+constexpr int kMostThreads = 4;
+
 // floor(v) for a v well inside the range of int, without a call.
 int Floor(double v) {
     const int i = static_cast<int>(v);
@@ -73,13 +83,21 @@ double Overlap(double a1, double a2, double b1, double b2) {
     return std::max(0.0, std::min(a2, b2) - std::max(a1, b1));
 }
 
+// The device rows [top, bottom) that a call paints: the picture is painted
+// a strip of rows at a time, so that the pixels a strip's lines lay stay in
+// the caches, and each pixel gets what it would get painted whole.
+struct Rows {
+    int top, bottom;
+};
+
 // One segment, walked along its major axis: `along` the coordinate that
 // changes most. Each step across it (a column for a flat line) is sampled at
 // two places; at each the band runs `half` either side of the centre line
 // across it, and every pixel gets the area of the band inside it. The ends
-// reach half the width past the points, as the round caps do.
+// reach half the width past the points, as the round caps do. Only pixels
+// of `rows` are laid; what each gets does not depend on them.
 template <bool Steep>
-void PaintSegment(Pixels& pixels, Point p, Point q, double width, uint32_t rgb) {
+void PaintSegment(Pixels& pixels, Point p, Point q, double width, uint32_t rgb, Rows rows) {
     auto along = [](Point v) { return Steep ? v.y : v.x; };
     auto across = [](Point v) { return Steep ? v.x : v.y; };
     if (along(p) > along(q)) std::swap(p, q);
@@ -91,15 +109,31 @@ void PaintSegment(Pixels& pixels, Point p, Point q, double width, uint32_t rgb) 
     const double alongLo = Steep ? clip.y1 : clip.x1, alongHi = Steep ? clip.y2 : clip.x2;
     const double acrossLo = Steep ? clip.x1 : clip.y1, acrossHi = Steep ? clip.x2 : clip.y2;
     const double from = a0 - width / 2, to = a1 + width / 2;
-    const int first = Floor(std::max(from, alongLo));
-    const int last = static_cast<int>(std::ceil(std::min(to, alongHi))) - 1;
+    int first = Floor(std::max(from, alongLo));
+    int last = static_cast<int>(std::ceil(std::min(to, alongHi))) - 1;
+    if (Steep) {
+        // The steps are the rows.
+        first = std::max(first, rows.top);
+        last = std::min(last, rows.bottom - 1);
+    } else if (slope != 0) {
+        // The steps whose band may reach the rows, and a few more: a pixel
+        // laid lies within a pixel and a quarter of the centre line.
+        const double x1 = a0 + (rows.top - half - 2 - c0) / slope, x2 = a0 + (rows.bottom + half + 2 - c0) / slope;
+        const double lo = std::min(x1, x2) - 2, hi = std::max(x1, x2) + 2;
+        if (lo > first) first = lo >= last ? last + 1 : static_cast<int>(lo);
+        if (hi < last) last = hi <= first ? first - 1 : static_cast<int>(hi);
+    } else if (c0 + half + 2 < rows.top || c0 - half - 2 > rows.bottom) {
+        return;
+    }
+    const double rowsLo = Steep ? acrossLo : std::max(acrossLo, static_cast<double>(rows.top));
+    const double rowsHi = Steep ? acrossHi : std::min(acrossHi, static_cast<double>(rows.bottom));
     constexpr int kRows = 8;  // a band at most 1.5 px wide and a slope of at most 1 spans fewer
     double cover[kRows] = {};
     for (int step = first; step <= last; ++step) {
         const double mid = c0 + slope * (std::clamp(step + 0.5, a0, a1) - a0);
         // Nothing of the band across this step lies in the clip (and the
         // rows below stay small numbers).
-        if (mid + half + 1 < acrossLo || mid - half - 1 > acrossHi) continue;
+        if (mid + half + 1 < rowsLo || mid - half - 1 > rowsHi) continue;
         const int base = Floor(mid - half - 0.5);
         int used = 0;
         for (const double s : {step + 0.25, step + 0.75}) {
@@ -116,7 +150,8 @@ void PaintSegment(Pixels& pixels, Point p, Point q, double width, uint32_t rgb) 
         }
         for (int k = 0; k < used; ++k) {
             const int row = base + k;
-            if (cover[k] > 0 && row + 1 > acrossLo && row < acrossHi) {
+            if (cover[k] > 0 && row + 1 > acrossLo && row < acrossHi &&
+                (Steep || (row >= rows.top && row < rows.bottom))) {
                 if (Steep)
                     pixels.Lay(row, step, cover[k], rgb);
                 else
@@ -156,16 +191,44 @@ bool PaintHairlines(cairo_t* cr, std::span<const Segment> segments, uint32_t rgb
                     static_cast<double>(cairo_image_surface_get_height(image))};
     Pixels pixels(image, clip.Intersection(whole));
     if (!pixels.Clip().Empty()) {
+        std::vector<Segment> onDevice;
+        onDevice.reserve(segments.size());
         for (const Segment& s : segments) {
-            Point a = s.a, b = s.b;
-            cairo_user_to_device(cr, &a.x, &a.y);
-            cairo_user_to_device(cr, &b.x, &b.y);
-            if (!Finite(a) || !Finite(b)) continue;
-            if (std::abs(b.x - a.x) >= std::abs(b.y - a.y))
-                PaintSegment<false>(pixels, a, b, width, rgb);
-            else
-                PaintSegment<true>(pixels, a, b, width, rgb);
+            Segment d = s;
+            cairo_user_to_device(cr, &d.a.x, &d.a.y);
+            cairo_user_to_device(cr, &d.b.x, &d.b.y);
+            if (Finite(d.a) && Finite(d.b)) onDevice.push_back(d);
         }
+        // Strip by strip, each segment in turn: every pixel is laid over by
+        // the segments in their order, as when painted one after another.
+        // The strips share no pixel, so that many lines are painted on a
+        // few threads, each taking every n-th strip.
+        const Box& in = pixels.Clip();
+        const int top = static_cast<int>(std::floor(in.y1));
+        const int strips = static_cast<int>(std::ceil((in.y2 - top) / kStripRows));
+        auto paint = [&](int firstStrip, int every) {
+            for (int k = firstStrip; k < strips; k += every) {
+                const Rows rows{top + k * kStripRows, top + (k + 1) * kStripRows};
+                for (const Segment& d : onDevice) {
+                    if (std::max(d.a.y, d.b.y) + width + 2 < rows.top ||
+                        std::min(d.a.y, d.b.y) - width - 2 > rows.bottom)
+                        continue;
+                    if (std::abs(d.b.x - d.a.x) >= std::abs(d.b.y - d.a.y))
+                        PaintSegment<false>(pixels, d.a, d.b, width, rgb, rows);
+                    else
+                        PaintSegment<true>(pixels, d.a, d.b, width, rgb, rows);
+                }
+            }
+        };
+        double steps = 0;
+        for (const Segment& d : onDevice)
+            steps += std::min(std::max(std::abs(d.b.x - d.a.x), std::abs(d.b.y - d.a.y)), in.Width() + in.Height());
+        const int threads =
+            steps < kStepsPerThread ? 1 : static_cast<int>(std::min<double>(steps / kStepsPerThread, kMostThreads));
+        std::vector<std::thread> others;
+        for (int t = 1; t < threads; ++t) others.emplace_back(paint, t, threads);
+        paint(0, threads);
+        for (auto& other : others) other.join();
     }
     cairo_surface_mark_dirty(image);
     cairo_surface_unmap_image(target, image);

@@ -25,9 +25,10 @@
 
 namespace {
 
-// Items a placed block may add here: enough to reach every path, small
-// enough for the sanitizers.
-constexpr size_t kMaxBlockItems = size_t{1} << 15;
+// Items a placed block may add here: enough to reach every path (the fuzz
+// build's pieces of the list are 1,024 items, its second thread starts at
+// 2,048), small enough for the sanitizers.
+constexpr size_t kMaxBlockItems = size_t{1} << 12;
 // Items one entity can become at most (a dimension: two texts' worth of
 // lines, extension lines and points).
 constexpr size_t kItemsPerEntity = 8;
@@ -196,7 +197,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (done.pages != chosen.size() || pages.begun != chosen.size() || pages.ended != pages.begun)
             Fault("not one page per sheet");
         if (pages.backend.clips != 0) Fault("clips of the pages not paired");
-        if (pages.backend.calls > chosen.size() * (list.items.size() + cut)) Fault("more drawn on the pages than allowed");
+        if (pages.backend.calls > chosen.size() * (list.items.size() + cut))
+            Fault("more drawn on the pages than allowed");
     }
 
     const auto whole = render::CheckSheets({drawing, list, scan, frames});

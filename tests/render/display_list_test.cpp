@@ -2,6 +2,7 @@
 // backend that records its calls as text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -355,6 +356,58 @@ TEST(ItemIndex, SameAsLookingAtEveryItem) {
     }
 }
 
+// A list long enough to be indexed in several parts: an item drawn over
+// by a copy in a later part is left out too, and the parts come from the
+// list's end back, each in list order, as long as they are asked for.
+TEST(ItemIndex, PartsFromTheEndBack) {
+    TJwwData d;
+    MakeEmptyDrawing(d, 700);
+    for (auto& g : d.LayerGroups) g.State = 2;
+    for (auto& l : d.Layers) l.State = 2;
+    std::mt19937 random(9);
+    std::uniform_real_distribution<double> at(0, 1000), near(-20, 20);
+    std::vector<TEntJwwLine> lines;
+    for (int i = 0; i < 60000; ++i) {
+        const double x = at(random), y = at(random);
+        lines.push_back(i % 40 == 0 ? TEntJwwLine{PenAttr(2), x, 0, 1000 - x, 1000}
+                                    : TEntJwwLine{PenAttr(2), x, y, x + near(random), y + near(random)});
+    }
+    for (int i = 0; i < 2000; ++i) lines.push_back(lines[i * 13]);  // copies at the end of early lines
+    for (const auto& line : lines) AddEntity(d, d.Lines, d.LineCount, KindLine, line);
+    const DisplayList list = BuildDisplayList(d);
+    ASSERT_EQ(list.items.size(), lines.size());
+    const ItemIndex index(list);
+    for (int q = 0; q < 12; ++q) {
+        const double x = at(random) - 100, y = at(random) - 100, w = at(random) / (q % 3 ? 10 : 1);
+        const Box area{x, y, x + w, y + w / 2};
+        std::vector<uint32_t> expected;
+        for (uint32_t i = 0; i < list.items.size(); ++i) {
+            const bool copiedLater = i < 2000 * 13 && i % 13 == 0;
+            if (!copiedLater && list.items[i].bounds.ToBox().Meets(area.Grown(2))) expected.push_back(i);
+        }
+        EXPECT_EQ(index.Meeting(area, 2), expected) << q;
+
+        std::vector<std::vector<uint32_t>> parts;
+        index.MeetingBackwards(area, 2, [&](const std::vector<uint32_t>& part) {
+            parts.push_back(part);
+            return true;
+        });
+        ASSERT_GT(parts.size(), 1u) << q;
+        std::vector<uint32_t> joined;
+        for (size_t k = parts.size(); k-- > 0;) {
+            EXPECT_TRUE(std::is_sorted(parts[k].begin(), parts[k].end())) << q;
+            if (k + 1 < parts.size()) {
+                EXPECT_LT(parts[k + 1].back(), parts[k].front()) << q;
+            }
+            joined.insert(joined.end(), parts[k].begin(), parts[k].end());
+        }
+        EXPECT_EQ(joined, expected) << q;
+        int asked = 0;
+        index.MeetingBackwards(area, 2, [&](const std::vector<uint32_t>&) { return ++asked < 1; });
+        EXPECT_EQ(asked, 1) << q;
+    }
+}
+
 // Items beyond the float range (a hostile file's coordinates) give the
 // index an area of no finite size: it still finds every item.
 TEST(ItemIndex, AnAreaOfNoFiniteSize) {
@@ -425,34 +478,39 @@ TEST(DisplayList, TextsAsTheyPrint) {
     EXPECT_EQ(plain.log[0], "text '&f' ＭＳ ゴシック (0,0) run(30,0) up(0,-4) #000000 w0");
 }
 
-// A large drawing is checked in two halves side by side: the findings are
-// those of one pass over the whole list.
-TEST(Check, LargeDrawingInHalves) {
-    TJwwData d;
-    MakeEmptyDrawing(d, 600);
-    for (auto& g : d.LayerGroups) g.State = 2;
-    for (auto& l : d.Layers) l.State = 2;
-    for (int i = 0; i < 40000; ++i) {
-        const double x = (i % 400) * 2.0, y = (i / 400) * 3.0;
-        AddEntity(d, d.Lines, d.LineCount, KindLine, TEntJwwLine{PenAttr(2), x, y, x + 30, y + 1});
-    }
-    for (const auto& [text, x] : {std::pair{"【印刷原点】N:1", 0.0}, std::pair{"【印刷原点】N:2", 300.0}}) {
-        TEntJwwText mark = Text(x, 0, x + 10, text, 9);
-        AddEntity(d, d.Texts, d.TextCount, KindText, mark);
-    }
-    const SheetScan scan = ScanSheets(d);
-    const PaperFacts paper{210, 297, 0, 0, 210, 297};
-    const std::vector<SheetFrame> frames = FrameSheets(scan.sheets, 600, 0, paper);
-    const DisplayList list = BuildDisplayList(d);
-    const auto whole = CheckSheets({d, list, scan, frames});
-    const auto halves = CheckDrawing(d, scan, frames);
-    ASSERT_EQ(whole.size(), halves.size());
-    ASSERT_EQ(whole.size(), 3u);  // each sheet cuts lines; most lie outside both
-    for (size_t i = 0; i < whole.size(); ++i) {
-        EXPECT_EQ(whole[i].kind, halves[i].kind);
-        EXPECT_EQ(whole[i].count, halves[i].count);
-        EXPECT_EQ(whole[i].at.x, halves[i].at.x);
-        EXPECT_EQ(whole[i].at.y, halves[i].at.y);
+// A large drawing is checked in two parts side by side, a larger one in
+// four: the findings are those of one pass over the whole list, the first
+// place of each found in the part that holds it.
+TEST(Check, LargeDrawingInParts) {
+    for (const int lines : {40000, 140000}) {
+        TJwwData d;
+        MakeEmptyDrawing(d, 600);
+        for (auto& g : d.LayerGroups) g.State = 2;
+        for (auto& l : d.Layers) l.State = 2;
+        // The first lines lie outside both sheets, so that what each finding
+        // names first is not in the first part.
+        for (int i = 0; i < lines; ++i) {
+            const double x = (i % 400) * 2.0, y = i < lines / 3 ? -5000.0 - i / 400 : (i / 400 % 120) * 3.0;
+            AddEntity(d, d.Lines, d.LineCount, KindLine, TEntJwwLine{PenAttr(2), x, y, x + 30, y + 1});
+        }
+        for (const auto& [text, x] : {std::pair{"【印刷原点】N:1", 0.0}, std::pair{"【印刷原点】N:2", 300.0}}) {
+            TEntJwwText mark = Text(x, 0, x + 10, text, 9);
+            AddEntity(d, d.Texts, d.TextCount, KindText, mark);
+        }
+        const SheetScan scan = ScanSheets(d);
+        const PaperFacts paper{210, 297, 0, 0, 210, 297};
+        const std::vector<SheetFrame> frames = FrameSheets(scan.sheets, 600, 0, paper);
+        const DisplayList list = BuildDisplayList(d);
+        const auto whole = CheckSheets({d, list, scan, frames});
+        const auto parts = CheckDrawing(d, scan, frames);
+        ASSERT_EQ(whole.size(), parts.size()) << lines;
+        ASSERT_EQ(whole.size(), 3u) << lines;  // each sheet cuts lines; most lie outside both
+        for (size_t i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(whole[i].kind, parts[i].kind) << lines;
+            EXPECT_EQ(whole[i].count, parts[i].count) << lines;
+            EXPECT_EQ(whole[i].at.x, parts[i].at.x) << lines;
+            EXPECT_EQ(whole[i].at.y, parts[i].at.y) << lines;
+        }
     }
 }
 

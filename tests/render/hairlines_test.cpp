@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <cstdlib>
 #include <vector>
 
@@ -94,7 +95,9 @@ TEST(Hairlines, LikeCairosStroke) {
             worst = std::max(worst, std::abs(a[i] - b[i]));
             if (c.clip) {
                 const int x = static_cast<int>(i % kSide), y = static_cast<int>(i / kSide);
-                if (x < 10 || x > 30 || y < 8 || y > 38) EXPECT_EQ(a[i], 255) << c.what << " at " << x << "," << y;
+                if (x < 10 || x > 30 || y < 8 || y > 38) {
+                    EXPECT_EQ(a[i], 255) << c.what << " at " << x << "," << y;
+                }
             }
         }
         EXPECT_GT(inkB, 0) << c.what;
@@ -196,6 +199,45 @@ TEST(Hairlines, MappedAndOnABand) {
     EXPECT_LE(far, 4);
     cairo_surface_destroy(band);
     cairo_surface_destroy(big);
+}
+
+// Many lines are painted a strip of rows at a time, on several threads: the
+// pixels are the same bit for bit whether the strips begin at one row or
+// another, and whether the lines are painted in one call or one by one
+// (each laid over the ones before it, overlapping ones included).
+TEST(Hairlines, SamePixelsWhateverTheStripsAndThreads) {
+    constexpr int kBig = 320;
+    std::vector<Segment> lines;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> at(20, kBig - 20);
+    for (int i = 0; i < 1200; ++i) lines.push_back({{at(random), at(random)}, {at(random), at(random)}});
+    for (int i = 0; i < 40; ++i)
+        lines.push_back({{20.0 + i * 0.37, 63.5}, {300.0, 64.0 + i * 0.1}});  // along a strip's edge
+    auto paint = [&](double clipTop, bool oneByOne) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kBig, kBig);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        const Box clip{0, clipTop, kBig, kBig};
+        const uint32_t colours[] = {0x000000, 0x3366CC};
+        for (int c = 0; c < 2; ++c) {
+            if (oneByOne) {
+                for (const Segment& s : lines)
+                    EXPECT_TRUE(PaintHairlines(cr, {&s, 1}, colours[c], 1.0 - 0.3 * c, clip));
+            } else {
+                EXPECT_TRUE(PaintHairlines(cr, lines, colours[c], 1.0 - 0.3 * c, clip));
+            }
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        const auto* data = cairo_image_surface_get_data(surface);
+        std::vector<unsigned char> pixels(data, data + cairo_image_surface_get_stride(surface) * kBig);
+        cairo_surface_destroy(surface);
+        return pixels;
+    };
+    const auto whole = paint(0, false);
+    EXPECT_EQ(paint(13, false), whole);
+    EXPECT_EQ(paint(0, true), whole);
 }
 
 }  // namespace

@@ -281,4 +281,43 @@ TEST(Coverage, QuadrilateralsOfEveryShape) {
     EXPECT_FALSE(coverage.Hides(leaving, false, 1, {4, 4, 121, 121}));
 }
 
+// A box is hidden exactly when each of its cells is: asked of the whole box
+// at once (a run of rows, words between its ends taken as full or not) and
+// cell by cell, after each of many fills that leave words and rows partly
+// and wholly covered, and for boxes from a cell to most of the grid wide.
+TEST(Coverage, BoxHiddenWhenEveryCellIs) {
+    const Box area{0, 0, 1024, 1024};  // one unit a cell
+    Coverage coverage(area);
+    std::mt19937 random(3);
+    auto at = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    auto cellHidden = [&](int c, int r) { return coverage.Hides(Box{c + 0.25, r + 0.25, c + 0.75, r + 0.75}); };
+    for (int fill = 0; fill < 40; ++fill) {
+        const double x1 = at(-20, 900), y1 = at(-20, 900);
+        const double x2 = x1 + at(1, fill % 4 == 0 ? 1100 : 200), y2 = y1 + at(1, 300);
+        const std::vector<Point> quad{{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+        coverage.Add(quad, {x1, y1, x2, y2});
+        for (int probe = 0; probe < 12; ++probe) {
+            const int c0 = at(0, 1023), r0 = at(0, 1023);
+            const int c1 = std::min(1023, c0 + at(0, probe % 3 == 0 ? 1023 : 150));
+            const int r1 = std::min(1023, r0 + at(0, probe % 3 == 0 ? 4 : 150));
+            bool every = true;
+            for (int r = r0; r <= r1 && every; ++r)
+                for (int c = c0; c <= c1 && every; ++c) every = cellHidden(c, r);
+            const Box box{c0 + 0.5, r0 + 0.5, c1 + 0.5, r1 + 0.5};
+            ASSERT_EQ(coverage.Hides(box), every)
+                << "fill " << fill << " cells " << c0 << ".." << c1 << " x " << r0 << ".." << r1;
+            // A line along the box's middle row passes over that row alone.
+            const double y = (r0 + r1) / 2 + 0.5;
+            const Point line[] = {{c0 + 0.5, y}, {c1 + 0.5, y}};
+            bool row = true;
+            for (int c = std::max(0, c0 - 1); c <= std::min(1023, c1 + 1) && row; ++c)
+                row = cellHidden(c, static_cast<int>(y));
+            if (row) {
+                EXPECT_TRUE(coverage.Hides(line, false, 0.1, box.Grown(0.1)));
+            }
+        }
+    }
+    EXPECT_FALSE(coverage.Full());
+}
+
 }  // namespace
