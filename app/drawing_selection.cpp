@@ -22,8 +22,8 @@ bool MainWindow::IsLoadedDrawing(const std::string& fileName) const {
     return Drawing && IsSameFileAs(loadedDrawing_, fileName);
 }
 
-void MainWindow::OpenDrawing(const std::string& FileName) {
-    const auto path = ToPath(FileName);
+void MainWindow::OpenDrawing(const std::string& fileName) {
+    const auto path = ToPath(fileName);
     if (!path || !Drawing) return;
     // Reading, checking and drawing a large drawing takes a moment.
     TBusy busy(*this);
@@ -32,9 +32,9 @@ void MainWindow::OpenDrawing(const std::string& FileName) {
     // A retry belongs to the drawing whose run failed.
     lastRunFailedKeys_.clear();
     ReprintFailedButton.SetEnabled(false);
-    loadedDrawing_ = TLoadedDrawing{FileName};
+    loadedDrawing_ = TLoadedDrawing{fileName};
     DrawingNameLabel.SetCaption(loadedDrawing_->Path);  // the label only shows it
-    DrawingFolder = ExtractFilePath(FileName);
+    DrawingFolder = ExtractFilePath(fileName);
     loadedDrawing_->ReadWhole = Drawing->LoadFromFile(*path, DrawingLoadOptions);
     SetStatus(loadedDrawing_->ReadWhole ? Texts::LoadedWhole : Texts::LoadedInPart);
     BuildSheetList();
@@ -46,8 +46,8 @@ void MainWindow::DeletePrintCopies() {
     copies_.Collect();
 }
 
-bool MainWindow::ReadExchangeFile(std::string& FileName) {
-    FileName.clear();
+bool MainWindow::ReadExchangeFile(std::string& fileName) {
+    fileName.clear();
     if (ProgramFolder.empty()) return false;
     const auto path = ToPath(ProgramFolder + kExchangeFile);
     std::error_code error;
@@ -57,7 +57,7 @@ bool MainWindow::ReadExchangeFile(std::string& FileName) {
     for (int n = 0; n < kExchangeLines && std::getline(file, line); ++n) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.compare(0, kExchangeKey.size(), kExchangeKey) == 0) {
-            FileName = line.substr(kExchangeKey.size());
+            fileName = line.substr(kExchangeKey.size());
             return true;
         }
     }
@@ -103,8 +103,8 @@ void MainWindow::OpenChosenDrawing() {
     OpenChosenFile(OpenDialog.FileName);
 }
 
-void MainWindow::WMDropFiles(TDropFilesMessage& Message) {
-    auto& drop = Message.Drop;
+void MainWindow::WMDropFiles(TDropFilesMessage& message) {
+    auto& drop = message.Drop;
     std::optional<std::string> chosen;
     bool unnamed = false;
     // Files dropped while a print run goes on are not taken.

@@ -131,7 +131,7 @@ public:
     void StartUp() override;
     bool CloseQuery() override;
     void ShutDown() override;
-    void WMDropFiles(TDropFilesMessage& Message) override;
+    void WMDropFiles(TDropFilesMessage& message) override;
     // Deletes the copies whose Jw_cad has ended since.
     void Timer() override;
     void OpenChosenDrawing();
@@ -158,12 +158,12 @@ public:
     void ReprintFailedSheets();
 
     // Steps
-    void OpenDrawing(const std::string& FileName);
+    void OpenDrawing(const std::string& fileName);
     void DeletePrintCopies();
-    bool ReadExchangeFile(std::string& FileName);
-    void LoadSettings(const std::string& FileName);
-    void SaveSettings(const std::string& FileName);
-    void GetJwCadOpenCommand(std::string& Command);
+    bool ReadExchangeFile(std::string& fileName);
+    void LoadSettings(const std::string& fileName);
+    void SaveSettings(const std::string& fileName);
+    void GetJwCadOpenCommand(std::string& command);
     void ReadRecentFiles();
     void WriteRecentFiles();
     void BuildSheetList();

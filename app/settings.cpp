@@ -35,7 +35,7 @@ std::optional<int> PerMille(const std::string& text) {
 }
 }  // namespace
 
-void MainWindow::LoadSettings(const std::string& FileName) {
+void MainWindow::LoadSettings(const std::string& fileName) {
     DrawingFolder.clear();
     PrefixEdit.SetText(std::string(Texts::DefaultPrefix));
     SuffixEdit.SetText({});
@@ -44,7 +44,7 @@ void MainWindow::LoadSettings(const std::string& FileName) {
     PreviewSplitter.SetShare(kDefaultPreviewShare);
     JwCadWayButton.SetChecked(true);
     PdfPrinterName = kDefaultPdfPrinter;
-    const auto path = ToPath(FileName);
+    const auto path = ToPath(fileName);
     std::error_code error;
     if (!path || !std::filesystem::is_regular_file(*path, error)) return;
     std::ifstream in(*path, std::ios::binary);
@@ -81,8 +81,8 @@ void MainWindow::LoadSettings(const std::string& FileName) {
     if (std::string printer = ReadLine(in); !printer.empty()) PdfPrinterName = std::move(printer);
 }
 
-void MainWindow::SaveSettings(const std::string& FileName) {
-    const auto path = ToPath(FileName);
+void MainWindow::SaveSettings(const std::string& fileName) {
+    const auto path = ToPath(fileName);
     if (!path) return;
     const auto& b = Bounds();
     std::string text;
@@ -96,15 +96,15 @@ void MainWindow::SaveSettings(const std::string& FileName) {
     WriteFileReplacing(*path, text);
 }
 
-void MainWindow::GetJwCadOpenCommand(std::string& Command) {
-    Command.clear();
+void MainWindow::GetJwCadOpenCommand(std::string& command) {
+    command.clear();
     auto key = Services.Registry.OpenKey(TRegistryRoot::ClassesRoot, kOpenCommandKey, false);
     if (!key) return;
     if (const auto value = key->Read({}, {})) {
-        if (const auto text = value->AsSjis()) Command = *text;
+        if (const auto text = value->AsSjis()) command = *text;
         // An expandable text (%ProgramFiles%\...) is used as Windows would.
         else if (const auto expandable = value->AsExpandableSjis())
-            Command = Services.Shell.ExpandEnvironment(*expandable);
+            command = Services.Shell.ExpandEnvironment(*expandable);
     }
 }
 

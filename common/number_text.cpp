@@ -7,20 +7,20 @@
 #include <cstring>
 #include <system_error>
 
-int32_t TextToInt(std::string_view Text) {
-    const size_t n = Text.size();
+int32_t TextToInt(std::string_view text) {
+    const size_t n = text.size();
     size_t i = 0;
-    while (i < n && Text[i] == ' ') ++i;
+    while (i < n && text[i] == ' ') ++i;
     bool negative = false;
-    if (i < n && (Text[i] == '-' || Text[i] == '+')) {
-        negative = Text[i] == '-';
+    if (i < n && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
         ++i;
     }
     int base = 10;
-    if (i < n && (Text[i] == '$' || Text[i] == 'x' || Text[i] == 'X')) {
+    if (i < n && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
         base = 16;
         ++i;
-    } else if (i + 1 < n && Text[i] == '0' && (Text[i + 1] == 'x' || Text[i + 1] == 'X')) {
+    } else if (i + 1 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
         base = 16;
         i += 2;
     }
@@ -30,7 +30,7 @@ int32_t TextToInt(std::string_view Text) {
     const int64_t limit = negative ? int64_t{1} << 31 : (int64_t{1} << 31) - 1;
     int64_t magnitude = 0;
     for (; i < n; ++i) {
-        const char c = Text[i];
+        const char c = text[i];
         int digit;
         if (c >= '0' && c <= '9')
             digit = c - '0';
@@ -46,28 +46,28 @@ int32_t TextToInt(std::string_view Text) {
     return static_cast<int32_t>(negative ? -magnitude : magnitude);
 }
 
-double TextToFloat(std::string_view Text) {
-    const size_t n = Text.size();
+double TextToFloat(std::string_view text) {
+    const size_t n = text.size();
     size_t i = 0;
-    auto isDigit = [&](size_t k) { return k < n && Text[k] >= '0' && Text[k] <= '9'; };
+    auto isDigit = [&](size_t k) { return k < n && text[k] >= '0' && text[k] <= '9'; };
 
-    while (i < n && Text[i] == ' ') ++i;
+    while (i < n && text[i] == ' ') ++i;
     bool negative = false;
-    if (i < n && (Text[i] == '-' || Text[i] == '+')) {
-        negative = Text[i] == '-';
+    if (i < n && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
         ++i;
     }
     const size_t start = i;
     size_t digits = 0;
     while (isDigit(i)) ++i, ++digits;
-    if (i < n && Text[i] == '.') {
+    if (i < n && text[i] == '.') {
         ++i;
         while (isDigit(i)) ++i, ++digits;
     }
     if (digits == 0) return 0;
-    if (i < n && (Text[i] == 'e' || Text[i] == 'E')) {
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
-        if (i < n && (Text[i] == '-' || Text[i] == '+')) ++i;
+        if (i < n && (text[i] == '-' || text[i] == '+')) ++i;
         if (!isDigit(i)) return 0;
         while (isDigit(i)) ++i;
     }
@@ -75,23 +75,23 @@ double TextToFloat(std::string_view Text) {
 
     // The text is checked above; from_chars only converts (no locale, no "+").
     double value = 0;
-    const auto [ptr, ec] = std::from_chars(Text.data() + start, Text.data() + n, value, std::chars_format::general);
-    if (ec != std::errc() || ptr != Text.data() + n) return 0;  // out of range
+    const auto [ptr, ec] = std::from_chars(text.data() + start, text.data() + n, value, std::chars_format::general);
+    if (ec != std::errc() || ptr != text.data() + n) return 0;  // out of range
     return negative ? -value : value;
 }
 
 namespace {
 
-std::string NonFinite(double Value) {
-    if (std::isnan(Value)) return "NAN";
-    return Value < 0 ? "-INF" : "INF";
+std::string NonFinite(double value) {
+    if (std::isnan(value)) return "NAN";
+    return value < 0 ? "-INF" : "INF";
 }
 
 // Number of decimals of the exact decimal expansion of a finite value.
-int ExactDecimals(double Value) {
-    if (Value == 0) return 0;
+int ExactDecimals(double value) {
+    if (value == 0) return 0;
     int e = 0;
-    const double mantissa = std::frexp(std::fabs(Value), &e);  // |Value| = mantissa * 2^e
+    const double mantissa = std::frexp(std::fabs(value), &e);  // |value| = mantissa * 2^e
     const auto bits = static_cast<uint64_t>(std::ldexp(mantissa, 53));
     const int lowest = e - 53 + std::countr_zero(bits);  // exponent of the lowest set bit
     return lowest < 0 ? -lowest : 0;
@@ -99,34 +99,34 @@ int ExactDecimals(double Value) {
 
 }  // namespace
 
-std::string FormatFixed(int Decimals, double Value) {
-    if (!std::isfinite(Value)) return NonFinite(Value);
-    const int d = std::max(Decimals, 0);
+std::string FormatFixed(int decimals, double value) {
+    if (!std::isfinite(value)) return NonFinite(value);
+    const int d = std::max(decimals, 0);
     // An exact tie rounds away from zero (to_chars would round it to even).
-    if (ExactDecimals(Value) == d + 1) Value = std::nextafter(Value, Value < 0 ? -HUGE_VAL : HUGE_VAL);
+    if (ExactDecimals(value) == d + 1) value = std::nextafter(value, value < 0 ? -HUGE_VAL : HUGE_VAL);
 
     std::string s(static_cast<size_t>(d) + 330, '\0');  // sign, 309 digits, point
-    const auto r = std::to_chars(s.data(), s.data() + s.size(), Value, std::chars_format::fixed, d);
+    const auto r = std::to_chars(s.data(), s.data() + s.size(), value, std::chars_format::fixed, d);
     s.resize(static_cast<size_t>(r.ptr - s.data()));
     // A value that rounds to zero carries no sign.
     if (!s.empty() && s[0] == '-' && s.find_first_not_of("0.", 1) == std::string::npos) s.erase(0, 1);
     return s;
 }
 
-double RoundDigits(double Value, int Digits) {
+double RoundDigits(double value, int digits) {
     static constexpr double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    const double m = (Digits >= 0 && Digits <= 9) ? Powers[Digits] : 1.0;
-    const double r = std::trunc(std::fabs(Value) * m + 0.5) / m;
-    return Value < 0 ? -r : r;
+    const double m = (digits >= 0 && digits <= 9) ? Powers[digits] : 1.0;
+    const double r = std::trunc(std::fabs(value) * m + 0.5) / m;
+    return value < 0 ? -r : r;
 }
 
-std::string FormatGeneral(double Value) {
-    if (!std::isfinite(Value)) return NonFinite(Value);
-    if (Value == 0) return "0";
+std::string FormatGeneral(double value) {
+    if (!std::isfinite(value)) return NonFinite(value);
+    if (value == 0) return "0";
 
     // 15 significant digits as d.dddddddddddddde±x, then laid out in fixed form.
     char buf[40];
-    const auto r = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::scientific, 14);
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
     const std::string_view text(buf, static_cast<size_t>(r.ptr - buf));
     const bool negative = text[0] == '-';
     const size_t first = negative ? 1 : 0;

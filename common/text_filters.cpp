@@ -5,15 +5,15 @@
 #include <cstring>
 
 namespace {
-// Length of the run at the start of S made of printable ASCII (0x20..0x7F),
+// Length of the run at the start of text made of printable ASCII (0x20..0x7F),
 // taken eight bytes at a time: such bytes are characters of their own that
 // every filter keeps, so only what follows needs looking at byte by byte.
-size_t PlainAsciiPrefix(std::string_view S) {
+size_t PlainAsciiPrefix(std::string_view text) {
     constexpr uint64_t kHigh = 0x8080808080808080u, kToBlank = 0x6060606060606060u;
     size_t i = 0;
-    for (; i + 8 <= S.size(); i += 8) {
+    for (; i + 8 <= text.size(); i += 8) {
         uint64_t v;
-        std::memcpy(&v, S.data() + i, sizeof v);
+        std::memcpy(&v, text.data() + i, sizeof v);
         // No byte at 0x80 or above, and every byte reaches 0x80 when 0x60 is
         // added (no carry between bytes below 0x80): every byte is 0x20..0x7F.
         if ((v & kHigh) != 0 || ((v + kToBlank) & kHigh) != kHigh) break;
@@ -22,8 +22,8 @@ size_t PlainAsciiPrefix(std::string_view S) {
 }
 
 // Is the double-byte character at `at` the full-width blank (0x8140)?
-bool IsFullWidthBlank(std::string_view S, size_t at) {
-    return static_cast<unsigned char>(S[at]) == 0x81 && static_cast<unsigned char>(S[at + 1]) == 0x40;
+bool IsFullWidthBlank(std::string_view text, size_t at) {
+    return static_cast<unsigned char>(text[at]) == 0x81 && static_cast<unsigned char>(text[at + 1]) == 0x40;
 }
 }  // namespace
 
@@ -33,78 +33,78 @@ bool EndsTorn(std::string_view text) {
     return !text.empty() && TornAt(text, last);
 }
 
-bool IsCleanText(std::string_view S) {
-    const size_t n = S.size();
-    for (size_t i = PlainAsciiPrefix(S); i < n; i += SjisCharSize(S, i)) {
-        const auto c = static_cast<unsigned char>(S[i]);
-        if (LeadByte(c) ? TornAt(S, i) : c < 0x20) return false;
+bool IsCleanText(std::string_view text) {
+    const size_t n = text.size();
+    for (size_t i = PlainAsciiPrefix(text); i < n; i += SjisCharSize(text, i)) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (LeadByte(c) ? TornAt(text, i) : c < 0x20) return false;
     }
     return true;
 }
 
-bool IsCleanName(std::string_view S) {
-    const size_t n = S.size();
+bool IsCleanName(std::string_view text) {
+    const size_t n = text.size();
     // In the plain prefix every byte is a character: a "^m" there is one,
     // also when its "m" is the first byte after the prefix.
-    const size_t plain = PlainAsciiPrefix(S);
-    if (std::string_view(S.data(), std::min(plain + 1, n)).find("^m") != std::string_view::npos) return false;
-    for (size_t i = plain; i < n; i += SjisCharSize(S, i)) {
-        const auto c = static_cast<unsigned char>(S[i]);
-        if (!LeadByte(c) && (c < 0x20 || (c == '^' && i + 1 < n && S[i + 1] == 'm'))) return false;
+    const size_t plain = PlainAsciiPrefix(text);
+    if (std::string_view(text.data(), std::min(plain + 1, n)).find("^m") != std::string_view::npos) return false;
+    for (size_t i = plain; i < n; i += SjisCharSize(text, i)) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!LeadByte(c) && (c < 0x20 || (c == '^' && i + 1 < n && text[i + 1] == 'm'))) return false;
     }
     return true;
 }
 
-bool FitsInWindowsFileName(std::string_view S) {
+bool FitsInWindowsFileName(std::string_view text) {
     constexpr std::string_view kRefused = "\\/:*?\"<>|";
-    const size_t n = S.size();
-    for (size_t i = 0; i < n; i += SjisCharSize(S, i)) {
-        const auto c = static_cast<unsigned char>(S[i]);
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; i += SjisCharSize(text, i)) {
+        const auto c = static_cast<unsigned char>(text[i]);
         if (!LeadByte(c) && (c < 0x20 || kRefused.find(static_cast<char>(c)) != std::string_view::npos)) return false;
     }
     return true;
 }
 
-bool IsBlankText(std::string_view S) {
-    const size_t n = S.size();
-    for (size_t i = 0; i < n; i += SjisCharSize(S, i)) {
-        const auto c = static_cast<unsigned char>(S[i]);
-        if (LeadByte(c) ? TornAt(S, i) || !IsFullWidthBlank(S, i) : c > 0x20) return false;
+bool IsBlankText(std::string_view text) {
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; i += SjisCharSize(text, i)) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (LeadByte(c) ? TornAt(text, i) || !IsFullWidthBlank(text, i) : c > 0x20) return false;
     }
     return true;
 }
 
-std::string CleanText(std::string_view S) {
-    if (IsCleanText(S)) return std::string(S);
+std::string CleanText(std::string_view text) {
+    if (IsCleanText(text)) return std::string(text);
     std::string r;
-    r.reserve(S.size());
-    const size_t n = S.size();
-    for (size_t i = 0; i < n; i += SjisCharSize(S, i)) {
-        const auto c = static_cast<unsigned char>(S[i]);
+    r.reserve(text.size());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; i += SjisCharSize(text, i)) {
+        const auto c = static_cast<unsigned char>(text[i]);
         if (LeadByte(c)) {
-            if (!TornAt(S, i)) r += S.substr(i, 2);  // a torn character at the end is dropped
+            if (!TornAt(text, i)) r += text.substr(i, 2);  // a torn character at the end is dropped
         } else if (c >= 0x20) {
-            r += S[i];
+            r += text[i];
         }
     }
     return r;
 }
 
-std::string CleanName(std::string_view S) {
-    if (IsCleanName(S)) return std::string(S);
+std::string CleanName(std::string_view text) {
+    if (IsCleanName(text)) return std::string(text);
     std::string r;
-    r.reserve(S.size());
-    const size_t n = S.size();
+    r.reserve(text.size());
+    const size_t n = text.size();
     for (size_t i = 0; i < n;) {
-        const auto c = static_cast<unsigned char>(S[i]);
-        const size_t size = SjisCharSize(S, i);
+        const auto c = static_cast<unsigned char>(text[i]);
+        const size_t size = SjisCharSize(text, i);
         if (LeadByte(c)) {
-            r += S.substr(i, size);
-        } else if (c == '^' && i + 1 < n && S[i + 1] == 'm') {
+            r += text.substr(i, size);
+        } else if (c == '^' && i + 1 < n && text[i + 1] == 'm') {
             i += 2;  // Jw_cad's line-break marker
             continue;
         } else if (c >= 0x20) {
-            r += S[i];
+            r += text[i];
         }
         i += size;
     }
@@ -112,36 +112,36 @@ std::string CleanName(std::string_view S) {
     return r;
 }
 
-std::string StripBlanks(std::string_view S) {
+std::string StripBlanks(std::string_view text) {
     std::string r;
-    r.reserve(S.size());
-    const size_t n = S.size();
-    for (size_t i = 0; i < n; i += SjisCharSize(S, i)) {
-        const auto c = static_cast<unsigned char>(S[i]);
+    r.reserve(text.size());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; i += SjisCharSize(text, i)) {
+        const auto c = static_cast<unsigned char>(text[i]);
         if (LeadByte(c)) {
-            if (TornAt(S, i) || !IsFullWidthBlank(S, i)) r += S.substr(i, SjisCharSize(S, i));
+            if (TornAt(text, i) || !IsFullWidthBlank(text, i)) r += text.substr(i, SjisCharSize(text, i));
         } else if (c > 0x20) {
-            r += S[i];
+            r += text[i];
         }
     }
     return r;
 }
 
-void CopyToBuffer(char* Buffer, std::string_view S, int N) {
-    const int64_t wanted = N < 0 ? -static_cast<int64_t>(N) : static_cast<int64_t>(N);
-    const auto count = static_cast<size_t>(std::min<int64_t>(wanted, static_cast<int64_t>(S.size())));
-    if (count > 0) std::memcpy(Buffer, S.data(), count);
+void CopyToBuffer(char* buffer, std::string_view text, int length) {
+    const int64_t wanted = length < 0 ? -static_cast<int64_t>(length) : static_cast<int64_t>(length);
+    const auto count = static_cast<size_t>(std::min<int64_t>(wanted, static_cast<int64_t>(text.size())));
+    if (count > 0) std::memcpy(buffer, text.data(), count);
 }
 
-void FillBuffer(char* Buffer, unsigned char Value, int N) {
-    if (N > 0) std::memset(Buffer, Value, static_cast<size_t>(N));
+void FillBuffer(char* buffer, unsigned char value, int length) {
+    if (length > 0) std::memset(buffer, value, static_cast<size_t>(length));
 }
 
-std::string RepeatText(std::string_view Text, int Count) {
+std::string RepeatText(std::string_view text, int count) {
     std::string r;
-    if (Count <= 0) return r;
-    r.reserve(Text.size() * static_cast<size_t>(Count));
-    for (int k = 0; k < Count; ++k) r += Text;
+    if (count <= 0) return r;
+    r.reserve(text.size() * static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) r += text;
     return r;
 }
 
@@ -170,9 +170,9 @@ uint16_t MapDoubleByte(uint16_t code, bool toUpper) {
 
 // Maps letters character by character: the second byte of a double-byte
 // character is never taken for an ASCII letter.
-std::string MapLetters(std::string_view S, bool toUpper) {
+std::string MapLetters(std::string_view text, bool toUpper) {
     const unsigned char from = toUpper ? 'a' : 'A';
-    std::string out(S);
+    std::string out(text);
     for (size_t i = 0; i < out.size(); i += SjisCharSize(out, i)) {
         const auto c = static_cast<unsigned char>(out[i]);
         if (LeadByte(c)) {
@@ -189,14 +189,14 @@ std::string MapLetters(std::string_view S, bool toUpper) {
 }
 }  // namespace
 
-std::string UpperCaseSjis(std::string_view S) { return MapLetters(S, true); }
+std::string UpperCaseSjis(std::string_view text) { return MapLetters(text, true); }
 
-std::string LowerCaseSjis(std::string_view S) { return MapLetters(S, false); }
+std::string LowerCaseSjis(std::string_view text) { return MapLetters(text, false); }
 
-bool ListOrderLess(std::string_view A, std::string_view B) {
-    const std::string FA = UpperCaseSjis(A), FB = UpperCaseSjis(B);
-    return std::lexicographical_compare(FA.begin(), FA.end(), FB.begin(), FB.end(), [](char X, char Y) {
-        return static_cast<unsigned char>(X) < static_cast<unsigned char>(Y);
+bool ListOrderLess(std::string_view a, std::string_view b) {
+    const std::string upperA = UpperCaseSjis(a), upperB = UpperCaseSjis(b);
+    return std::lexicographical_compare(upperA.begin(), upperA.end(), upperB.begin(), upperB.end(), [](char x, char y) {
+        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
     });
 }
 

@@ -26,29 +26,29 @@ constexpr bool TornAt(std::string_view text, size_t at) {
 bool EndsTorn(std::string_view text);
 
 // Reading filter: drops control characters and a lead byte torn off at the end.
-std::string CleanText(std::string_view S);
+std::string CleanText(std::string_view text);
 // Writing filter: drops control characters and "^m" pairs; a non-empty text
 // that loses everything becomes a single blank.
-std::string CleanName(std::string_view S);
-// S without blanks (half- and full-width) and control characters.
-std::string StripBlanks(std::string_view S);
-// True when StripBlanks(S) is empty: S holds only blanks and control characters.
-bool IsBlankText(std::string_view S);
-// True when CleanText, or CleanName, gives S back unchanged (checked without
+std::string CleanName(std::string_view text);
+// text without blanks (half- and full-width) and control characters.
+std::string StripBlanks(std::string_view text);
+// True when StripBlanks(text) is empty: text holds only blanks and control characters.
+bool IsBlankText(std::string_view text);
+// True when CleanText, or CleanName, gives text back unchanged (checked without
 // building a copy).
-bool IsCleanText(std::string_view S);
-bool IsCleanName(std::string_view S);
+bool IsCleanText(std::string_view text);
+bool IsCleanName(std::string_view text);
 
-// Copies the first min(|N|, size of S) bytes of S into Buffer.
-void CopyToBuffer(char* Buffer, std::string_view S, int N);
-// Sets N bytes of Buffer to Value.
-void FillBuffer(char* Buffer, unsigned char Value, int N);
+// Copies the first min(|length|, size of text) bytes of text into buffer.
+void CopyToBuffer(char* buffer, std::string_view text, int length);
+// Sets length bytes of buffer to value.
+void FillBuffer(char* buffer, unsigned char value, int length);
 
 // Letters in upper or lower case as code page 932 cases them: ASCII, and the
 // full-width Latin, Greek and Cyrillic letters; other double-byte characters
 // unchanged (their second byte is never taken for a letter).
-std::string UpperCaseSjis(std::string_view S);
-std::string LowerCaseSjis(std::string_view S);
+std::string UpperCaseSjis(std::string_view text);
+std::string LowerCaseSjis(std::string_view text);
 
 // True when Windows can hold every character of the text in a file name:
 // none below 0x20 and none of \ / : * ? " < > |. Characters are read as
@@ -56,16 +56,16 @@ std::string LowerCaseSjis(std::string_view S);
 // 0x5C or 0x7C) is never taken for one. Names that Windows refuses whole
 // (ending in a blank or a dot, device names) are not looked at: a print
 // copy's name only carries the text between its prefix and suffix.
-bool FitsInWindowsFileName(std::string_view S);
+bool FitsInWindowsFileName(std::string_view text);
 
 // The order of the sheet list's lines: ASCII letters without regard to case,
 // otherwise by the bytes' values (digits before letters, letters before
 // Japanese characters, the highest codes such as 0xFC 0x4B last).
-bool ListOrderLess(std::string_view A, std::string_view B);
+bool ListOrderLess(std::string_view a, std::string_view b);
 
 // The parts of a text between the separators (ASCII only: it is never the
 // second byte of a double-byte character); one part when there is none.
 std::vector<std::string> SplitText(std::string_view text, char separator);
 
-// Text repeated Count times; empty when Count <= 0.
-std::string RepeatText(std::string_view Text, int Count);
+// Text repeated count times; empty when count <= 0.
+std::string RepeatText(std::string_view text, int count);
