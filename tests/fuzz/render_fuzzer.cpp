@@ -25,10 +25,12 @@
 
 namespace {
 
-// Items a placed block may add here: enough to reach every path (the fuzz
-// build's pieces of the list are 1,024 items, its second thread starts at
-// 2,048), small enough for the sanitizers.
-constexpr size_t kMaxBlockItems = size_t{1} << 12;
+// Items placed blocks may add here: a stamp's smallest pattern (256 items)
+// a few times over, and with the drawing's own entities past the fuzz
+// build's pieces of the list (1,024 items) and its second thread (from
+// 2,048); small enough that an input takes milliseconds under the
+// sanitizers, as each is built about seven times.
+constexpr size_t kMaxBlockItems = size_t{1} << 10;
 // Items one entity can become at most (a dimension: two texts' worth of
 // lines, extension lines and points).
 constexpr size_t kItemsPerEntity = 8;
