@@ -88,7 +88,9 @@ public:
             HandOverWhenFull();
         }
         if (piece) {
-            if (!list_.items.empty()) HandOver(*piece);
+            // The last piece, and the word that the limit cut the list when
+            // it did so right after a full piece went: nothing else says it.
+            if (!list_.items.empty() || (list_.truncated && !truncationHandedOver_)) HandOver(*piece);
             return;
         }
         list_.styles = styles_.TakeStyles();
@@ -262,6 +264,7 @@ private:
         list_.patterns = patterns_;
         piece(list_);
         const bool truncated = list_.truncated;
+        truncationHandedOver_ = truncated;
         list_.items.clear();
         list_.points.clear();
         list_.paths.clear();
@@ -692,6 +695,7 @@ private:
     bool stopAtCut_ = false;
     const std::function<void(const DisplayList&)>* piece_ = nullptr;
     size_t pieceItems_ = 0;
+    bool truncationHandedOver_ = false;  // a piece handed over said the list was cut
     std::vector<uint32_t> rootStart_, byRoot_;
     // Per tree entry, the pattern it is stamped from + 1 (0: expanded item
     // by item), and the patterns with the items they hold in all.

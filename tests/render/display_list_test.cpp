@@ -297,6 +297,35 @@ TEST(DisplayList, BackwardsInPiecesIsTheListForwards) {
     }
 }
 
+// Built forwards a piece at a time, the pieces hold the list's items and say
+// that the block limit cut it, also when the cut comes right after a full
+// piece (no item of the next piece is then made).
+TEST(DisplayList, ForwardsInPiecesSayTheListWasCut) {
+    TJwwData d;
+    NestedBlocks(d, 30, 40);  // 3 placements of 40 copies of 30 lines and a dimension of 8 items
+    const size_t copy = 38, all = 3 * 40 * copy;
+    // Limits that cut inside a definition's entity (the dimension's eight
+    // items), and right before one: after the 30 lines of a copy, in the
+    // last placement (nothing after it makes an item) and before it.
+    for (const size_t limit : {size_t{1} << 22, all - 1, 80 * copy + 30, 40 * copy + 30, size_t{1}}) {
+        BuildOptions options;
+        options.maxBlockItems = limit;
+        const DisplayList forwards = BuildDisplayList(d, options);
+        const size_t n = forwards.items.size();
+        for (const size_t pieceItems : {size_t{1}, size_t{7}, n / 2, n - 1, n, n + 1}) {
+            SCOPED_TRACE(std::to_string(limit) + " " + std::to_string(pieceItems));
+            size_t items = 0;
+            bool truncated = false;
+            BuildDisplayListInPieces(d, options, pieceItems, [&](const DisplayList& piece) {
+                items += piece.items.size();
+                truncated = truncated || piece.truncated;
+            });
+            EXPECT_EQ(items, n);
+            EXPECT_EQ(truncated, forwards.truncated);
+        }
+    }
+}
+
 // The check a piece at a time follows one placed block's items over many
 // pieces: the same findings as of the whole list.
 TEST(Check, APlacedBlockOverManyPieces) {
