@@ -74,13 +74,18 @@ bool Holds(const std::wstring& text, const wchar_t* part) { return text.find(par
 
 double FramedPaperWidth(const LiveWindow& w) { return w.form.SheetPreview.Frames().at(0).Paper.Width(); }
 
-TEST_F(PrinterChoice, ThePaperChosenIsShownBeforePrinting) {
-    LiveWindow w;
+// The window with the sample opened from a folder of a Japanese name.
+void OpenSample(LiveWindow& w) {
     w.Show();
     std::filesystem::create_directories(DrawingsFolder());
     const auto drawing = DrawingsFolder() / L"見本 表ソ.jww";
     std::filesystem::copy_file(BuiltFile("MULSHEET_SAMPLE"), drawing, std::filesystem::copy_options::overwrite_existing);
     w.Open(drawing);
+}
+
+TEST_F(PrinterChoice, ThePaperChosenIsShownBeforePrinting) {
+    LiveWindow w;
+    OpenSample(w);
     ASSERT_EQ(w.Lines().size(), 3u);
     // The default printer's A3, as Jw_cad would print.
     EXPECT_EQ(w.Text(w.form.PrinterLabel), L"プリンタ：LP9100A3");
@@ -140,11 +145,7 @@ TEST_F(PrinterChoice, ThePaperChosenIsShownBeforePrinting) {
 // retry of a run stopped before among them.
 TEST_F(PrinterChoice, NoButtonWhilePrinting) {
     LiveWindow w;
-    w.Show();
-    std::filesystem::create_directories(DrawingsFolder());
-    const auto drawing = DrawingsFolder() / L"見本 表ソ.jww";
-    std::filesystem::copy_file(BuiltFile("MULSHEET_SAMPLE"), drawing, std::filesystem::copy_options::overwrite_existing);
-    w.Open(drawing);
+    OpenSample(w);
     SendMessageW(w[w.form.DirectWayButton], BM_CLICK, 0, 0);
     const auto print = [&](bool stop) {
         std::vector<std::wstring> enabled;
