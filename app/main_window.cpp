@@ -77,10 +77,12 @@ void MainWindow::StartUp() {
 
     auto& printer = services.Printer;
     // A printer whose sizes cannot be measured is shown by name only.
+    PaperWidth = PaperHeight = 0.0;
     if (PrinterUsable(printer)) {
         PaperWidth = RoundDigits(PaperWidthMM(printer), 0);
         PaperHeight = RoundDigits(PaperHeightMM(printer), 0);
     }
+    defaultPrinterName_ = GetPrinterName(printer);
     ShowPrinter(WayShown());
 
     copies_.SetFolder(ProgramFolder);

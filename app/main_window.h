@@ -243,6 +243,7 @@ private:
         sheets::PaperFacts Paper;
     };
     std::optional<TChosenPrinter> directPrinter_;
+    std::string defaultPrinterName_;  // the default printer's, at start-up
     // The paper the frames shown lie on, and the drawing drawn for the pane.
     sheets::PaperFacts framedOn_;
     std::shared_ptr<const render::DisplayList> previewList_;

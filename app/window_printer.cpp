@@ -9,7 +9,10 @@
 #include "sheets/sheet_set.h"
 
 namespace {
-std::string WholeNumber(double v) { return FormatFixed(0, v); }
+std::string PaperLabelText(double widthMM, double heightMM) {
+    return std::string(Texts::PaperSizeLabel) + FormatFixed(0, widthMM) + std::string(Texts::PaperSizeMiddle) +
+           FormatFixed(0, heightMM) + std::string(Texts::PaperSizeEnd);
+}
 }  // namespace
 
 TPrintWay MainWindow::WayShown() const { return DirectWayButton.Checked() ? TPrintWay::Direct : TPrintWay::JwCad; }
@@ -22,23 +25,15 @@ sheets::PaperFacts MainWindow::FramingPaper(TPrintWay way) {
 void MainWindow::ShowPrinter(TPrintWay way) {
     if (way == TPrintWay::Direct && directPrinter_) {
         PrinterLabel.SetCaption(std::string(Texts::PrinterLabel) + directPrinter_->Name);
-        PaperLabel.SetCaption(std::string(Texts::PaperSizeLabel) + WholeNumber(directPrinter_->Paper.paperWidthMM) +
-                              std::string(Texts::PaperSizeMiddle) + WholeNumber(directPrinter_->Paper.paperHeightMM) +
-                              std::string(Texts::PaperSizeEnd));
+        PaperLabel.SetCaption(PaperLabelText(directPrinter_->Paper.paperWidthMM, directPrinter_->Paper.paperHeightMM));
         return;
     }
-    auto& printer = Services.Printer;
-    PrinterLabel.SetCaption(std::string(Texts::PrinterLabel) + GetPrinterName(printer));
-    // A printer whose sizes cannot be measured is shown by name only.
-    if (PrinterUsable(printer)) {
-        const double width = RoundDigits(PaperWidthMM(printer), 0);
-        const double height = RoundDigits(PaperHeightMM(printer), 0);
-        PaperLabel.SetCaption(std::string(Texts::PaperSizeLabel) + WholeNumber(width) +
-                              std::string(Texts::PaperSizeMiddle) + WholeNumber(height) +
-                              std::string(Texts::PaperSizeEnd));
-    } else {
-        PaperLabel.SetCaption(std::string(Texts::PaperLabelCaption));
-    }
+    // The default printer as measured at start-up (each measure opens its
+    // device context); one whose sizes could not be measured is shown by
+    // name only.
+    PrinterLabel.SetCaption(std::string(Texts::PrinterLabel) + defaultPrinterName_);
+    PaperLabel.SetCaption(PaperWidth > 0 ? PaperLabelText(PaperWidth, PaperHeight)
+                                         : std::string(Texts::PaperLabelCaption));
 }
 
 void MainWindow::FrameSheets(TPrintWay way) {
