@@ -7,7 +7,6 @@
 #include "drawing/jwwunit.h"
 #include "render/build.h"
 #include "render/page_pipeline.h"
-#include "sheets/sheet_line.h"
 
 TDirectSheetPrinter::TDirectSheetPrinter(TContext context) : context_(context), copies_(context.Copies) {}
 
@@ -36,38 +35,52 @@ std::optional<std::string> TDirectSheetPrinter::Prepare() {
 }
 
 void TDirectSheetPrinter::Begin(const TPrintRequest& request) {
-    request_ = &request;
+    running_ = true;
     stopAsked_ = false;
     paper_ = context_.Printer.Paper();
-    const TJwwData* drawing = request.Drawing;
+    drawn_.clear();
+    pageDrawing_ = nullptr;
+    // The job is named after the drawing of its first sheet.
+    std::string title;
+    if (!request.Sheets.empty()) title = ExtractFileName(request.Sheets.front().DrawingPath());
+    TPageJobSettings settings{.Title = title, .Copies = copies_};
+    if (const auto output = ToPath(context_.OutputFile); output && !context_.OutputFile.empty()) settings.OutputFile = *output;
+    // Each page's pictures are those its drawing carries.
+    settings.Images = [this](std::string_view name) {
+        return pageDrawing_ ? pageDrawing_->Data->Images.CarriedFile(name) : std::filesystem::path();
+    };
+    jobError_.clear();
+    job_ = context_.Printer.StartJob(settings, jobError_);
+}
+
+TDirectSheetPrinter::TDrawn& TDirectSheetPrinter::Drawn(const TDocument& drawing) {
+    auto& drawn = drawn_[&drawing];
+    if (drawn) return *drawn;
     // Texts drawn as they print: the codes of the drawing's name and date
     // replaced, as in the preview and the export; a block placed many times
     // drawn once and repeated, as the export draws it.
     render::BuildOptions options;
     options.stamps = true;
-    std::string title;
-    if (request.Loaded) {
-        title = ExtractFileName(request.Loaded->Path);
-        if (const auto path = ToPath(request.Loaded->Path)) options.print = PrintFactsOf(request.Loaded->Path, *path);
-    }
-    list_ = drawing ? render::BuildDisplayList(*drawing, options) : render::DisplayList{};
-    index_.emplace(list_);
-    TPageJobSettings settings{.Title = title, .Copies = copies_};
-    if (const auto output = ToPath(context_.OutputFile); output && !context_.OutputFile.empty()) settings.OutputFile = *output;
-    if (drawing) settings.Images = [drawing](std::string_view name) { return drawing->Images.CarriedFile(name); };
-    jobError_.clear();
-    job_ = context_.Printer.StartJob(settings, jobError_);
+    const std::string& name = drawing.Loaded.Path;
+    if (const auto path = ToPath(name); path && !name.empty()) options.print = PrintFactsOf(name, *path);
+    drawn = std::make_unique<TDrawn>();
+    drawn->list = render::BuildDisplayList(*drawing.Data, options);
+    drawn->index.emplace(drawn->list);
+    return *drawn;
 }
 
 std::optional<TSheetPrinted> TDirectSheetPrinter::PrintSheet(const TRunSheet& sheet, IRunObserver& observer) {
-    const auto parsed = sheets::ParseSheetLine(sheet.Line);
-    if (!parsed || !request_ || !request_->Drawing) return std::nullopt;
+    if (!running_) return std::nullopt;
     if (!job_) {
         observer.Status(std::string(Texts::JobRefused) + jobError_);
         return TSheetPrinted{.Outcome = TSheetOutcome::Refused, .Note = jobError_};
     }
-    const auto& h = request_->Drawing->Header;
-    const std::vector<sheets::SheetFrame> frame{sheets::FrameSheet(*parsed, h.Version, h.PrintSettings, paper_)};
+    const TDocument& drawing = *sheet.Sheet.Drawing;
+    const auto& h = drawing.Data->Header;
+    const std::vector<sheets::SheetFrame> frame{
+        sheets::FrameSheet(sheet.Sheet.Scanned.sheet, h.Version, h.PrintSettings, paper_)};
+    TDrawn& drawn = Drawn(drawing);
+    pageDrawing_ = &drawing;
     // The window is served while the page is drawn; ESC stops before the
     // next page, and the job is then dropped.
     render::PageRun run{*job_,
@@ -77,29 +90,32 @@ std::optional<TSheetPrinted> TDirectSheetPrinter::PrintSheet(const TRunSheet& sh
                             return !stopAsked_;
                         },
                         {}};
-    const render::PagesDone done = render::DrawSheetPages(list_, *index_, frame, {0}, run);
+    const render::PagesDone done = render::DrawSheetPages(drawn.list, *drawn.index, frame, {0}, run);
     if (done.stopped || stopAsked_) {
         stopAsked_ = true;
         return TSheetPrinted{.Outcome = TSheetOutcome::Stopped, .StopAsked = true};
     }
     if (done.failed > 0) {
-        observer.Status(std::string(Texts::PageNotDrawn) + sheet.Key);
+        observer.Status(std::string(Texts::PageNotDrawn) + sheet.Key());
         return TSheetPrinted{.Outcome = TSheetOutcome::Refused};
     }
     return TSheetPrinted{.Outcome = TSheetOutcome::Sent};
 }
 
 TRunEnded TDirectSheetPrinter::End(bool stopped) {
-    request_ = nullptr;
-    index_.reset();
-    list_ = {};
-    if (!job_) return {};
-    const auto job = std::move(job_);
-    if (stopped || stopAsked_) {
-        job->Abort();
-        return {.SentBecame = TSheetOutcome::Stopped};
+    running_ = false;
+    TRunEnded ended;
+    if (const auto job = std::move(job_)) {
+        std::string error;
+        if (stopped || stopAsked_) {
+            job->Abort();
+            ended = {.SentBecame = TSheetOutcome::Stopped};
+        } else if (!job->Finish(error)) {
+            ended = {.SentBecame = TSheetOutcome::Refused, .Reason = error};
+        }
     }
-    std::string error;
-    if (!job->Finish(error)) return {.SentBecame = TSheetOutcome::Refused, .Reason = error};
-    return {};
+    // The job may look pictures up until it is finished.
+    pageDrawing_ = nullptr;
+    drawn_.clear();
+    return ended;
 }

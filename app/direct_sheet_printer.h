@@ -3,6 +3,7 @@
 // that printer's paper through the same page pipeline as the export.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,12 +38,19 @@ public:
     TRunEnded End(bool stopped) override;
 
 private:
+    // A drawing drawn for the job, once for all of its pages.
+    struct TDrawn {
+        render::DisplayList list;
+        std::optional<render::ItemIndex> index;  // of list
+    };
+    TDrawn& Drawn(const TDocument& drawing);
+
     TContext context_;
     int copies_ = 1;
-    const TPrintRequest* request_ = nullptr;
+    bool running_ = false;
     sheets::PaperFacts paper_;
-    render::DisplayList list_;
-    std::optional<render::ItemIndex> index_;  // of list_, for every page of the run
+    std::map<const TDocument*, std::unique_ptr<TDrawn>> drawn_;
+    const TDocument* pageDrawing_ = nullptr;  // the drawing of the page being drawn: its images
     std::unique_ptr<IPageJob> job_;
     std::string jobError_;  // why the job could not be started
     bool stopAsked_ = false;

@@ -16,27 +16,23 @@ constexpr int kExchangeLines = 10;
 constexpr size_t kDroppedNameBytes = 512;
 
 bool IsDrawingName(const std::string& name) { return LowerCaseSjis(ExtractFileExt(name)) == ".jww"; }
+bool IsDrawingFile(const std::filesystem::path& path) { return TJwwData().IsJwwFile(path); }
 }  // namespace
 
-bool MainWindow::IsLoadedDrawing(const std::string& fileName) const {
-    return Drawing && IsSameFileAs(loadedDrawing_, fileName);
-}
+bool MainWindow::IsLoadedDrawing(const std::string& fileName) const { return documents_.Holds(fileName); }
 
 void MainWindow::OpenDrawing(const std::string& fileName) {
     const auto path = ToPath(fileName);
-    if (!path || !Drawing) return;
+    if (!path) return;
     // Reading, checking and drawing a large drawing takes a moment.
     TBusy busy(*this);
-    Drawing->Images.DeleteFiles();
-    Drawing->ClearAll();
     // A retry belongs to the drawing whose run failed.
     lastRunFailedKeys_.clear();
     ReprintFailedButton.SetEnabled(false);
-    loadedDrawing_ = TLoadedDrawing{fileName};
-    DrawingNameLabel.SetCaption(loadedDrawing_->Path);  // the label only shows it
+    DrawingNameLabel.SetCaption(fileName);  // the label only shows it
     DrawingFolder = ExtractFilePath(fileName);
-    loadedDrawing_->ReadWhole = Drawing->LoadFromFile(*path, DrawingLoadOptions);
-    SetStatus(loadedDrawing_->ReadWhole ? Texts::LoadedWhole : Texts::LoadedInPart);
+    const auto& document = documents_.Load(fileName, *path, FramingPaper(WayShown()));
+    SetStatus(document->Loaded.ReadWhole ? Texts::LoadedWhole : Texts::LoadedInPart);
     BuildSheetList();
 }
 
@@ -82,7 +78,7 @@ bool MainWindow::OpenStartupDrawing() {
 
 void MainWindow::OpenChosenFile(const std::string& name) {
     const auto path = ToPath(name);
-    if (IsDrawingName(name) && path && Drawing->IsJwwFile(*path))
+    if (IsDrawingName(name) && path && IsDrawingFile(*path))
         OpenDrawing(name);
     else
         SetStatus(std::string(Texts::NotADrawing) + name);
@@ -92,8 +88,8 @@ void MainWindow::OpenChosenDrawing() {
     if (printing_) return;
     OpenDialog.InitialDir = DrawingFolder;
     OpenDialog.FileName.clear();
-    if (loadedDrawing_ && LowerCaseSjis(loadedDrawing_->Path).find(".jww") != std::string::npos)
-        OpenDialog.FileName = ExtractFileName(loadedDrawing_->Path);
+    if (const auto loaded = LoadedDrawing(); loaded && LowerCaseSjis(loaded->Path).find(".jww") != std::string::npos)
+        OpenDialog.FileName = ExtractFileName(loaded->Path);
     OpenDialog.ChosenNameNotShiftJis = false;
     if (!Services.Dialogs.ExecuteOpenDialog(this, OpenDialog)) {
         if (OpenDialog.ChosenNameNotShiftJis) SetStatus(Texts::FileNameNotShiftJis);
@@ -126,5 +122,5 @@ void MainWindow::WMDropFiles(TDropFilesMessage& message) {
     }
     DeletePrintCopies();
     const auto path = ToPath(*chosen);
-    if (path && Drawing->IsJwwFile(*path)) OpenDrawing(*chosen);
+    if (path && IsDrawingFile(*path)) OpenDrawing(*chosen);
 }

@@ -14,7 +14,6 @@
 #include "common/print_time_codes.h"
 #include "common/text_filters.h"
 #include "drawing/jwwunit.h"
-#include "sheets/sheet_line.h"
 
 namespace {
 
@@ -62,13 +61,12 @@ private:
     std::vector<std::pair<TEntJwwText*, std::string>> replaced_;
 };
 
-std::vector<TPrintCopy> PrintCopyNames(const std::vector<std::string>& lines, const std::string& folder,
+std::vector<TPrintCopy> PrintCopyNames(const std::vector<std::string>& keys, const std::string& folder,
                                        const std::string& prefix, const std::string& suffix) {
     std::vector<TPrintCopy> copies;
     std::set<std::string> taken;  // names upper-cased
-    for (const auto& line : lines) {
+    for (const auto& key : keys) {
         TPrintCopy& copy = copies.emplace_back();
-        const std::string key = sheets::SheetKeyOf(line);
         // A key Windows cannot hold in a file name names no copy.
         if (!FitsInWindowsFileName(key)) continue;
         std::string name = prefix + key + suffix;
@@ -108,13 +106,20 @@ void TJwCadSheetPrinter::Begin(const TPrintRequest& request) {
                                : ProgramOfCommand(command, [](const std::string& name) { return FileExists(name); });
     exe_ = "\"" + program_ + "\"";
     folder_ = ExtractFilePath(program_);
-    copies_ = PrintCopyNames(request.Sheets, context_.Folder, request.Prefix, request.Suffix);
-    if (request.Loaded && request.Drawing)
-        texts_ = std::make_unique<TCopyTexts>(*request.Drawing, request.Loaded->Path);
+    std::vector<std::string> keys;
+    std::set<const TDocument*> drawings;
+    texts_.clear();
+    for (const auto& sheet : request.Sheets) {
+        keys.push_back(sheet.Key());
+        const TDocument& drawing = *sheet.Drawing;
+        if (drawings.insert(&drawing).second && !drawing.Loaded.Path.empty())
+            texts_.push_back(std::make_unique<TCopyTexts>(*drawing.Data, drawing.Loaded.Path));
+    }
+    copies_ = PrintCopyNames(keys, context_.Folder, request.Prefix, request.Suffix);
 }
 
 TRunEnded TJwCadSheetPrinter::End(bool) {
-    texts_.reset();
+    texts_.clear();
     request_ = nullptr;
     return {};  // what Jw_cad was started on is its own
 }
@@ -127,7 +132,7 @@ std::optional<TSheetPrinted> TJwCadSheetPrinter::PrintSheet(const TRunSheet& she
 }
 
 std::optional<TSheetPrinted> TJwCadSheetPrinter::Print(const TRunSheet& sheet, IRunObserver& observer) {
-    const std::string& key = sheet.Key;
+    const std::string& key = sheet.Key();
     auto fail = [&](std::string_view why, const std::string& what, TSheetOutcome outcome, const std::string& copy,
                     const std::string& note = {}) {
         observer.Status(std::string(why) + what);
@@ -135,12 +140,11 @@ std::optional<TSheetPrinted> TJwCadSheetPrinter::Print(const TRunSheet& sheet, I
     };
     const TPrintCopy& copy = copies_.at(sheet.Index);
     if (!copy.Name) return fail(Texts::SheetKeyNotAName, key, TSheetOutcome::NotWritten, {});
-    const auto parsed = sheets::ParseSheetLine(sheet.Line);
-    if (!parsed) return std::nullopt;
     // The sheet's frame on the paper gives the header values of its copy.
-    TJwwData& drawing = *request_->Drawing;
+    const TLoadedDrawing& loaded = sheet.Sheet.Drawing->Loaded;
+    TJwwData& drawing = *sheet.Sheet.Drawing->Data;
     auto& h = drawing.Header;
-    const sheets::SheetFrame frame = sheets::FrameSheet(*parsed, h.Version, h.PrintSettings, paper_);
+    const sheets::SheetFrame frame = sheets::FrameSheet(sheet.Sheet.Scanned.sheet, h.Version, h.PrintSettings, paper_);
     h.PrintScale = frame.printScale;
     h.PrintSettings = frame.printSettings;
     h.PrintOriginX = frame.printOriginX;
@@ -148,7 +152,7 @@ std::optional<TSheetPrinted> TJwCadSheetPrinter::Print(const TRunSheet& sheet, I
 
     const std::string& fileName = *copy.Name;
     // A copy named like the loaded drawing would overwrite it.
-    if (IsSameFileAs(request_->Loaded, fileName))
+    if (!loaded.Path.empty() && IsSameFileAs(loaded, fileName))
         return fail(Texts::SheetIsLoadedDrawing, key, TSheetOutcome::NotWritten, fileName);
     // Only a file this program wrote as a copy is written over.
     auto& copies = context_.Copies;
@@ -164,7 +168,7 @@ std::optional<TSheetPrinted> TJwCadSheetPrinter::Print(const TRunSheet& sheet, I
         copies.Delete(fileName);  // an earlier copy of that name is out of date now
         return fail(Texts::SheetNotWritten, key, TSheetOutcome::NotWritten, fileName);
     }
-    if (request_->Loaded) TakeModificationTime(*path, request_->Loaded->Path);
+    if (!loaded.Path.empty()) TakeModificationTime(*path, loaded.Path);
     copies.Written(fileName);
     if (copy.Renamed) observer.Status(std::string(Texts::CopyRenamed) + ExtractFileName(fileName));
     const std::string parameters = "/p \"" + fileName + "\"";
@@ -198,7 +202,7 @@ TSheetPrinted TJwCadSheetPrinter::WaitForEnd(const TRunSheet& sheet, const std::
         }
         if (waited() >= request_->WaitLimitSeconds) {
             printed.Outcome = TSheetOutcome::TimedOut;
-            observer.Status(std::string(Texts::JwCadStillRunning) + sheet.Key);
+            observer.Status(std::string(Texts::JwCadStillRunning) + sheet.Key());
             break;
         }
     }

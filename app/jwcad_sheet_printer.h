@@ -15,17 +15,17 @@
 #include "sheets/sheet_frame.h"
 #include "toolkit/services.h"
 
-// The copy a line of the sheet list is printed from.
+// The copy a sheet is printed from.
 struct TPrintCopy {
     std::optional<std::string> Name;  // full path (Shift_JIS); nullopt: the key names no file
     bool Renamed = false;             // "_2", "_3", ... put after the key: another line has its name
 };
 
-// The copy of every line of the list, in list order: folder + prefix + key +
-// suffix + ".JWW". No two lines get the same name, also where names differ
-// only in letter case (the file system may not tell them apart): a later
-// line gets "_2", "_3", ... after its key.
-std::vector<TPrintCopy> PrintCopyNames(const std::vector<std::string>& lines, const std::string& folder,
+// The copy of every sheet of the list by its key, in list order: folder +
+// prefix + key + suffix + ".JWW". No two sheets get the same name, also where
+// names differ only in letter case (the file system may not tell them
+// apart): a later sheet gets "_2", "_3", ... after its key.
+std::vector<TPrintCopy> PrintCopyNames(const std::vector<std::string>& keys, const std::string& folder,
                                        const std::string& prefix, const std::string& suffix);
 
 class TJwCadSheetPrinter : public ISheetPrinter {
@@ -64,6 +64,6 @@ private:
     std::string program_;             // Jw_cad's path as started
     std::string exe_;                 // quoted program path
     std::string folder_;              // Jw_cad's folder
-    std::vector<TPrintCopy> copies_;  // one per line of the list
-    std::unique_ptr<TCopyTexts> texts_;
+    std::vector<TPrintCopy> copies_;  // one per sheet of the request
+    std::vector<std::unique_ptr<TCopyTexts>> texts_;  // one per drawing of the request
 };

@@ -64,16 +64,14 @@ void MainWindow::StartUp() {
     SetPrintControls(true);
     ReadRecentFiles();
 
-    DrawingLoadOptions = {};
+    documents_.SetImageFolder({});
     if (!ProgramFolder.empty()) {
         if (const auto folder = ToPath(ProgramFolder + "TEMP" + PathSeparator())) {
-            DrawingLoadOptions.ImageFolder = *folder;
+            documents_.SetImageFolder(*folder);
             std::error_code ignored;
             std::filesystem::create_directory(*folder, ignored);
         }
     }
-
-    Drawing = std::make_unique<TJwwData>();
 
     auto& printer = services.Printer;
     // A printer whose sizes cannot be measured is shown by name only.
@@ -114,13 +112,13 @@ void MainWindow::ShutDown() {
         SetStatus(note);
         Services.Dialogs.Inform(this, note);
     }
-    if (Drawing) Drawing->Images.DeleteFiles();
-    if (!DrawingLoadOptions.ImageFolder.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove(DrawingLoadOptions.ImageFolder, ignored);  // only when empty
-    }
-    Drawing.reset();
+    documents_.Close();
     SaveSettings(SettingsFileName);
 }
 
 void MainWindow::CloseWindow() { Close(); }
+
+std::optional<TLoadedDrawing> MainWindow::LoadedDrawing() const {
+    if (const auto& shown = documents_.Current(); shown && !shown->Loaded.Path.empty()) return shown->Loaded;
+    return std::nullopt;
+}

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "app/loaded_drawing.h"
+#include "app/document.h"
 #include "app/print_copies.h"
 #include "app/print_run.h"
 #include "app/run_log.h"
@@ -122,10 +122,6 @@ public:
     // Jw_cad's recent-file entries 1..10 in the registry's own form; element
     // n - 1 holds entry n, nullopt when it was missing.
     std::array<std::optional<TRegistryValue>, 10> RecentFiles;
-    std::unique_ptr<TJwwData> Drawing;
-    // The program's own image folder (TEMP beside the program; empty when it
-    // has no name): drawings are loaded with their images extracted there.
-    TJwwLoadOptions DrawingLoadOptions;
 
     // Events
     void StartUp() override;
@@ -166,11 +162,12 @@ public:
     void GetJwCadOpenCommand(std::string& command);
     void ReadRecentFiles();
     void WriteRecentFiles();
+    // The list's lines, the pane and the status of the drawing shown.
     void BuildSheetList();
-    // The drawing drawn once per load (or the list given, drawn before),
-    // every sheet framed on the set's paper, and the check's findings: the
-    // preview pane, the findings list and the count in the status bar.
-    void BuildPreview(const sheets::SheetSet& set, std::shared_ptr<const render::DisplayList> list = nullptr);
+    // The drawing as drawn for its load, every sheet framed on its set's
+    // paper, and the check's findings: the preview pane, the findings list
+    // and the count in the status bar.
+    void BuildPreview(const TDocument& document);
 
     // The paper the sheets of a way are framed on: for the direct way the
     // printer and paper chosen in its dialogs, else (and before any choice)
@@ -180,8 +177,12 @@ public:
     // way they belong to: the way the buttons show.
     TPrintWay WayShown() const;
 
+    // The drawings loaded: the one shown, with its sheets and frames. The
+    // program's own image folder (TEMP beside the program; none when it has
+    // no name) takes the images drawings carry.
+    TDocuments& Documents() { return documents_; }
     // The drawing last opened, and how it read; nullopt before the first.
-    const std::optional<TLoadedDrawing>& LoadedDrawing() const { return loadedDrawing_; }
+    std::optional<TLoadedDrawing> LoadedDrawing() const;
     // True while a print run is going on.
     bool Printing() const { return printing_; }
     // Sheets of the last print run that could not be written or started, or
@@ -244,14 +245,10 @@ private:
     };
     std::optional<TChosenPrinter> directPrinter_;
     std::string defaultPrinterName_;  // the default printer's, at start-up
-    // The paper the frames shown lie on, and the drawing drawn for the pane.
-    sheets::PaperFacts framedOn_;
-    std::shared_ptr<const render::DisplayList> previewList_;
     // The copies written and the Jw_cads started on them: the only files
     // the program deletes.
     TPrintCopies copies_{Services.Locks};
-    // The drawing last opened; nullopt before the first.
-    std::optional<TLoadedDrawing> loadedDrawing_;
+    TDocuments documents_;
     int lastRunFailures_ = 0;
     std::vector<TSheetResult> lastRun_;
     std::set<std::string> lastRunFailedKeys_;

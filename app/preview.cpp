@@ -21,21 +21,11 @@ bool FlagsFrame(render::FindingKind kind) {
 }
 }  // namespace
 
-void MainWindow::BuildPreview(const sheets::SheetSet& set, std::shared_ptr<const render::DisplayList> list) {
-    if (!list) {
-        // Texts drawn as they print: codes of the drawing's name and date replaced.
-        render::BuildOptions options;
-        if (loadedDrawing_) {
-            if (const auto path = ToPath(loadedDrawing_->Path))
-                options.print = PrintFactsOf(loadedDrawing_->Path, *path);
-        }
-        list = std::make_shared<render::DisplayList>(render::BuildDisplayList(*Drawing, options));
-    }
-    previewList_ = list;
-    framedOn_ = set.paper;
-    const sheets::SheetScan& scan = set.scan;
-    const std::vector<sheets::SheetFrame>& frames = set.frames;
-    const auto findings = render::CheckSheets({*Drawing, *list, scan, frames});
+void MainWindow::BuildPreview(const TDocument& document) {
+    const std::shared_ptr<const render::DisplayList>& list = document.List;
+    const sheets::SheetScan& scan = document.Sheets.scan;
+    const std::vector<sheets::SheetFrame>& frames = document.Sheets.frames;
+    const auto findings = render::CheckSheets({*document.Data, *list, scan, frames});
 
     // One flag per sheet: the check lists only so many overlapping pairs,
     // so overlaps are flagged from the frames themselves.
@@ -61,7 +51,7 @@ void MainWindow::BuildPreview(const sheets::SheetSet& set, std::shared_ptr<const
     if (noSheets) messages.emplace_back(Texts::NoMarksNotice);
     for (const auto& finding : findings) messages.push_back(finding.message);
     FindingsList.SetItems(std::move(messages));
-    SheetPreview.SetScene(std::move(list), std::move(shown));
+    SheetPreview.SetScene(list, std::move(shown));
     SheetPreview.SetNotice(noSheets ? std::string(Texts::NoMarksNotice) : std::string());
     // What the check found stays counted beside the messages.
     StatusBar.SetSideText(FindingsList.Count() == 0

@@ -3,7 +3,6 @@
 #include "app/file_names.h"
 #include "app/sheet_printer.h"
 #include "app/texts.h"
-#include "sheets/sheet_line.h"
 
 TWayTexts WayTexts(TPrintWay way) {
     switch (way) {
@@ -16,29 +15,36 @@ TWayTexts WayTexts(TPrintWay way) {
     return {Texts::ConfirmPrint, Texts::PrintDone, Texts::PrintStopped, Texts::JwCadTried};
 }
 
+bool ReadInPart(const TPrintRequest& request) {
+    for (const auto& sheet : request.Sheets)
+        if (!sheet.Drawing->Loaded.ReadWhole) return true;
+    return false;
+}
+
 std::string PrintQuestion(const TPrintRequest& request, int findings) {
     std::string question = std::to_string(request.Chosen.size()) + std::string(Texts::ConfirmSheetCount);
     if (findings > 0)
         question += std::string(Texts::ConfirmFindingsBegin) + std::to_string(findings) +
                     std::string(Texts::ConfirmFindingsEnd);
     question += "\r\n" + std::string(WayTexts(request.Way).Question);
-    if (request.Loaded && !request.Loaded->ReadWhole) question = std::string(Texts::ConfirmReadInPart) + question;
+    if (ReadInPart(request)) question = std::string(Texts::ConfirmReadInPart) + question;
     return question;
 }
 
 TRunReport RunPrint(const TPrintRequest& request, ISheetPrinter& printer, IRunObserver& observer) {
     const TWayTexts texts = WayTexts(request.Way);
     const std::string runTime = RunTimeNow();
-    const std::string drawing = request.Loaded ? request.Loaded->Path : std::string();
     TRunReport report;
     int started = 0;                          // sheets that went out (or may still)
     std::optional<std::string> programTried;  // the program that could not be started
     std::vector<TRunLogEntry> sent;           // sheets whose page went into the printer's job
     auto ended = [&](const TRunSheet& sheet, const TSheetPrinted& printed) {
-        report.Sheets.push_back({sheet.Key, printed.Outcome});
-        const TRunLogEntry entry{
-            runTime,     drawing, sheet.Key, ExtractFileName(printed.Copy), printed.Outcome, printed.SecondsWaited,
-            printed.Note};
+        const std::string& drawing = sheet.Sheet.DrawingPath();
+        report.Sheets.push_back({sheet.Key(), printed.Outcome, drawing});
+        const TRunLogEntry entry{runTime,         drawing,
+                                 sheet.Key(),     ExtractFileName(printed.Copy),
+                                 printed.Outcome, printed.SecondsWaited,
+                                 printed.Note};
         if (printed.Outcome == TSheetOutcome::Sent) sent.push_back(entry);
         observer.SheetEnded(entry);
     };
@@ -50,13 +56,13 @@ TRunReport RunPrint(const TPrintRequest& request, ISheetPrinter& printer, IRunOb
     for (const int i : request.Chosen) {
         if (i < 0 || i >= static_cast<int>(request.Sheets.size())) continue;
         ++done;
-        const TRunSheet sheet{i, request.Sheets[i], sheets::SheetKeyOf(request.Sheets[i])};
+        const TRunSheet sheet{i, request.Sheets[i]};
         if (report.Stopped) {
             // Every sheet the run did not reach is logged, so it can be retried.
             ended(sheet, {.Outcome = TSheetOutcome::Stopped});
             continue;
         }
-        observer.Progress(done, total, sheet.Line);
+        observer.Progress(done, total, sheet.Sheet.Line());
         if (stopAsked || observer.StopAsked()) {
             observer.Status(texts.Stopped);
             report.Stopped = true;
@@ -119,16 +125,20 @@ TRunReport RunPrint(const TPrintRequest& request, ISheetPrinter& printer, IRunOb
     return report;
 }
 
-std::vector<int> LinesWithKeys(const std::vector<std::string>& sheets, const std::set<std::string>& keys) {
-    std::vector<int> lines;
+std::vector<int> SheetsWithKeys(const std::vector<TPrintSheet>& sheets, const std::set<std::string>& keys) {
+    std::vector<int> chosen;
     for (int i = 0; i < static_cast<int>(sheets.size()); ++i)
-        if (keys.count(sheets::SheetKeyOf(sheets[i])) > 0) lines.push_back(i);
-    return lines;
+        if (keys.count(sheets[i].Key()) > 0) chosen.push_back(i);
+    return chosen;
 }
 
 std::optional<TPrintRequest> RetryRequest(TPrintRequest base, const std::vector<TSheetResult>& lastRun) {
-    const auto failed = FailedKeys(lastRun);
+    std::set<std::pair<std::string, std::string>> failed;  // drawing, key
+    for (const auto& result : lastRun)
+        if (OutcomeFailed(result.Outcome)) failed.emplace(result.Drawing, result.Key);
     if (failed.empty()) return std::nullopt;
-    base.Chosen = LinesWithKeys(base.Sheets, failed);
+    base.Chosen.clear();
+    for (int i = 0; i < static_cast<int>(base.Sheets.size()); ++i)
+        if (failed.count({base.Sheets[i].DrawingPath(), base.Sheets[i].Key()}) > 0) base.Chosen.push_back(i);
     return base;
 }

@@ -11,10 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/loaded_drawing.h"
+#include "app/print_sheet.h"
 #include "app/run_log.h"
 
-class TJwwData;
 class ISheetPrinter;
 
 // How the sheets reach paper.
@@ -33,14 +32,12 @@ enum class TPrintWay {
 // What one print run prints, and how; fixed when it starts.
 struct TPrintRequest {
     TPrintWay Way = TPrintWay::JwCad;
-    // The loaded drawing: its data, and its name and load result. A run
-    // through Jw_cad sets the header's print fields for each sheet's copy
-    // and leaves them at the last sheet's values (its texts' file-name codes
-    // are put back when it ends); the direct way changes nothing.
-    TJwwData* Drawing = nullptr;
-    std::optional<TLoadedDrawing> Loaded;
-    std::vector<std::string> Sheets;  // every line of the sheet list, in list order
-    std::vector<int> Chosen;          // the lines to print (indices into Sheets), in list order
+    // Every sheet of the list, in list order, each with its drawing. A run
+    // through Jw_cad sets a drawing's header print fields for each sheet's
+    // copy and leaves them at its last sheet's values (its texts' file-name
+    // codes are put back when it ends); the direct way changes nothing.
+    std::vector<TPrintSheet> Sheets;
+    std::vector<int> Chosen;          // the sheets to print (indices into Sheets), in list order
     std::string Prefix, Suffix;       // around the key in the name of a sheet's copy
     bool InOrder = false;             // each sheet ends before the next starts
     int WaitLimitSeconds = 120;       // in order: how long to wait for one sheet to end
@@ -81,6 +78,9 @@ struct TWayTexts {
 };
 TWayTexts WayTexts(TPrintWay way);
 
+// A drawing of the request's sheets was read in part.
+bool ReadInPart(const TPrintRequest& request);
+
 // The question asked before the run: how many sheets, how many findings
 // the check has, and a drawing read in part said first.
 std::string PrintQuestion(const TPrintRequest& request, int findings);
@@ -90,9 +90,9 @@ std::string PrintQuestion(const TPrintRequest& request, int findings);
 // and the rest logged as stopped. The last status says how it went.
 TRunReport RunPrint(const TPrintRequest& request, ISheetPrinter& printer, IRunObserver& observer);
 
-// The lines of `sheets` whose key is one of `keys`, in list order.
-std::vector<int> LinesWithKeys(const std::vector<std::string>& sheets, const std::set<std::string>& keys);
+// The sheets whose key is one of `keys`, in list order.
+std::vector<int> SheetsWithKeys(const std::vector<TPrintSheet>& sheets, const std::set<std::string>& keys);
 
-// The retry of a run: `base` printing exactly the lines whose sheet did not
-// print in `lastRun` (matched by key); nullopt when every sheet printed.
+// The retry of a run: `base` printing exactly the sheets that did not print
+// in `lastRun` (matched by drawing and key); nullopt when every sheet printed.
 std::optional<TPrintRequest> RetryRequest(TPrintRequest base, const std::vector<TSheetResult>& lastRun);

@@ -167,7 +167,7 @@ std::vector<TSheetResult> LastRunOfDrawing(const std::filesystem::path& log, con
     for (const auto& row : rows) {
         for (const auto& o : kOutcomeWords) {
             if (row[4] != o.word) continue;
-            if (const auto key = Utf8ToSjis(row[2])) sheets.push_back({*key, o.outcome});
+            if (const auto key = Utf8ToSjis(row[2])) sheets.push_back({*key, o.outcome, drawing});
         }
     }
     return sheets;

@@ -35,10 +35,11 @@ struct TRunLogEntry {
     std::string Note{};
 };
 
-// How one sheet of a run ended.
+// How one sheet of a run ended. A sheet is its drawing's and its key.
 struct TSheetResult {
     std::string Key;  // Shift_JIS
     TSheetOutcome Outcome = TSheetOutcome::Started;
+    std::string Drawing{};  // the drawing's path as it was opened (Shift_JIS)
     bool operator==(const TSheetResult&) const = default;
 };
 

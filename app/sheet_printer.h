@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/print_sheet.h"
 #include "app/run_log.h"
 
 struct TPrintRequest;
@@ -13,9 +14,9 @@ class IRunObserver;
 
 // A sheet of the run.
 struct TRunSheet {
-    int Index = 0;     // its line in the request's Sheets
-    std::string Line;  // the list line (Shift_JIS)
-    std::string Key;   // the key before its ":"
+    int Index = 0;  // its place in the request's Sheets
+    const TPrintSheet& Sheet;
+    const std::string& Key() const { return Sheet.Key(); }
 };
 
 // How one sheet ended.
@@ -45,7 +46,7 @@ public:
     virtual void Abandon() = 0;
     // A run begins; the request lives until End.
     virtual void Begin(const TPrintRequest& request) = 0;
-    // One sheet; nullopt when its line reads as no sheet (passed over).
+    // One sheet; nullopt when it is passed over, unlogged.
     virtual std::optional<TSheetPrinted> PrintSheet(const TRunSheet& sheet, IRunObserver& observer) = 0;
     // The run has ended, `stopped` before its last sheet: what it printed
     // goes out (or is dropped), and what it changed only for the run (the

@@ -6,7 +6,6 @@
 #include "app/printer_facts.h"
 #include "app/texts.h"
 #include "common/number_text.h"
-#include "sheets/sheet_set.h"
 
 namespace {
 std::string PaperLabelText(double widthMM, double heightMM) {
@@ -37,12 +36,11 @@ void MainWindow::ShowPrinter(TPrintWay way) {
 }
 
 void MainWindow::FrameSheets(TPrintWay way) {
-    if (!Drawing || !loadedDrawing_) return;
-    const sheets::PaperFacts paper = FramingPaper(way);
-    if (paper == framedOn_) return;
-    // The scan does not depend on the paper: the list's lines and their
-    // selection stay as they are, only the frames move.
-    BuildPreview(sheets::MakeSheetSet(*Drawing, paper), previewList_);
+    if (!LoadedDrawing()) return;
+    // The list's lines and their selection stay as they are, only the
+    // frames move.
+    if (!documents_.Reframe(FramingPaper(way))) return;
+    BuildPreview(*documents_.Current());
     SelectionChanged();
 }
 

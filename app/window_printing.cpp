@@ -62,9 +62,7 @@ void MainWindow::SetPrintControls(bool enabled) {
 TPrintRequest MainWindow::PrintRequest() const {
     TPrintRequest request;
     request.Way = DirectWayButton.Checked() ? TPrintWay::Direct : TPrintWay::JwCad;
-    request.Drawing = Drawing.get();
-    request.Loaded = loadedDrawing_;
-    request.Sheets = SheetList.Items();
+    request.Sheets = SheetsOf(documents_.Current());
     for (int i = 0; i < SheetList.Count(); ++i)
         if (SheetList.Selected(i)) request.Chosen.push_back(i);
     request.Prefix = PrefixEdit.Text();
@@ -92,8 +90,7 @@ void MainWindow::SaveSelectedSheetsAsPdf() {
     request.Way = TPrintWay::PdfFile;
     request.FilePrinter = PdfPrinterName;
     // Nothing to ask a file name for: the run says why.
-    if (request.Sheets.empty() || !request.Drawing || request.Chosen.empty() || !request.Loaded)
-        return PrintSheets(request);
+    if (request.Sheets.empty() || request.Chosen.empty()) return PrintSheets(request);
     // Nor without the printer that writes the file: said before the name is asked.
     if (Services.PagePrinter.ChooseNamed(PdfPrinterName, FramedOnChosenPrinter()) == TPrinterChoice::NoPrinter) {
         lastRunOutcome_ = TPrintOutcome::Refused;
@@ -103,7 +100,10 @@ void MainWindow::SaveSelectedSheetsAsPdf() {
         return;
     }
     TOpenDialog dialog;
-    const std::string& drawing = request.Loaded->Path;
+    // Named after the drawing of the first sheet chosen.
+    const int first = request.Chosen.front();
+    const bool listed = first >= 0 && first < static_cast<int>(request.Sheets.size());
+    const std::string& drawing = (listed ? request.Sheets[first] : request.Sheets.front()).DrawingPath();
     const std::string name = ExtractFileName(drawing);
     const std::string ext = ExtractFileExt(name);
     dialog.InitialDir = ExtractFilePath(drawing);
@@ -138,7 +138,7 @@ std::unique_ptr<ISheetPrinter> MainWindow::SheetPrinterFor(const TPrintRequest& 
 }
 
 void MainWindow::ShowChosen(const TPrintRequest& request) {
-    if (request.Sheets != SheetList.Items()) return;
+    if (request.Sheets != SheetsOf(documents_.Current())) return;
     std::vector<bool> chosen(SheetList.Count(), false);
     for (const int i : request.Chosen)
         if (i >= 0 && i < SheetList.Count()) chosen[i] = true;
@@ -163,7 +163,7 @@ void MainWindow::PrintSheets(const TPrintRequest& request) {
         SuffixEdit.SetFocus();
         return;
     }
-    if (request.Sheets.empty() || !request.Drawing) {
+    if (request.Sheets.empty()) {
         SetStatus(Texts::NoSheets);
         return;
     }
@@ -188,7 +188,7 @@ void MainWindow::PrintSheets(const TPrintRequest& request) {
     // something, before the usual words. A PDF file's name was just chosen
     // in its dialog, which was the question, unless the drawing was read
     // in part: that is always said before anything prints.
-    const bool asked = request.Way != TPrintWay::PdfFile || (request.Loaded && !request.Loaded->ReadWhole);
+    const bool asked = request.Way != TPrintWay::PdfFile || ReadInPart(request);
     if (asked && !Services.Dialogs.ConfirmYesNo(this, PrintQuestion(request, FindingsList.Count()))) {
         SetPrintControls(true);
         SetStatus(Texts::PrintCancelled);

@@ -627,16 +627,13 @@ public:
 };
 
 void BM_DirectJob(benchmark::State& state) {
-    TJwwData d;
-    if (!d.LoadFromFile(scratch->drawing, Extracting())) state.SkipWithError("load failed");
-    const sheets::SheetSet set = sheets::MakeSheetSet(d, kPaper);
+    const auto document = std::make_shared<TDocument>();
+    if (!document->Data->LoadFromFile(scratch->drawing, Extracting())) state.SkipWithError("load failed");
+    document->Sheets = sheets::MakeSheetSet(*document->Data, kPaper);
     TPrintRequest request;
     request.Way = TPrintWay::Direct;
-    request.Drawing = &d;
-    for (const auto& sheet : set.scan.sheets) {
-        request.Chosen.push_back(static_cast<int>(request.Sheets.size()));
-        request.Sheets.push_back(sheet.Line());
-    }
+    request.Sheets = SheetsOf(document);
+    for (size_t i = 0; i < request.Sheets.size(); ++i) request.Chosen.push_back(static_cast<int>(i));
     PdfJobPrinter printer(scratch->root / "job.pdf");
     for (auto _ : state) {
         TDirectSheetPrinter sheets({printer, nullptr, 1});

@@ -24,7 +24,9 @@ int RunList(const std::vector<std::string>& args) {
     const std::string& file = options.DrawingArg;
     AppSession session(options);
     if (!session.Start()) throw CliError(kExitError, file + ": not opened");
-    for (const auto& line : session.Form().SheetList.Items()) std::printf("%s\n", SjisToUtf8Lossy(line).c_str());
+    // The lines the window's list shows, formatted from the drawing's sheets.
+    for (const auto& line : session.Form().Documents().Current()->Lines())
+        std::printf("%s\n", SjisToUtf8Lossy(line).c_str());
     std::fflush(stdout);
     const bool whole = session.ReadWhole();
     session.Close();

@@ -155,8 +155,8 @@ int RunPrint(const std::vector<std::string>& args) {
     }
     if (const auto* sheets = parsed.Get("sheets")) {
         const auto wanted = ChosenSheetKeys(
-            *sheets, [&](const std::string& key) { return !LinesWithKeys(request.Sheets, {key}).empty(); });
-        request.Chosen = LinesWithKeys(request.Sheets, wanted);
+            *sheets, [&](const std::string& key) { return !SheetsWithKeys(request.Sheets, {key}).empty(); });
+        request.Chosen = SheetsWithKeys(request.Sheets, wanted);
     }
 
     if (parsed.Has("keep-copies")) form.KeepPrintCopies();

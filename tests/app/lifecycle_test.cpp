@@ -483,7 +483,7 @@ TEST(ImageFolder, Life) {
 
     app.form.OpenDrawing(S((app / "old.jww").string()));  // older than 700
     EXPECT_FALSE(std::filesystem::exists(app / "TEMP" / "a.bmp"));
-    EXPECT_TRUE(app.form.Drawing->Images.Entries.empty());
+    EXPECT_TRUE(app.form.Documents().Current()->Data->Images.Entries.empty());
 
     app.form.OpenDrawing(S((app / "images.jww").string()));
     WriteText(app / "TEMP" / "foreign.txt", "kept");

@@ -88,12 +88,12 @@ TEST(Preview, ADrawingReadInPartIsAFinding) {
     app.Show();
     WriteCutDrawing(app / "d.jww", Sheets());
     app.form.OpenDrawing(S((app / "d.jww").string()));
-    ASSERT_TRUE(app.form.Drawing->LoadFailure.has_value());
+    ASSERT_TRUE(app.form.Documents().Current()->Data->LoadFailure.has_value());
     const auto& findings = app.form.FindingsList.Items();
     ASSERT_FALSE(findings.empty());
     EXPECT_EQ(U(findings[0])
                   .rfind("図面ファイルは途中までしか読めていません（" +
-                             std::to_string(app.form.Drawing->LoadFailure->Offset) + " バイト目の「",
+                             std::to_string(app.form.Documents().Current()->Data->LoadFailure->Offset) + " バイト目の「",
                          0),
               0u)
         << U(findings[0]);

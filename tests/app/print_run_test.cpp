@@ -351,7 +351,7 @@ TEST(PrintRun, ProgramFolderWithoutShiftJisName) {
     app.PrintAll();
     EXPECT_EQ(app.Status(), "プログラムのフォルダ名に使用できない文字があるため印刷は出来ません");
     EXPECT_TRUE(app.backend.Shell.Launches.empty());
-    EXPECT_TRUE(app.form.DrawingLoadOptions.ImageFolder.empty());
+    EXPECT_TRUE(app.form.Documents().LoadOptions().ImageFolder.empty());
     app.Close();
     EXPECT_FALSE(std::filesystem::exists(folder / "TEMP"));
 }
@@ -610,6 +610,6 @@ TEST(PrintRun, TheCopyPrintsTheDrawingsOwnNameAndDate) {
     EXPECT_EQ(std::filesystem::last_write_time(app / "ZTEMP1.JWW"), yesterday);
     // The loaded drawing is never changed.
     std::vector<std::string> loaded;
-    for (const auto& text : app.form.Drawing->Texts) loaded.push_back(U(text.Text));
+    for (const auto& text : app.form.Documents().Current()->Data->Texts) loaded.push_back(U(text.Text));
     EXPECT_EQ(loaded, (std::vector<std::string>{"【印刷原点】N:1", "&f", "%f", "&F1", "=F", "&f =F"}));
 }

@@ -9,6 +9,7 @@
 #include "app/sheet_printer.h"
 #include "app/texts.h"
 #include "drawing/jwwunit.h"
+#include "sheets/sheet_line.h"
 
 namespace {
 
@@ -24,10 +25,10 @@ public:
     void Abandon() override {}
     void Begin(const TPrintRequest&) override { Calls.push_back("begin"); }
     std::optional<TSheetPrinted> PrintSheet(const TRunSheet& sheet, IRunObserver&) override {
-        Calls.push_back(sheet.Key);
-        const auto found = Results.find(sheet.Key);
+        Calls.push_back(sheet.Key());
+        const auto found = Results.find(sheet.Key());
         if (found != Results.end()) return found->second;
-        return TSheetPrinted{.Copy = "/work/Z" + sheet.Key + ".JWW"};
+        return TSheetPrinted{.Copy = "/work/Z" + sheet.Key() + ".JWW"};
     }
     TRunEnded End(bool) override {
         Calls.push_back("end");
@@ -58,12 +59,17 @@ public:
     }
 };
 
+const std::string kDrawing = "/drawings/d.jww";
+
+// A sheet of the drawing as its list line reads.
+TPrintSheet SheetOf(const std::shared_ptr<TDocument>& drawing, const std::string& line) {
+    return {drawing, {.sheet = *sheets::ParseSheetLine(line), .key = sheets::SheetKeyOf(line)}};
+}
+
 TPrintRequest ThreeSheets(std::vector<int> chosen) {
-    static TJwwData drawing;
+    static const auto drawing = std::make_shared<TDocument>(TDocument{.Loaded = TLoadedDrawing{kDrawing}});
     TPrintRequest request;
-    request.Drawing = &drawing;
-    request.Loaded = TLoadedDrawing{"/drawings/d.jww"};
-    request.Sheets = {"1:100%", "2:100%", "3:100%"};
+    for (const char* line : {"1:100%", "2:100%", "3:100%"}) request.Sheets.push_back(SheetOf(drawing, line));
     request.Chosen = std::move(chosen);
     return request;
 }
@@ -78,7 +84,8 @@ TEST(PrintRunUnit, EachChosenSheetInTurnCountedAndLogged) {
     const TRunReport report = RunPrint(request, printer, seen);
 
     EXPECT_EQ(printer.Calls, (std::vector<std::string>{"begin", "1", "3", "end"}));
-    EXPECT_EQ(seen.Steps, (std::vector<std::string>{"1/2 " + request.Sheets[0], "2/2 " + request.Sheets[2]}));
+    EXPECT_EQ(seen.Steps,
+              (std::vector<std::string>{"1/2 " + request.Sheets[0].Line(), "2/2 " + request.Sheets[2].Line()}));
     EXPECT_EQ(seen.Outcomes(), (std::vector<std::pair<std::string, O>>{{"1", O::Started}, {"3", O::NotWritten}}));
     // One run: one time; the drawing's path; the copy's name without its folder.
     ASSERT_EQ(seen.Ended.size(), 2u);
@@ -87,7 +94,8 @@ TEST(PrintRunUnit, EachChosenSheetInTurnCountedAndLogged) {
     EXPECT_EQ(seen.Ended[1].Copy, "Z3.JWW");
     EXPECT_FALSE(report.Stopped);
     EXPECT_EQ(report.Failures, 1);
-    EXPECT_EQ(report.Sheets, (std::vector<TSheetResult>{{"1", O::Started}, {"3", O::NotWritten}}));
+    EXPECT_EQ(report.Sheets,
+              (std::vector<TSheetResult>{{"1", O::Started, kDrawing}, {"3", O::NotWritten, kDrawing}}));
     EXPECT_EQ(seen.Statuses.back(), T(Texts::SheetsFailedBegin) + "1" + T(Texts::SheetsFailedEnd));
 }
 
@@ -161,19 +169,24 @@ TEST(PrintRunUnit, TheLastStatusSaysHowItWent) {
 
 TEST(PrintRunUnit, TheRetryChoosesWhatDidNotPrint) {
     TPrintRequest base = ThreeSheets({0, 1, 2});
-    base.Sheets.push_back("4:50%");
+    base.Sheets.push_back(SheetOf(base.Sheets[0].Drawing, "4:50%"));
     base.Prefix = "P";
     base.InOrder = true;
     // Not written, stopped and not started print again; started and left
-    // running past the wait limit do not; a key no longer listed is dropped.
-    const auto retry = RetryRequest(
-        base, {{"1", O::Started}, {"2", O::NotWritten}, {"3", O::TimedOut}, {"4", O::Stopped}, {"9", O::NotStarted}});
+    // running past the wait limit do not; a key no longer listed is dropped,
+    // and so is a sheet of another drawing.
+    const auto retry = RetryRequest(base, {{"1", O::Started, kDrawing},
+                                           {"2", O::NotWritten, kDrawing},
+                                           {"3", O::TimedOut, kDrawing},
+                                           {"4", O::Stopped, kDrawing},
+                                           {"9", O::NotStarted, kDrawing},
+                                           {"1", O::NotWritten, "/drawings/other.jww"}});
     ASSERT_TRUE(retry);
     EXPECT_EQ(retry->Chosen, (std::vector<int>{1, 3}));
     EXPECT_EQ(retry->Prefix, "P");
     EXPECT_TRUE(retry->InOrder);
     EXPECT_EQ(retry->Sheets, base.Sheets);
-    EXPECT_FALSE(RetryRequest(base, {{"1", O::Started}, {"3", O::TimedOut}}));
+    EXPECT_FALSE(RetryRequest(base, {{"1", O::Started, kDrawing}, {"3", O::TimedOut, kDrawing}}));
     EXPECT_FALSE(RetryRequest(base, {}));
 }
 

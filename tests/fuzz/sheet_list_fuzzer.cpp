@@ -120,9 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const sheets::SheetScan scan = sheets::ScanSheets(*drawing);
-    window.form.Drawing = std::move(drawing);
+    auto& documents = window.form.Documents();
+    documents.Take(std::move(drawing), window.form.FramingPaper(window.form.WayShown()));
     window.form.BuildSheetList();
-    const TJwwData& d = *window.form.Drawing;
+    const TJwwData& d = *documents.Current()->Data;
     const auto& lines = window.form.SheetList.Items();
     Check(lines.size() == scan.sheets.size() && static_cast<int>(lines.size()) == scan.marks,
           "the list does not hold one line per mark");

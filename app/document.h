@@ -1,0 +1,65 @@
+// The drawings the program has loaded, as the model the window shows and the
+// print run prints from: each drawing with how it read, the sheets its marks
+// make framed on the paper of the way shown, and the drawing drawn once for
+// the pane. The window holds one drawing at a time; a run's sheets each
+// point at the drawing they are of, so that a run never depends on what the
+// window shows.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/loaded_drawing.h"
+#include "drawing/jwwunit.h"
+#include "render/display_list.h"
+#include "sheets/sheet_set.h"
+
+struct TDocument {
+    TLoadedDrawing Loaded;  // its name (empty for a drawing made in memory) and how it read
+    std::unique_ptr<TJwwData> Data = std::make_unique<TJwwData>();
+    sheets::SheetSet Sheets;  // the scan of its marks, framed on Sheets.paper
+    // Drawn once per load, texts as they print (the codes of the drawing's
+    // name and date replaced); reframing keeps it.
+    std::shared_ptr<const render::DisplayList> List;
+
+    // The sheet list's lines, in list order (Shift_JIS).
+    std::vector<std::string> Lines() const;
+};
+
+class TDocuments {
+public:
+    TDocuments() = default;
+    TDocuments(const TDocuments&) = delete;
+    TDocuments& operator=(const TDocuments&) = delete;
+    ~TDocuments();
+
+    // Where the drawings' images are extracted (empty: they are not).
+    void SetImageFolder(const std::filesystem::path& folder);
+    const TJwwLoadOptions& LoadOptions() const { return loadOptions_; }
+
+    // Reads the drawing named (Shift_JIS; `path` its file) in place of the
+    // one loaded, whose extracted images go, and frames its sheets on
+    // `paper`. The drawing is read in part when reading stops at a fault.
+    const std::shared_ptr<TDocument>& Load(const std::string& fileName, const std::filesystem::path& path,
+                                           const sheets::PaperFacts& paper);
+    // A drawing made in memory takes the place of the one loaded.
+    const std::shared_ptr<TDocument>& Take(std::unique_ptr<TJwwData> data, const sheets::PaperFacts& paper);
+    // The sheets framed on another paper; false when they lie on it already
+    // (or nothing is loaded). The scan and the drawn drawing stay.
+    bool Reframe(const sheets::PaperFacts& paper);
+
+    // The drawing shown; null before the first load.
+    const std::shared_ptr<TDocument>& Current() const { return current_; }
+    // Does the name lead to the loaded drawing's file?
+    bool Holds(const std::string& fileName) const;
+    // The images extracted for the loaded drawing are deleted, and the
+    // image folder when that leaves it empty.
+    void Close();
+
+private:
+    void Frame(TDocument& document, const sheets::PaperFacts& paper) const;
+    TJwwLoadOptions loadOptions_;
+    std::shared_ptr<TDocument> current_;
+};

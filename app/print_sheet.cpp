@@ -1,0 +1,8 @@
+#include "app/print_sheet.h"
+
+std::vector<TPrintSheet> SheetsOf(const std::shared_ptr<TDocument>& drawing) {
+    std::vector<TPrintSheet> sheets;
+    if (!drawing) return sheets;
+    for (const auto& scanned : drawing->Sheets.scan.sheets) sheets.push_back({drawing, scanned});
+    return sheets;
+}
