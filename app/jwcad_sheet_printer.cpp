@@ -99,7 +99,6 @@ void TJwCadSheetPrinter::Abandon() {
 }
 
 void TJwCadSheetPrinter::Begin(const TPrintRequest& request) {
-    request_ = &request;
     paper_ = PaperFactsOf(context_.Printer);
     const std::string command = context_.OpenCommand ? context_.OpenCommand() : std::string();
     program_ = command.empty() ? std::string(Texts::DefaultJwCadPath)
@@ -115,12 +114,11 @@ void TJwCadSheetPrinter::Begin(const TPrintRequest& request) {
         if (drawings.insert(&drawing).second && !drawing.Loaded.Path.empty())
             texts_.push_back(std::make_unique<TCopyTexts>(*drawing.Data, drawing.Loaded.Path));
     }
-    copies_ = PrintCopyNames(keys, context_.Folder, request.Prefix, request.Suffix);
+    copies_ = PrintCopyNames(keys, context_.Folder, context_.Way.Prefix, context_.Way.Suffix);
 }
 
 TRunEnded TJwCadSheetPrinter::End(bool) {
     texts_.clear();
-    request_ = nullptr;
     return {};  // what Jw_cad was started on is its own
 }
 
@@ -178,7 +176,7 @@ std::optional<TSheetPrinted> TJwCadSheetPrinter::Print(const TRunSheet& sheet, I
         copies.Delete(fileName);  // nothing will read it
         return fail(Texts::JwCadNotStarted, program_ + " (" + key + ")", TSheetOutcome::NotStarted, fileName, program_);
     }
-    if (!request_->InOrder) {
+    if (!context_.Way.InOrder) {
         copies.Hold(fileName, std::move(program));
         return TSheetPrinted{.Outcome = TSheetOutcome::Started, .Copy = fileName};
     }
@@ -200,7 +198,7 @@ TSheetPrinted TJwCadSheetPrinter::WaitForEnd(const TRunSheet& sheet, const std::
             printed.StopAsked = true;
             break;
         }
-        if (waited() >= request_->WaitLimitSeconds) {
+        if (waited() >= context_.Way.WaitLimitSeconds) {
             printed.Outcome = TSheetOutcome::TimedOut;
             observer.Status(std::string(Texts::JwCadStillRunning) + sheet.Key());
             break;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/print_copies.h"
+#include "app/print_way.h"
 #include "app/sheet_printer.h"
 #include "sheets/sheet_frame.h"
 #include "toolkit/services.h"
@@ -42,6 +43,7 @@ public:
         std::string Folder;
         // Jw_cad's registered open command; empty when there is none.
         std::function<std::string()> OpenCommand;
+        TJwCadWay Way;  // the copies' names, the order and its wait limit
     };
     explicit TJwCadSheetPrinter(TContext context);
     ~TJwCadSheetPrinter() override;
@@ -59,7 +61,6 @@ private:
                              IRunObserver& observer);
 
     TContext context_;
-    const TPrintRequest* request_ = nullptr;
     sheets::PaperFacts paper_;
     std::string program_;             // Jw_cad's path as started
     std::string exe_;                 // quoted program path

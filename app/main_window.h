@@ -108,7 +108,7 @@ public:
     double PaperWidth = 0.0;
     double PaperHeight = 0.0;
     // Printing in order: how long to wait for one Jw_cad before going on.
-    static constexpr int kDefaultWaitLimitSeconds = 120;
+    static constexpr int kDefaultWaitLimitSeconds = TJwCadWay::kDefaultWaitLimitSeconds;
     // Wider and taller than the first design (438 x 308): the preview pane
     // beside the list, the row of the in-order check box.
     static constexpr TBounds kDesignedBounds{192, 107, 838, 560};
@@ -140,8 +140,10 @@ public:
     void ChoosePrinterSettings();
     // The way of printing chosen: what only the Jw_cad way uses follows it.
     void WayChanged();
-    // The request of what the window shows: the loaded drawing, its sheets,
-    // the selected lines, the prefix, suffix, order and wait limit.
+    // The way of that kind with the options the window shows.
+    TPrintWay WayOf(TWayKind kind) const;
+    // The request of what the window shows: the sheets of the drawing shown,
+    // those selected, and the way the buttons show with its options.
     TPrintRequest PrintRequest() const;
     // Checks the request, asks, and runs it; the list shows the request's
     // lines as selected, and no other control is read or changed.
@@ -172,10 +174,10 @@ public:
     // The paper the sheets of a way are framed on: for the direct way the
     // printer and paper chosen in its dialogs, else (and before any choice)
     // the default printer's, as Jw_cad prints on it.
-    sheets::PaperFacts FramingPaper(TPrintWay way);
+    sheets::PaperFacts FramingPaper(TWayKind way);
     // The printer and paper the labels show and the frames lie on, and the
     // way they belong to: the way the buttons show.
-    TPrintWay WayShown() const;
+    TWayKind WayShown() const;
 
     // The drawings loaded: the one shown, with its sheets and frames. The
     // program's own image folder (TEMP beside the program; none when it has
@@ -216,8 +218,8 @@ private:
     bool IsLoadedDrawing(const std::string& fileName) const;
     void SetStatus(std::string_view text);
     void SetPrintControls(bool enabled);
-    // The sheet printer of the request's way of printing.
-    std::unique_ptr<ISheetPrinter> SheetPrinterFor(const TPrintRequest& request);
+    // What the ways' sheet printers work with.
+    TPrintingServices PrintingServices();
     // Selects exactly the request's lines, when it is of this list.
     void ShowChosen(const TPrintRequest& request);
     class TRunReporter;
@@ -227,10 +229,10 @@ private:
     void FrameClicked(size_t frame);
 
     // The labels of the way's printer and paper.
-    void ShowPrinter(TPrintWay way);
+    void ShowPrinter(TWayKind way);
     // The frames, the pane and the findings on the way's paper, when the
     // frames shown lie on another; the list and its selection stay.
-    void FrameSheets(TPrintWay way);
+    void FrameSheets(TWayKind way);
     // The page printer's choice for the direct way is taken as the window's.
     void DirectPrinterChosen();
     // The frames shown lie on the paper chosen for the direct way.
@@ -253,5 +255,5 @@ private:
     std::vector<TSheetResult> lastRun_;
     std::set<std::string> lastRunFailedKeys_;
     TPrintOutcome lastRunOutcome_ = TPrintOutcome::NotRun;
-    TPrintWay lastRunWay_ = TPrintWay::JwCad;
+    TWayKind lastRunWay_ = TWayKind::JwCad;
 };

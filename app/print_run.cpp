@@ -4,17 +4,6 @@
 #include "app/sheet_printer.h"
 #include "app/texts.h"
 
-TWayTexts WayTexts(TPrintWay way) {
-    switch (way) {
-        case TPrintWay::JwCad: break;
-        case TPrintWay::Direct:
-            return {Texts::ConfirmPrintDirect, Texts::PrintDoneDirect, Texts::PrintStoppedDirect, Texts::PrinterTried};
-        case TPrintWay::PdfFile:
-            return {Texts::ConfirmSavePdf, Texts::PdfSaved, Texts::PdfStopped, Texts::PrinterTried};
-    }
-    return {Texts::ConfirmPrint, Texts::PrintDone, Texts::PrintStopped, Texts::JwCadTried};
-}
-
 bool ReadInPart(const TPrintRequest& request) {
     for (const auto& sheet : request.Sheets)
         if (!sheet.Drawing->Loaded.ReadWhole) return true;
@@ -26,13 +15,13 @@ std::string PrintQuestion(const TPrintRequest& request, int findings) {
     if (findings > 0)
         question += std::string(Texts::ConfirmFindingsBegin) + std::to_string(findings) +
                     std::string(Texts::ConfirmFindingsEnd);
-    question += "\r\n" + std::string(WayTexts(request.Way).Question);
+    question += "\r\n" + std::string(request.Way.Texts().Question);
     if (ReadInPart(request)) question = std::string(Texts::ConfirmReadInPart) + question;
     return question;
 }
 
 TRunReport RunPrint(const TPrintRequest& request, ISheetPrinter& printer, IRunObserver& observer) {
-    const TWayTexts texts = WayTexts(request.Way);
+    const TWayTexts texts = request.Way.Texts();
     const std::string runTime = RunTimeNow();
     TRunReport report;
     int started = 0;                          // sheets that went out (or may still)

@@ -1,6 +1,6 @@
-// The print run as a unit of its own: a request in (the loaded drawing, the
-// chosen sheets and how to print them), the sheets handed one after the
-// other to the sheet printer of the request's way, and what happened to each
+// The print run as a unit of its own: a request in (the sheets with their
+// drawings, the ones chosen and the way of printing), the sheets handed one
+// after the other to the sheet printer of the request's way, and what happened to each
 // reported to an observer as it happens. The run reads no widget; the
 // window's buttons and `mulsheet print` both build a request.
 #pragma once
@@ -12,38 +12,20 @@
 #include <vector>
 
 #include "app/print_sheet.h"
+#include "app/print_way.h"
 #include "app/run_log.h"
 
 class ISheetPrinter;
 
-// How the sheets reach paper.
-enum class TPrintWay {
-    // Per sheet a copy of the drawing carrying the sheet's print settings,
-    // and Jw_cad started on it with "/p".
-    JwCad,
-    // The sheets drawn by the program as pages of one job, straight to the
-    // printer chosen (IPagePrinter), without Jw_cad.
-    Direct,
-    // As Direct, into one file through a printer that writes files (a PDF
-    // printer): the request's FilePrinter and OutputFile.
-    PdfFile,
-};
-
 // What one print run prints, and how; fixed when it starts.
 struct TPrintRequest {
-    TPrintWay Way = TPrintWay::JwCad;
+    TPrintWay Way;
     // Every sheet of the list, in list order, each with its drawing. A run
     // through Jw_cad sets a drawing's header print fields for each sheet's
     // copy and leaves them at its last sheet's values (its texts' file-name
     // codes are put back when it ends); the direct way changes nothing.
     std::vector<TPrintSheet> Sheets;
-    std::vector<int> Chosen;          // the sheets to print (indices into Sheets), in list order
-    std::string Prefix, Suffix;       // around the key in the name of a sheet's copy
-    bool InOrder = false;             // each sheet ends before the next starts
-    int WaitLimitSeconds = 120;       // in order: how long to wait for one sheet to end
-    int Copies = 1;                   // directly: the copies asked for (the print dialog may change them)
-    std::string FilePrinter;          // into a file: the printer that writes it (Shift_JIS)
-    std::string OutputFile;           // into a file: its path (Shift_JIS)
+    std::vector<int> Chosen;  // the sheets to print (indices into Sheets), in list order
 };
 
 // What the run tells while it goes on. Texts are Shift_JIS.
@@ -68,15 +50,6 @@ struct TRunReport {
     std::vector<TSheetResult> Sheets;  // every sheet reached or stopped, in the run's order
     int Failures = 0;                  // sheets not written, not started, or refused by the printer
 };
-
-// The texts that depend on the way of printing.
-struct TWayTexts {
-    std::string_view Question;      // the last line of the question before a run
-    std::string_view Done;          // every sheet went out
-    std::string_view Stopped;       // the run was stopped before a sheet
-    std::string_view ProgramTried;  // nothing printed: before the program that could not be started
-};
-TWayTexts WayTexts(TPrintWay way);
 
 // A drawing of the request's sheets was read in part.
 bool ReadInPart(const TPrintRequest& request);

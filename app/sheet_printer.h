@@ -1,6 +1,6 @@
 // One way of printing, as the print run sees it: the run decides which sheet
 // comes when, the sheet printer does the work of one sheet and says how it
-// ended. One implementation per way (TPrintWay).
+// ended. One implementation per way (TPrintWay makes it).
 #pragma once
 
 #include <optional>

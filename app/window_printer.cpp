@@ -14,15 +14,15 @@ std::string PaperLabelText(double widthMM, double heightMM) {
 }
 }  // namespace
 
-TPrintWay MainWindow::WayShown() const { return DirectWayButton.Checked() ? TPrintWay::Direct : TPrintWay::JwCad; }
+TWayKind MainWindow::WayShown() const { return DirectWayButton.Checked() ? TWayKind::PrinterJob : TWayKind::JwCad; }
 
-sheets::PaperFacts MainWindow::FramingPaper(TPrintWay way) {
-    if (way == TPrintWay::Direct && directPrinter_) return directPrinter_->Paper;
+sheets::PaperFacts MainWindow::FramingPaper(TWayKind way) {
+    if (way == TWayKind::PrinterJob && directPrinter_) return directPrinter_->Paper;
     return FramingPaperOf(Services.Printer);
 }
 
-void MainWindow::ShowPrinter(TPrintWay way) {
-    if (way == TPrintWay::Direct && directPrinter_) {
+void MainWindow::ShowPrinter(TWayKind way) {
+    if (way == TWayKind::PrinterJob && directPrinter_) {
         PrinterLabel.SetCaption(std::string(Texts::PrinterLabel) + directPrinter_->Name);
         PaperLabel.SetCaption(PaperLabelText(directPrinter_->Paper.paperWidthMM, directPrinter_->Paper.paperHeightMM));
         return;
@@ -35,7 +35,7 @@ void MainWindow::ShowPrinter(TPrintWay way) {
                                          : std::string(Texts::PaperLabelCaption));
 }
 
-void MainWindow::FrameSheets(TPrintWay way) {
+void MainWindow::FrameSheets(TWayKind way) {
     if (!LoadedDrawing()) return;
     // The list's lines and their selection stay as they are, only the
     // frames move.
@@ -47,8 +47,8 @@ void MainWindow::FrameSheets(TPrintWay way) {
 void MainWindow::DirectPrinterChosen() {
     auto& printer = Services.PagePrinter;
     directPrinter_ = TChosenPrinter{printer.PrinterName(), printer.Paper()};
-    if (WayShown() == TPrintWay::Direct) ShowPrinter(TPrintWay::Direct);
-    FrameSheets(TPrintWay::Direct);
+    if (WayShown() == TWayKind::PrinterJob) ShowPrinter(TWayKind::PrinterJob);
+    FrameSheets(TWayKind::PrinterJob);
 }
 
 void MainWindow::ChoosePrinterSettings() {

@@ -4,17 +4,13 @@
 #include <memory>
 #include <string_view>
 
-#include "app/direct_sheet_printer.h"
 #include "app/file_names.h"
-#include "app/jwcad_sheet_printer.h"
 #include "app/main_window.h"
+#include "app/sheet_printer.h"
 #include "app/texts.h"
-#include "common/text_filters.h"
 
 namespace {
 
-// Characters a prefix or suffix may not hold: they have meaning in paths.
-constexpr std::string_view kForbiddenNameChars = ".:|\"<>*?,;\\/";
 // How often the window looks for Jw_cads that have ended, to delete their copies.
 constexpr int kCollectEveryMs = 500;
 
@@ -59,16 +55,21 @@ void MainWindow::SetPrintControls(bool enabled) {
     SelectNoneButton.SetEnabled(enabled);
 }
 
+TPrintWay MainWindow::WayOf(TWayKind kind) const {
+    switch (kind) {
+        case TWayKind::JwCad: break;
+        case TWayKind::PrinterJob: return TPrinterJobWay{};
+        case TWayKind::PdfFile: return TPdfFileWay{PdfPrinterName, {}};
+    }
+    return TJwCadWay{PrefixEdit.Text(), SuffixEdit.Text(), InOrderCheck.Checked(), WaitLimitSeconds};
+}
+
 TPrintRequest MainWindow::PrintRequest() const {
     TPrintRequest request;
-    request.Way = DirectWayButton.Checked() ? TPrintWay::Direct : TPrintWay::JwCad;
+    request.Way = WayOf(WayShown());
     request.Sheets = SheetsOf(documents_.Current());
     for (int i = 0; i < SheetList.Count(); ++i)
         if (SheetList.Selected(i)) request.Chosen.push_back(i);
-    request.Prefix = PrefixEdit.Text();
-    request.Suffix = SuffixEdit.Text();
-    request.InOrder = InOrderCheck.Checked();
-    request.WaitLimitSeconds = WaitLimitSeconds;
     return request;
 }
 
@@ -82,13 +83,12 @@ void MainWindow::WayChanged() {
     FrameSheets(WayShown());
 }
 
-bool MainWindow::FramedOnChosenPrinter() const { return WayShown() == TPrintWay::Direct && directPrinter_; }
+bool MainWindow::FramedOnChosenPrinter() const { return WayShown() == TWayKind::PrinterJob && directPrinter_; }
 
 void MainWindow::SaveSelectedSheetsAsPdf() {
     if (printing_) return;
     TPrintRequest request = PrintRequest();
-    request.Way = TPrintWay::PdfFile;
-    request.FilePrinter = PdfPrinterName;
+    request.Way = WayOf(TWayKind::PdfFile);
     // Nothing to ask a file name for: the run says why.
     if (request.Sheets.empty() || request.Chosen.empty()) return PrintSheets(request);
     // Nor without the printer that writes the file: said before the name is asked.
@@ -116,25 +116,18 @@ void MainWindow::SaveSelectedSheetsAsPdf() {
         SetStatus(dialog.ChosenNameNotShiftJis ? Texts::BadPdfName : Texts::PrintCancelled);
         return;
     }
-    request.OutputFile = dialog.FileName;
+    request.Way.As<TPdfFileWay>()->OutputFile = dialog.FileName;
     PrintSheets(request);
 }
 
-std::unique_ptr<ISheetPrinter> MainWindow::SheetPrinterFor(const TPrintRequest& request) {
-    switch (request.Way) {
-        case TPrintWay::JwCad: break;
-        case TPrintWay::Direct:
-        case TPrintWay::PdfFile:
-            return std::make_unique<TDirectSheetPrinter>(
-                TDirectSheetPrinter::TContext{Services.PagePrinter, this, request.Copies, request.FilePrinter,
-                                            request.OutputFile, FramedOnChosenPrinter()});
-    }
-    return std::make_unique<TJwCadSheetPrinter>(
-        TJwCadSheetPrinter::TContext{Services.Shell, Services.Printer, copies_, this, ProgramFolder, [this] {
-                                       std::string command;
-                                       GetJwCadOpenCommand(command);
-                                       return command;
-                                   }});
+TPrintingServices MainWindow::PrintingServices() {
+    return {Services.PagePrinter, Services.Shell, Services.Printer, copies_, this, ProgramFolder,
+            [this] {
+                std::string command;
+                GetJwCadOpenCommand(command);
+                return command;
+            },
+            FramedOnChosenPrinter()};
 }
 
 void MainWindow::ShowChosen(const TPrintRequest& request) {
@@ -151,16 +144,9 @@ void MainWindow::PrintSheets(const TPrintRequest& request) {
     // The list shows what prints.
     ShowChosen(request);
     lastRunOutcome_ = TPrintOutcome::Refused;
-    // The prefix and suffix name the Jw_cad way's copies.
-    const bool copies = request.Way == TPrintWay::JwCad;
-    if (copies && HoldsAnyCharacterOf(request.Prefix, kForbiddenNameChars)) {
-        SetStatus(Texts::BadPrefix);
-        PrefixEdit.SetFocus();
-        return;
-    }
-    if (copies && HoldsAnyCharacterOf(request.Suffix, kForbiddenNameChars)) {
-        SetStatus(Texts::BadSuffix);
-        SuffixEdit.SetFocus();
+    if (const auto fault = request.Way.Fault()) {
+        SetStatus(fault->Status);
+        (fault->Option == TWayOption::Prefix ? PrefixEdit : SuffixEdit).SetFocus();
         return;
     }
     if (request.Sheets.empty()) {
@@ -175,7 +161,7 @@ void MainWindow::PrintSheets(const TPrintRequest& request) {
     // the run: behind the dialog and the question they would look usable
     // and do nothing.
     SetPrintControls(false);
-    const auto printer = SheetPrinterFor(request);
+    const auto printer = request.Way.MakePrinter(PrintingServices());
     if (const auto refusal = printer->Prepare()) {
         SetPrintControls(true);
         SetStatus(*refusal);
@@ -183,12 +169,12 @@ void MainWindow::PrintSheets(const TPrintRequest& request) {
     }
     // The printer and paper chosen in the print dialog: the frames, the
     // labels and the findings of the question are theirs.
-    if (request.Way == TPrintWay::Direct) DirectPrinterChosen();
+    if (request.Way.ChoosesPrinter()) DirectPrinterChosen();
     // The question says how much will print and whether the check found
     // something, before the usual words. A PDF file's name was just chosen
     // in its dialog, which was the question, unless the drawing was read
     // in part: that is always said before anything prints.
-    const bool asked = request.Way != TPrintWay::PdfFile || ReadInPart(request);
+    const bool asked = !request.Way.WritesFile() || ReadInPart(request);
     if (asked && !Services.Dialogs.ConfirmYesNo(this, PrintQuestion(request, FindingsList.Count()))) {
         SetPrintControls(true);
         SetStatus(Texts::PrintCancelled);
@@ -198,7 +184,7 @@ void MainWindow::PrintSheets(const TPrintRequest& request) {
     }
 
     printing_ = true;
-    lastRunWay_ = request.Way;
+    lastRunWay_ = request.Way.Kind();
     lastRunFailures_ = 0;
     lastRun_.clear();
     lastRunFailedKeys_.clear();
@@ -230,10 +216,10 @@ void MainWindow::ReprintFailedSheets() {
     if (printing_) return;
     // The same way as the run it retries, whatever the buttons show now.
     TPrintRequest base = PrintRequest();
-    base.Way = lastRunWay_;
+    base.Way = WayOf(lastRunWay_);
     const auto retry = RetryRequest(base, lastRun_);
     if (!retry) return;
-    if (retry->Way != TPrintWay::PdfFile) return PrintSheets(*retry);
+    if (!retry->Way.WritesFile()) return PrintSheets(*retry);
     // A PDF file again: of these sheets alone, under a name asked anew.
     ShowChosen(*retry);
     SaveSelectedSheetsAsPdf();

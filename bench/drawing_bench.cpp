@@ -631,7 +631,7 @@ void BM_DirectJob(benchmark::State& state) {
     if (!document->Data->LoadFromFile(scratch->drawing, Extracting())) state.SkipWithError("load failed");
     document->Sheets = sheets::MakeSheetSet(*document->Data, kPaper);
     TPrintRequest request;
-    request.Way = TPrintWay::Direct;
+    request.Way = TPrinterJobWay{};
     request.Sheets = SheetsOf(document);
     for (size_t i = 0; i < request.Sheets.size(); ++i) request.Chosen.push_back(static_cast<int>(i));
     PdfJobPrinter printer(scratch->root / "job.pdf");

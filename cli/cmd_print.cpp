@@ -130,14 +130,13 @@ int RunPrint(const std::vector<std::string>& args) {
     // The options of this run go into its request; the window's own (the
     // saved settings) are never changed by them.
     TPrintRequest request = form.PrintRequest();
-    if (direct) {
-        request.Way = TPrintWay::Direct;
-        request.Copies = copies;
+    if (direct) request.Way = TPrinterJobWay{.Copies = copies};
+    if (auto* jwCad = request.Way.As<TJwCadWay>()) {
+        if (prefix) jwCad->Prefix = *prefix;
+        if (suffix) jwCad->Suffix = *suffix;
+        jwCad->InOrder = parsed.Has("in-order") || jwCad->InOrder;
+        if (waitLimit) jwCad->WaitLimitSeconds = *waitLimit;
     }
-    if (prefix) request.Prefix = *prefix;
-    if (suffix) request.Suffix = *suffix;
-    request.InOrder = parsed.Has("in-order") || request.InOrder;
-    if (waitLimit) request.WaitLimitSeconds = *waitLimit;
     // All sheets when neither --failed-only nor --sheets chooses.
     request.Chosen.clear();
     for (int i = 0; i < static_cast<int>(request.Sheets.size()); ++i) request.Chosen.push_back(i);

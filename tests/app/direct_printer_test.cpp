@@ -113,7 +113,7 @@ struct TwoSheets {
         WriteDrawing(app / "d.jww", plan);
         app.form.OpenDrawing(S((app / "d.jww").string()));
         request = app.form.PrintRequest();
-        request.Way = TPrintWay::Direct;
+        request.Way = TPrinterJobWay{};
         request.Chosen = {0, 1};
     }
     // Prepares and runs; nullopt when Prepare refused.
@@ -226,7 +226,7 @@ TEST(DirectPrinter, IntoAFileThroughTheNamedPrinter) {
     const std::string file = S((drawing.app / "図面.pdf").string());
     RecordingPrinter printer;
     Observer seen;
-    drawing.request.Way = TPrintWay::PdfFile;
+    drawing.request.Way = TPdfFileWay{};
     ASSERT_TRUE(drawing.Run(printer, seen, 3, S("ＰＤＦ作成"), file));
     EXPECT_EQ(printer.Calls, (std::vector<std::string>{"choose named " + S("ＰＤＦ作成"), "paper", "start", "page",
                                                        "page", "finish"}));

@@ -535,7 +535,7 @@ TEST(PrintRun, ADrawingReadInPartIsSaidBeforePrinting) {
         << asked;
     // A PDF file is asked about for this alone (its save dialog asks the rest).
     TPrintRequest pdf = app.form.PrintRequest();
-    pdf.Way = TPrintWay::PdfFile;
+    pdf.Way = TPdfFileWay{};
     const std::string question = U(PrintQuestion(pdf, 0));
     EXPECT_EQ(question.rfind("図面ファイルはエラー／欠落していましたが読み込みました。", 0), 0u) << question;
     EXPECT_TRUE(question.ends_with("PDFファイルに保存します。よろしいですか？")) << question;

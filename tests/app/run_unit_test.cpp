@@ -63,11 +63,18 @@ const std::string kDrawing = "/drawings/d.jww";
 
 // A sheet of the drawing as its list line reads.
 TPrintSheet SheetOf(const std::shared_ptr<TDocument>& drawing, const std::string& line) {
-    return {drawing, {.sheet = *sheets::ParseSheetLine(line), .key = sheets::SheetKeyOf(line)}};
+    sheets::ScannedSheet scanned;
+    scanned.sheet = *sheets::ParseSheetLine(line);
+    scanned.key = sheets::SheetKeyOf(line);
+    return {drawing, scanned};
 }
 
 TPrintRequest ThreeSheets(std::vector<int> chosen) {
-    static const auto drawing = std::make_shared<TDocument>(TDocument{.Loaded = TLoadedDrawing{kDrawing}});
+    static const auto drawing = [] {
+        auto document = std::make_shared<TDocument>();
+        document->Loaded.Path = kDrawing;
+        return document;
+    }();
     TPrintRequest request;
     for (const char* line : {"1:100%", "2:100%", "3:100%"}) request.Sheets.push_back(SheetOf(drawing, line));
     request.Chosen = std::move(chosen);
@@ -170,8 +177,10 @@ TEST(PrintRunUnit, TheLastStatusSaysHowItWent) {
 TEST(PrintRunUnit, TheRetryChoosesWhatDidNotPrint) {
     TPrintRequest base = ThreeSheets({0, 1, 2});
     base.Sheets.push_back(SheetOf(base.Sheets[0].Drawing, "4:50%"));
-    base.Prefix = "P";
-    base.InOrder = true;
+    TJwCadWay way;
+    way.Prefix = "P";
+    way.InOrder = true;
+    base.Way = way;
     // Not written, stopped and not started print again; started and left
     // running past the wait limit do not; a key no longer listed is dropped,
     // and so is a sheet of another drawing.
@@ -183,8 +192,9 @@ TEST(PrintRunUnit, TheRetryChoosesWhatDidNotPrint) {
                                            {"1", O::NotWritten, "/drawings/other.jww"}});
     ASSERT_TRUE(retry);
     EXPECT_EQ(retry->Chosen, (std::vector<int>{1, 3}));
-    EXPECT_EQ(retry->Prefix, "P");
-    EXPECT_TRUE(retry->InOrder);
+    ASSERT_TRUE(retry->Way.As<TJwCadWay>());
+    EXPECT_EQ(retry->Way.As<TJwCadWay>()->Prefix, "P");
+    EXPECT_TRUE(retry->Way.As<TJwCadWay>()->InOrder);
     EXPECT_EQ(retry->Sheets, base.Sheets);
     EXPECT_FALSE(RetryRequest(base, {{"1", O::Started, kDrawing}, {"3", O::TimedOut, kDrawing}}));
     EXPECT_FALSE(RetryRequest(base, {}));
