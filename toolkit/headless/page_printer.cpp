@@ -6,7 +6,6 @@
 #include <fstream>
 #include <thread>
 
-#include "common/replace_file.h"
 #include "common/sjis.h"
 #include "render/cairo/cairo_output.h"
 #include "toolkit/printer_paper.h"
@@ -45,9 +44,12 @@ std::optional<std::filesystem::path> MakeJobFolder() {
     return std::filesystem::path(pattern);
 }
 
-// The pages as one PDF, sent as one job when finished.
+// The pages as one PDF, sent as one job when finished; for a file rather
+// than paper, the PDF is that file (written beside it and moved into place
+// whole, as every PDF the program writes).
 class CupsPageJob : public IPageJob {
 public:
+    // `folder` holds the PDF to send; empty for a file.
     CupsPageJob(std::string destination, const TPageJobSettings& settings, std::filesystem::path folder,
                 std::shared_ptr<std::vector<int>> sent)
         : destination_(std::move(destination)),
@@ -55,12 +57,13 @@ public:
           copies_(settings.Copies),
           output_(settings.OutputFile),
           folder_(std::move(folder)),
-          pdf_(std::make_unique<render::PdfDocument>(folder_ / "job.pdf", settings.Images)),
+          pdf_(std::make_unique<render::PdfDocument>(output_.empty() ? folder_ / "job.pdf" : output_,
+                                                     settings.Images)),
           sent_(std::move(sent)) {}
     ~CupsPageJob() override {
         pdf_.reset();
         std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
     }
 
     bool IsOpen(std::string& error) const { return pdf_->IsOpen(error); }
@@ -78,22 +81,11 @@ public:
             return false;
         }
         pdf_.reset();
-        return output_.empty() ? Send(error) : Keep(error);
+        return output_.empty() ? Send(error) : true;
     }
     void Abort() override { pdf_.reset(); }
 
 private:
-    // A job for a file rather than paper: the PDF becomes that file, copied
-    // beside it and moved into place whole.
-    bool Keep(std::string& error) {
-        const std::filesystem::path temporary = TemporarySibling(output_);
-        std::error_code failed;
-        std::filesystem::copy_file(folder_ / "job.pdf", temporary, failed);
-        if (!failed && ReplaceFile(temporary, output_)) return true;
-        error = failed ? SjisText(failed.message()) : "the file could not be replaced";
-        std::filesystem::remove(temporary, failed);
-        return false;
-    }
 
     bool Send(std::string& error) {
 #ifdef MULSHEET_WITH_CUPS
@@ -196,14 +188,18 @@ std::unique_ptr<IPageJob> CupsPagePrinter::StartJob(const TPageJobSettings& sett
         error = "no printer chosen";
         return nullptr;
     }
-    const auto folder = MakeJobFolder();
-    if (!folder) {
-        error = "no temporary folder for the job";
-        return nullptr;
+    std::filesystem::path folder;
+    if (settings.OutputFile.empty()) {
+        const auto made = MakeJobFolder();
+        if (!made) {
+            error = "no temporary folder for the job";
+            return nullptr;
+        }
+        folder = *made;
     }
     TPageJobSettings job = settings;
     job.Copies = std::max(settings.Copies, 1);
-    auto pages = std::make_unique<CupsPageJob>(caps_.Name, job, *folder, sent_);
+    auto pages = std::make_unique<CupsPageJob>(caps_.Name, job, folder, sent_);
     std::string why;
     if (!pages->IsOpen(why)) {
         error = SjisText(why);
