@@ -13,6 +13,7 @@
 #include "app/print_copies.h"
 #include "app/print_run.h"
 #include "app/run_log.h"
+#include "app/settings.h"
 #include "app/sheet_printer.h"
 #include "app/texts.h"
 #include "render/display_list.h"
@@ -159,8 +160,15 @@ public:
     void OpenDrawing(const std::string& fileName);
     void DeletePrintCopies();
     bool ReadExchangeFile(std::string& fileName);
+    // The settings file read into the controls, and the controls written
+    // to it.
     void LoadSettings(const std::string& fileName);
     void SaveSettings(const std::string& fileName);
+    // The settings before any file: the window's designed place.
+    TSettings DefaultSettings() const;
+    // What the controls and the window's state say now.
+    TSettings CurrentSettings() const;
+    void ApplySettings(const TSettings& settings);
     void GetJwCadOpenCommand(std::string& command);
     void ReadRecentFiles();
     void WriteRecentFiles();

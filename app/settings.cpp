@@ -1,4 +1,6 @@
 // The settings file beside the program, and Jw_cad's registry entries.
+#include "app/settings.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -35,65 +37,96 @@ std::optional<int> PerMille(const std::string& text) {
 }
 }  // namespace
 
-void MainWindow::LoadSettings(const std::string& fileName) {
-    DrawingFolder.clear();
-    PrefixEdit.SetText(std::string(Texts::DefaultPrefix));
-    SuffixEdit.SetText({});
-    InOrderCheck.SetChecked(false);
-    WaitLimitSeconds = kDefaultWaitLimitSeconds;
-    PreviewSplitter.SetShare(kDefaultPreviewShare);
-    JwCadWayButton.SetChecked(true);
-    PdfPrinterName = kDefaultPdfPrinter;
-    const auto path = ToPath(fileName);
+TSettings ReadSettings(const std::filesystem::path& file, const TSettings& defaults, const TBounds& designed) {
+    TSettings settings = defaults;
     std::error_code error;
-    if (!path || !std::filesystem::is_regular_file(*path, error)) return;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) return;
-    // Each bound is applied as soon as it is read.
-    TBounds bounds = Bounds();
-    for (int* field : {&bounds.Left, &bounds.Top, &bounds.Width, &bounds.Height}) {
-        *field = TextToInt(ReadLine(in));
-        SetBounds(bounds);
-    }
-    DrawingFolder = ReadLine(in);
+    if (!std::filesystem::is_regular_file(file, error)) return settings;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return settings;
+    TBounds& bounds = settings.Bounds;
+    for (int* field : {&bounds.Left, &bounds.Top, &bounds.Width, &bounds.Height}) *field = TextToInt(ReadLine(in));
+    settings.DrawingFolder = ReadLine(in);
     // A file written before the window grew keeps its place, and the window
     // its room for the preview.
-    auto growToDesign = [&] {
-        bounds.Width = std::max(bounds.Width, kDesignedBounds.Width);
-        bounds.Height = std::max(bounds.Height, kDesignedBounds.Height);
-        SetBounds(bounds);
+    auto grown = [&] {
+        bounds.Width = std::max(bounds.Width, designed.Width);
+        bounds.Height = std::max(bounds.Height, designed.Height);
+        return settings;
     };
-    if (in.peek() == std::char_traits<char>::eof()) return growToDesign();
-    PrefixEdit.SetText(ReadLine(in));
-    SuffixEdit.SetText(ReadLine(in));
+    if (in.peek() == std::char_traits<char>::eof()) return grown();
+    settings.JwCad.Prefix = ReadLine(in);
+    settings.JwCad.Suffix = ReadLine(in);
     // Lines 8 and 9, written by later versions: printing in order and its
     // wait limit in seconds. Older files end before them.
-    if (in.peek() == std::char_traits<char>::eof()) return growToDesign();
-    InOrderCheck.SetChecked(TextToInt(ReadLine(in)) == 1);
-    if (const int limit = TextToInt(ReadLine(in)); limit > 0) WaitLimitSeconds = limit;
+    if (in.peek() == std::char_traits<char>::eof()) return grown();
+    settings.JwCad.InOrder = TextToInt(ReadLine(in)) == 1;
+    if (const int limit = TextToInt(ReadLine(in)); limit > 0) settings.JwCad.WaitLimitSeconds = limit;
     // Line 10: the preview's share of the width beside the list, in
     // thousandths; older files end before it, and anything but a number
     // from 0 to 1000 keeps the default.
-    if (const auto share = PerMille(ReadLine(in))) PreviewSplitter.SetShare(*share / 1000.0);
+    if (const auto share = PerMille(ReadLine(in))) settings.PreviewShare = *share / 1000.0;
     // Line 11: the way of printing (1: directly, anything else: Jw_cad);
     // line 12: the printer that writes PDF files (empty: the default).
-    if (TextToInt(ReadLine(in)) == 1) DirectWayButton.SetChecked(true);
-    if (std::string printer = ReadLine(in); !printer.empty()) PdfPrinterName = std::move(printer);
+    settings.DirectWay = TextToInt(ReadLine(in)) == 1;
+    if (std::string printer = ReadLine(in); !printer.empty()) settings.PdfPrinter = std::move(printer);
+    return settings;
 }
 
-void MainWindow::SaveSettings(const std::string& fileName) {
-    const auto path = ToPath(fileName);
-    if (!path) return;
-    const auto& b = Bounds();
+bool WriteSettings(const std::filesystem::path& file, const TSettings& settings) {
+    const TBounds& b = settings.Bounds;
+    const TJwCadWay& jwCad = settings.JwCad;
     std::string text;
     for (const std::string& line :
          {std::to_string(b.Left), std::to_string(b.Top), std::to_string(b.Width), std::to_string(b.Height),
-          DrawingFolder, PrefixEdit.Text(), SuffixEdit.Text(), std::string(InOrderCheck.Checked() ? "1" : "0"),
-          std::to_string(WaitLimitSeconds), std::to_string(std::lround(PreviewSplitter.Share() * 1000)),
-          std::string(DirectWayButton.Checked() ? "1" : "0"), PdfPrinterName})
+          settings.DrawingFolder, jwCad.Prefix, jwCad.Suffix, std::string(jwCad.InOrder ? "1" : "0"),
+          std::to_string(jwCad.WaitLimitSeconds), std::to_string(std::lround(settings.PreviewShare * 1000)),
+          std::string(settings.DirectWay ? "1" : "0"), settings.PdfPrinter})
         text += line + "\r\n";
-    // A failed write leaves the previous settings as they were and no partial file.
-    WriteFileReplacing(*path, text);
+    return WriteFileReplacing(file, text);
+}
+
+TSettings MainWindow::DefaultSettings() const {
+    TSettings settings;
+    settings.Bounds = Bounds();
+    settings.JwCad.Prefix = std::string(Texts::DefaultPrefix);
+    settings.JwCad.WaitLimitSeconds = kDefaultWaitLimitSeconds;
+    settings.PreviewShare = kDefaultPreviewShare;
+    settings.PdfPrinter = kDefaultPdfPrinter;
+    return settings;
+}
+
+TSettings MainWindow::CurrentSettings() const {
+    TSettings settings;
+    settings.Bounds = Bounds();
+    settings.DrawingFolder = DrawingFolder;
+    settings.JwCad = {PrefixEdit.Text(), SuffixEdit.Text(), InOrderCheck.Checked(), WaitLimitSeconds};
+    settings.PreviewShare = PreviewSplitter.Share();
+    settings.DirectWay = DirectWayButton.Checked();
+    settings.PdfPrinter = PdfPrinterName;
+    return settings;
+}
+
+void MainWindow::ApplySettings(const TSettings& settings) {
+    if (!(settings.Bounds == Bounds())) SetBounds(settings.Bounds);
+    DrawingFolder = settings.DrawingFolder;
+    PrefixEdit.SetText(settings.JwCad.Prefix);
+    SuffixEdit.SetText(settings.JwCad.Suffix);
+    InOrderCheck.SetChecked(settings.JwCad.InOrder);
+    WaitLimitSeconds = settings.JwCad.WaitLimitSeconds;
+    PreviewSplitter.SetShare(settings.PreviewShare);
+    JwCadWayButton.SetChecked(true);
+    if (settings.DirectWay) DirectWayButton.SetChecked(true);
+    PdfPrinterName = settings.PdfPrinter;
+}
+
+void MainWindow::LoadSettings(const std::string& fileName) {
+    TSettings settings = DefaultSettings();
+    if (const auto path = ToPath(fileName)) settings = ReadSettings(*path, settings, kDesignedBounds);
+    ApplySettings(settings);
+}
+
+void MainWindow::SaveSettings(const std::string& fileName) {
+    if (const auto path = ToPath(fileName)) WriteSettings(*path, CurrentSettings());
 }
 
 void MainWindow::GetJwCadOpenCommand(std::string& command) {
