@@ -27,7 +27,7 @@ void MainWindow::OpenDrawing(const std::string& fileName) {
     // Reading, checking and drawing a large drawing takes a moment.
     TBusy busy(*this);
     // A retry belongs to the drawing whose run failed.
-    lastRunFailedKeys_.clear();
+    printing_.History().DrawingChanged();
     ReprintFailedButton.SetEnabled(false);
     DrawingNameLabel.SetCaption(fileName);  // the label only shows it
     DrawingFolder = ExtractFilePath(fileName);
@@ -39,7 +39,7 @@ void MainWindow::OpenDrawing(const std::string& fileName) {
 void MainWindow::DeletePrintCopies() {
     // The copies of Jw_cads that have ended go; a Jw_cad still running keeps
     // its copy until it ends, whatever drawing the window shows meanwhile.
-    copies_.Collect();
+    printing_.Copies().Collect();
 }
 
 bool MainWindow::ReadExchangeFile(std::string& fileName) {
@@ -85,7 +85,7 @@ void MainWindow::OpenChosenFile(const std::string& name) {
 }
 
 void MainWindow::OpenChosenDrawing() {
-    if (printing_) return;
+    if (printing_.Busy()) return;
     OpenDialog.InitialDir = DrawingFolder;
     OpenDialog.FileName.clear();
     if (const auto loaded = LoadedDrawing(); loaded && LowerCaseSjis(loaded->Path).find(".jww") != std::string::npos)
@@ -104,7 +104,7 @@ void MainWindow::WMDropFiles(TDropFilesMessage& message) {
     std::optional<std::string> chosen;
     bool unnamed = false;
     // Files dropped while a print run goes on are not taken.
-    if (!printing_) {
+    if (!printing_.Busy()) {
         const int count = drop.Count();
         for (int i = 0; i < count && !chosen; ++i) {
             const auto name = drop.Name(i, kDroppedNameBytes);

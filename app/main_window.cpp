@@ -83,28 +83,30 @@ void MainWindow::StartUp() {
     defaultPrinterName_ = GetPrinterName(printer);
     ShowPrinter(WayShown());
 
-    copies_.SetFolder(ProgramFolder);
-    copies_.Protected = [this](const std::string& name) { return IsLoadedDrawing(name); };
+    auto& copies = printing_.Copies();
+    copies.SetFolder(ProgramFolder);
+    copies.Protected = [this](const std::string& name) { return IsLoadedDrawing(name); };
+    printing_.SetLogName(RunLogName());
 
     if (Peer) Peer->AcceptDroppedFiles(*this);
     // A drawing opened at start-up keeps the status its load set; one that
     // could not be opened, the reason.
     if (!OpenStartupDrawing()) SetStatus(Texts::SelectDrawing);
     // Copies that earlier runs had to leave for a Jw_cad still running.
-    copies_.DeleteLeftovers();
+    copies.DeleteLeftovers();
 }
 
 bool MainWindow::CloseQuery() {
     // A print run processes messages between sheets; closing then would free
     // the drawing under it.
-    return !printing_;
+    return !printing_.Busy();
 }
 
 void MainWindow::ShutDown() {
     WriteRecentFiles();
     // Copies whose Jw_cad is still running stay for it, recorded, until a
     // later start-up; closing waits only a moment.
-    const auto kept = copies_.Close(kCloseGraceMs, [this] { return Services.Keyboard.EscapeHeld(); });
+    const auto kept = printing_.Copies().Close(kCloseGraceMs, [this] { return Services.Keyboard.EscapeHeld(); });
     if (!kept.empty()) {
         // The window is closing: its status bar is not read any more.
         const std::string note =

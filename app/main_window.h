@@ -12,6 +12,7 @@
 #include "app/document.h"
 #include "app/print_copies.h"
 #include "app/print_run.h"
+#include "app/printing.h"
 #include "app/run_log.h"
 #include "app/settings.h"
 #include "app/sheet_printer.h"
@@ -194,25 +195,25 @@ public:
     // The drawing last opened, and how it read; nullopt before the first.
     std::optional<TLoadedDrawing> LoadedDrawing() const;
     // True while a print run is going on.
-    bool Printing() const { return printing_; }
+    bool Printing() const { return printing_.Busy(); }
     // Sheets of the last print run that could not be written or started, or
     // that the printer refused.
-    int LastRunFailures() const { return lastRunFailures_; }
+    int LastRunFailures() const { return printing_.History().Failures(); }
     // Keys of the sheets of the last run that did not print (not written,
     // not started, or stopped before their turn).
-    const std::set<std::string>& LastRunFailedKeys() const { return lastRunFailedKeys_; }
+    std::set<std::string> LastRunFailedKeys() const { return printing_.History().FailedKeys(); }
     // Where the runs are logged: Mulsheet.log in the program's folder.
     std::string RunLogName() const;
     // How each sheet of the last run ended, in the run's order.
-    const std::vector<TSheetResult>& LastRun() const { return lastRun_; }
+    const std::vector<TSheetResult>& LastRun() const { return printing_.History().Sheets(); }
     // How the last click of the print button ended.
-    enum class TPrintOutcome { NotRun, Refused, Cancelled, Stopped, Finished };
-    TPrintOutcome LastRunOutcome() const { return lastRunOutcome_; }
+    using TPrintOutcome = TPrintHistory::TOutcome;
+    TPrintOutcome LastRunOutcome() const { return printing_.History().Outcome(); }
 
     // The copies written so far stay when the program closes, and later.
-    void KeepPrintCopies() { copies_.KeepAll(); }
+    void KeepPrintCopies() { printing_.Copies().KeepAll(); }
     // The copies and the Jw_cads started on them.
-    const TPrintCopies& Copies() const { return copies_; }
+    const TPrintCopies& Copies() const { return printing_.Copies(); }
     // How long closing waits for Jw_cads still running before it leaves
     // them, with their copies, to a later start-up.
     static constexpr int kCloseGraceMs = 1000;
@@ -230,7 +231,7 @@ private:
     TPrintingServices PrintingServices();
     // Selects exactly the request's lines, when it is of this list.
     void ShowChosen(const TPrintRequest& request);
-    class TRunReporter;
+    class TPrintView;
 
     // The frames follow the list's selection; a click on a frame turns its line.
     void SelectionChanged();
@@ -246,7 +247,6 @@ private:
     // The frames shown lie on the paper chosen for the direct way.
     bool FramedOnChosenPrinter() const;
 
-    bool printing_ = false;
     // The printer and paper chosen for the direct way; nullopt before the
     // first choice (the print dialog then starts on the default printer).
     struct TChosenPrinter {
@@ -255,13 +255,8 @@ private:
     };
     std::optional<TChosenPrinter> directPrinter_;
     std::string defaultPrinterName_;  // the default printer's, at start-up
-    // The copies written and the Jw_cads started on them: the only files
-    // the program deletes.
-    TPrintCopies copies_{Services.Locks};
+    // Printing: the copies written and the Jw_cads started on them (the
+    // only files the program deletes), and the last run.
+    TPrinting printing_{Services.Locks};
     TDocuments documents_;
-    int lastRunFailures_ = 0;
-    std::vector<TSheetResult> lastRun_;
-    std::set<std::string> lastRunFailedKeys_;
-    TPrintOutcome lastRunOutcome_ = TPrintOutcome::NotRun;
-    TWayKind lastRunWay_ = TWayKind::JwCad;
 };

@@ -68,7 +68,7 @@ void MainWindow::SelectionChanged() {
 }
 
 void MainWindow::FrameClicked(size_t frame) {
-    if (printing_ || frame >= static_cast<size_t>(SheetList.Count())) return;
+    if (printing_.Busy() || frame >= static_cast<size_t>(SheetList.Count())) return;
     const int line = static_cast<int>(frame);
     SheetList.SetSelected(line, !SheetList.Selected(line));
 }

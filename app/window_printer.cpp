@@ -52,7 +52,7 @@ void MainWindow::DirectPrinterChosen() {
 }
 
 void MainWindow::ChoosePrinterSettings() {
-    if (printing_) return;
+    if (printing_.Busy()) return;
     switch (Services.PagePrinter.ChooseSettings(this)) {
         case TPrinterChoice::Chosen: DirectPrinterChosen(); return;
         case TPrinterChoice::Cancelled: return;

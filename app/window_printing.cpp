@@ -16,19 +16,25 @@ constexpr int kCollectEveryMs = 500;
 
 }  // namespace
 
-// A run's reports, shown and logged by the window.
-class MainWindow::TRunReporter : public IRunObserver {
+// What a print shows and asks, in the window.
+class MainWindow::TPrintView : public IPrintView {
 public:
-    explicit TRunReporter(MainWindow& window) : window_(window) {}
+    explicit TPrintView(MainWindow& window) : window_(window) {}
     void Status(std::string_view text) override { window_.SetStatus(text); }
-    void Progress(int done, int total, const std::string& line) override {
-        window_.SetStatus(std::to_string(done) + "/" + std::to_string(total) + " " + line);
+    void Progress(std::string_view text) override {
+        window_.SetStatus(text);
         window_.StatusBar.Update();
     }
     bool StopAsked() override { return window_.Services.Keyboard.EscapeHeld(); }
     void Serve() override { window_.Services.Application.ProcessMessages(); }
-    void SheetEnded(const TRunLogEntry& entry) override {
-        if (const auto log = ToPath(window_.RunLogName())) AppendRunLog(*log, entry);
+    void FocusOption(TWayOption option) override {
+        (option == TWayOption::Prefix ? window_.PrefixEdit : window_.SuffixEdit).SetFocus();
+    }
+    void EnableControls(bool enabled) override { window_.SetPrintControls(enabled); }
+    void PrinterChosen() override { window_.DirectPrinterChosen(); }
+    int Findings() override { return window_.FindingsList.Count(); }
+    bool Confirm(const std::string& question) override {
+        return window_.Services.Dialogs.ConfirmYesNo(&window_, question);
     }
 
 private:
@@ -39,7 +45,7 @@ void MainWindow::SetPrintControls(bool enabled) {
     OpenButton.SetEnabled(enabled);
     PrintButton.SetEnabled(enabled);
     CloseButton.SetEnabled(enabled);
-    ReprintFailedButton.SetEnabled(enabled && !lastRunFailedKeys_.empty());
+    ReprintFailedButton.SetEnabled(enabled && printing_.History().OffersRetry());
     SavePdfButton.SetEnabled(enabled);
     PrinterSettingsButton.SetEnabled(enabled && DirectWayButton.Checked());
     JwCadWayButton.SetEnabled(enabled);
@@ -76,8 +82,8 @@ TPrintRequest MainWindow::PrintRequest() const {
 void MainWindow::PrintSelectedSheets() { PrintSheets(PrintRequest()); }
 
 void MainWindow::WayChanged() {
-    SetPrintControls(!printing_);
-    if (printing_) return;
+    SetPrintControls(!printing_.Busy());
+    if (printing_.Busy()) return;
     // Each way frames on its own printer's paper.
     ShowPrinter(WayShown());
     FrameSheets(WayShown());
@@ -86,14 +92,14 @@ void MainWindow::WayChanged() {
 bool MainWindow::FramedOnChosenPrinter() const { return WayShown() == TWayKind::PrinterJob && directPrinter_; }
 
 void MainWindow::SaveSelectedSheetsAsPdf() {
-    if (printing_) return;
+    if (printing_.Busy()) return;
     TPrintRequest request = PrintRequest();
     request.Way = WayOf(TWayKind::PdfFile);
     // Nothing to ask a file name for: the run says why.
     if (request.Sheets.empty() || request.Chosen.empty()) return PrintSheets(request);
     // Nor without the printer that writes the file: said before the name is asked.
     if (Services.PagePrinter.ChooseNamed(PdfPrinterName, FramedOnChosenPrinter()) == TPrinterChoice::NoPrinter) {
-        lastRunOutcome_ = TPrintOutcome::Refused;
+        printing_.History().Ended(TPrintHistory::TOutcome::Refused);
         SetStatus(std::string(Texts::NoPdfPrinterBegin) + PdfPrinterName + std::string(Texts::NoPdfPrinterShortEnd));
         Services.Dialogs.Inform(this, std::string(Texts::NoPdfPrinterBegin) + PdfPrinterName +
                                           std::string(Texts::NoPdfPrinterEnd));
@@ -121,7 +127,7 @@ void MainWindow::SaveSelectedSheetsAsPdf() {
 }
 
 TPrintingServices MainWindow::PrintingServices() {
-    return {Services.PagePrinter, Services.Shell, Services.Printer, copies_, this, ProgramFolder,
+    return {Services.PagePrinter, Services.Shell, Services.Printer, printing_.Copies(), this, ProgramFolder,
             [this] {
                 std::string command;
                 GetJwCadOpenCommand(command);
@@ -140,72 +146,19 @@ void MainWindow::ShowChosen(const TPrintRequest& request) {
 }
 
 void MainWindow::PrintSheets(const TPrintRequest& request) {
-    if (printing_) return;
+    if (printing_.Busy()) return;
     // The list shows what prints.
     ShowChosen(request);
-    lastRunOutcome_ = TPrintOutcome::Refused;
-    if (const auto fault = request.Way.Fault()) {
-        SetStatus(fault->Status);
-        (fault->Option == TWayOption::Prefix ? PrefixEdit : SuffixEdit).SetFocus();
-        return;
-    }
-    if (request.Sheets.empty()) {
-        SetStatus(Texts::NoSheets);
-        return;
-    }
-    if (request.Chosen.empty()) {
-        SetStatus(Texts::NoSheetChosen);
-        return;
-    }
-    // From the print dialog on, the window's buttons are disabled as during
-    // the run: behind the dialog and the question they would look usable
-    // and do nothing.
-    SetPrintControls(false);
-    const auto printer = request.Way.MakePrinter(PrintingServices());
-    if (const auto refusal = printer->Prepare()) {
-        SetPrintControls(true);
-        SetStatus(*refusal);
-        return;
-    }
-    // The printer and paper chosen in the print dialog: the frames, the
-    // labels and the findings of the question are theirs.
-    if (request.Way.ChoosesPrinter()) DirectPrinterChosen();
-    // The question says how much will print and whether the check found
-    // something, before the usual words. A PDF file's name was just chosen
-    // in its dialog, which was the question, unless the drawing was read
-    // in part: that is always said before anything prints.
-    const bool asked = !request.Way.WritesFile() || ReadInPart(request);
-    if (asked && !Services.Dialogs.ConfirmYesNo(this, PrintQuestion(request, FindingsList.Count()))) {
-        SetPrintControls(true);
-        SetStatus(Texts::PrintCancelled);
-        lastRunOutcome_ = TPrintOutcome::Cancelled;
-        printer->Abandon();
-        return;
-    }
-
-    printing_ = true;
-    lastRunWay_ = request.Way.Kind();
-    lastRunFailures_ = 0;
-    lastRun_.clear();
-    lastRunFailedKeys_.clear();
-    lastRunOutcome_ = TPrintOutcome::Finished;
-    SetPrintControls(false);
-    TRunReporter reporter(*this);
-    const TRunReport report = RunPrint(request, *printer, reporter);
-    lastRun_ = report.Sheets;
-    lastRunFailedKeys_ = FailedKeys(report.Sheets);
-    lastRunFailures_ = report.Failures;
-    if (report.Stopped) lastRunOutcome_ = TPrintOutcome::Stopped;
-    SetPrintControls(true);
-    printing_ = false;
+    TPrintView view(*this);
+    if (!printing_.Print(request, PrintingServices(), view)) return;
     // A retry may have printed another way than the buttons show.
     ShowPrinter(WayShown());
     FrameSheets(WayShown());
-    if (Peer && copies_.Held() > 0) Peer->SetTimer(*this, kCollectEveryMs);
+    if (Peer && printing_.Copies().Held() > 0) Peer->SetTimer(*this, kCollectEveryMs);
 }
 
 void MainWindow::Timer() {
-    if (copies_.Collect() == 0 && Peer) Peer->SetTimer(*this, 0);
+    if (printing_.Copies().Collect() == 0 && Peer) Peer->SetTimer(*this, 0);
 }
 
 std::string MainWindow::RunLogName() const {
@@ -213,11 +166,11 @@ std::string MainWindow::RunLogName() const {
 }
 
 void MainWindow::ReprintFailedSheets() {
-    if (printing_) return;
+    if (printing_.Busy()) return;
     // The same way as the run it retries, whatever the buttons show now.
     TPrintRequest base = PrintRequest();
-    base.Way = WayOf(lastRunWay_);
-    const auto retry = RetryRequest(base, lastRun_);
+    base.Way = WayOf(printing_.History().Way());
+    const auto retry = RetryRequest(base, printing_.History().Sheets());
     if (!retry) return;
     if (!retry->Way.WritesFile()) return PrintSheets(*retry);
     // A PDF file again: of these sheets alone, under a name asked anew.
