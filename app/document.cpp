@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "app/file_names.h"
+#include "app/texts.h"
 #include "common/print_time_codes.h"
 #include "render/build.h"
 
@@ -11,6 +12,10 @@ std::vector<std::string> TDocument::Lines() const {
     lines.reserve(Sheets.scan.sheets.size());
     for (const auto& sheet : Sheets.scan.sheets) lines.push_back(sheet.Line());
     return lines;
+}
+
+std::vector<render::Finding> TDocument::Check() const {
+    return render::CheckSheets({*Data, *List, Sheets.scan, Sheets.frames});
 }
 
 TDocuments::~TDocuments() = default;
@@ -66,4 +71,23 @@ void TDocuments::Close() {
         std::error_code ignored;
         std::filesystem::remove(loadOptions_.ImageFolder, ignored);  // only when empty
     }
+}
+
+std::string_view LoadStatus(const TDocument& document) {
+    return document.Loaded.ReadWhole ? Texts::LoadedWhole : Texts::LoadedInPart;
+}
+
+std::string SheetListStatus(const TDocument& document) {
+    const sheets::SheetScan& scan = document.Sheets.scan;
+    const std::string readInPart = document.Loaded.ReadWhole ? std::string() : std::string(Texts::LoadedInPart) + "  ";
+    return readInPart + std::string(Texts::MarkCount) + std::to_string(scan.marks) +
+           std::string(Texts::HiddenMarkCount) + std::to_string(scan.hiddenMarks) +
+           std::string(Texts::HiddenMarkCountEnd);
+}
+
+std::vector<std::string> FindingMessages(const TDocument& document, const std::vector<render::Finding>& findings) {
+    std::vector<std::string> messages;
+    if (document.Sheets.scan.sheets.empty()) messages.emplace_back(Texts::NoMarksNotice);
+    for (const auto& finding : findings) messages.push_back(finding.message);
+    return messages;
 }

@@ -13,6 +13,7 @@
 
 #include "app/loaded_drawing.h"
 #include "drawing/jwwunit.h"
+#include "render/check.h"
 #include "render/display_list.h"
 #include "sheets/sheet_set.h"
 
@@ -26,6 +27,8 @@ struct TDocument {
 
     // The sheet list's lines, in list order (Shift_JIS).
     std::vector<std::string> Lines() const;
+    // What the check finds on the sheets as framed.
+    std::vector<render::Finding> Check() const;
 };
 
 class TDocuments {
@@ -63,3 +66,12 @@ private:
     TJwwLoadOptions loadOptions_;
     std::shared_ptr<TDocument> current_;
 };
+
+// The status of a drawing just opened: read whole, or in part.
+std::string_view LoadStatus(const TDocument& document);
+// The status of its sheet list: the marks listed and those hidden, after
+// "read in part" when it was (its list may lack sheets).
+std::string SheetListStatus(const TDocument& document);
+// What the check finds on the sheets as framed, the list of findings shows:
+// without a sheet, first how to mark one.
+std::vector<std::string> FindingMessages(const TDocument& document, const std::vector<render::Finding>& findings);

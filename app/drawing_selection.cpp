@@ -19,7 +19,7 @@ bool IsDrawingName(const std::string& name) { return LowerCaseSjis(ExtractFileEx
 bool IsDrawingFile(const std::filesystem::path& path) { return TJwwData().IsJwwFile(path); }
 }  // namespace
 
-bool MainWindow::IsLoadedDrawing(const std::string& fileName) const { return documents_.Holds(fileName); }
+bool MainWindow::IsLoadedDrawing(const std::string& fileName) const { return program_.Documents().Holds(fileName); }
 
 void MainWindow::OpenDrawing(const std::string& fileName) {
     const auto path = ToPath(fileName);
@@ -27,25 +27,25 @@ void MainWindow::OpenDrawing(const std::string& fileName) {
     // Reading, checking and drawing a large drawing takes a moment.
     TBusy busy(*this);
     // A retry belongs to the drawing whose run failed.
-    printing_.History().DrawingChanged();
+    program_.Printing().History().DrawingChanged();
     ReprintFailedButton.SetEnabled(false);
     DrawingNameLabel.SetCaption(fileName);  // the label only shows it
     DrawingFolder = ExtractFilePath(fileName);
-    const auto& document = documents_.Load(fileName, *path, FramingPaper(WayShown()));
-    SetStatus(document->Loaded.ReadWhole ? Texts::LoadedWhole : Texts::LoadedInPart);
+    const auto& document = program_.Documents().Load(fileName, *path, FramingPaper(WayShown()));
+    SetStatus(LoadStatus(*document));
     BuildSheetList();
 }
 
 void MainWindow::DeletePrintCopies() {
     // The copies of Jw_cads that have ended go; a Jw_cad still running keeps
     // its copy until it ends, whatever drawing the window shows meanwhile.
-    printing_.Copies().Collect();
+    program_.Printing().Copies().Collect();
 }
 
 bool MainWindow::ReadExchangeFile(std::string& fileName) {
     fileName.clear();
-    if (ProgramFolder.empty()) return false;
-    const auto path = ToPath(ProgramFolder + kExchangeFile);
+    if (program_.Folder().empty()) return false;
+    const auto path = ToPath(program_.Folder() + kExchangeFile);
     std::error_code error;
     if (!path || !std::filesystem::is_regular_file(*path, error)) return false;
     std::ifstream file(*path, std::ios::binary);
@@ -85,7 +85,7 @@ void MainWindow::OpenChosenFile(const std::string& name) {
 }
 
 void MainWindow::OpenChosenDrawing() {
-    if (printing_.Busy()) return;
+    if (program_.Printing().Busy()) return;
     OpenDialog.InitialDir = DrawingFolder;
     OpenDialog.FileName.clear();
     if (const auto loaded = LoadedDrawing(); loaded && LowerCaseSjis(loaded->Path).find(".jww") != std::string::npos)
@@ -104,7 +104,7 @@ void MainWindow::WMDropFiles(TDropFilesMessage& message) {
     std::optional<std::string> chosen;
     bool unnamed = false;
     // Files dropped while a print run goes on are not taken.
-    if (!printing_.Busy()) {
+    if (!program_.Printing().Busy()) {
         const int count = drop.Count();
         for (int i = 0; i < count && !chosen; ++i) {
             const auto name = drop.Name(i, kDroppedNameBytes);

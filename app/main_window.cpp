@@ -47,31 +47,10 @@ void MainWindow::SetStatus(std::string_view text) { StatusBar.SetSimpleText(std:
 
 void MainWindow::StartUp() {
     auto& services = Services;
-    const auto exe = services.Application.ExeName();
-    // A program folder without a Shift_JIS name leaves every file name empty,
-    // and nothing is read or written beside the program.
-    ProgramFolder.clear();
-    SettingsFileName.clear();
-    if (const auto folder = PathToSjis(exe.parent_path())) {
-        ProgramFolder = *folder;
-        if (ProgramFolder.empty() || (ProgramFolder.back() != '\\' && ProgramFolder.back() != '/'))
-            ProgramFolder += PathSeparator();
-    }
-    if (const auto settings = PathToSjis(std::filesystem::path(exe).replace_extension(".dat")))
-        SettingsFileName = *settings;
-
-    LoadSettings(SettingsFileName);
+    program_.Start(services.Application.ExeName());
+    LoadSettings(program_.SettingsFileName());
     SetPrintControls(true);
     ReadRecentFiles();
-
-    documents_.SetImageFolder({});
-    if (!ProgramFolder.empty()) {
-        if (const auto folder = ToPath(ProgramFolder + "TEMP" + PathSeparator())) {
-            documents_.SetImageFolder(*folder);
-            std::error_code ignored;
-            std::filesystem::create_directory(*folder, ignored);
-        }
-    }
 
     auto& printer = services.Printer;
     // A printer whose sizes cannot be measured is shown by name only.
@@ -83,30 +62,25 @@ void MainWindow::StartUp() {
     defaultPrinterName_ = GetPrinterName(printer);
     ShowPrinter(WayShown());
 
-    auto& copies = printing_.Copies();
-    copies.SetFolder(ProgramFolder);
-    copies.Protected = [this](const std::string& name) { return IsLoadedDrawing(name); };
-    printing_.SetLogName(RunLogName());
-
     if (Peer) Peer->AcceptDroppedFiles(*this);
     // A drawing opened at start-up keeps the status its load set; one that
     // could not be opened, the reason.
     if (!OpenStartupDrawing()) SetStatus(Texts::SelectDrawing);
     // Copies that earlier runs had to leave for a Jw_cad still running.
-    copies.DeleteLeftovers();
+    program_.Printing().Copies().DeleteLeftovers();
 }
 
 bool MainWindow::CloseQuery() {
     // A print run processes messages between sheets; closing then would free
     // the drawing under it.
-    return !printing_.Busy();
+    return !program_.Printing().Busy();
 }
 
 void MainWindow::ShutDown() {
     WriteRecentFiles();
     // Copies whose Jw_cad is still running stay for it, recorded, until a
     // later start-up; closing waits only a moment.
-    const auto kept = printing_.Copies().Close(kCloseGraceMs, [this] { return Services.Keyboard.EscapeHeld(); });
+    const auto kept = program_.LeaveCopies(kCloseGraceMs, [this] { return Services.Keyboard.EscapeHeld(); });
     if (!kept.empty()) {
         // The window is closing: its status bar is not read any more.
         const std::string note =
@@ -114,13 +88,12 @@ void MainWindow::ShutDown() {
         SetStatus(note);
         Services.Dialogs.Inform(this, note);
     }
-    documents_.Close();
-    SaveSettings(SettingsFileName);
+    program_.Close(CurrentSettings());
 }
 
 void MainWindow::CloseWindow() { Close(); }
 
 std::optional<TLoadedDrawing> MainWindow::LoadedDrawing() const {
-    if (const auto& shown = documents_.Current(); shown && !shown->Loaded.Path.empty()) return shown->Loaded;
+    if (const auto& shown = program_.Documents().Current(); shown && !shown->Loaded.Path.empty()) return shown->Loaded;
     return std::nullopt;
 }

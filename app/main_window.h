@@ -13,6 +13,7 @@
 #include "app/print_copies.h"
 #include "app/print_run.h"
 #include "app/printing.h"
+#include "app/program.h"
 #include "app/run_log.h"
 #include "app/settings.h"
 #include "app/sheet_printer.h"
@@ -104,8 +105,6 @@ public:
     // clang-format on
 
     // State (texts are Shift_JIS)
-    std::string ProgramFolder;
-    std::string SettingsFileName;
     std::string DrawingFolder;
     double PaperWidth = 0.0;
     double PaperHeight = 0.0;
@@ -188,32 +187,33 @@ public:
     // way they belong to: the way the buttons show.
     TWayKind WayShown() const;
 
-    // The drawings loaded: the one shown, with its sheets and frames. The
-    // program's own image folder (TEMP beside the program; none when it has
-    // no name) takes the images drawings carry.
-    TDocuments& Documents() { return documents_; }
+    // The program apart from its window: its folder and files, the drawings
+    // loaded (the one shown, with its sheets and frames; the images they
+    // carry go into TEMP beside the program) and printing.
+    TProgram& Program() { return program_; }
+    TDocuments& Documents() { return program_.Documents(); }
     // The drawing last opened, and how it read; nullopt before the first.
     std::optional<TLoadedDrawing> LoadedDrawing() const;
     // True while a print run is going on.
-    bool Printing() const { return printing_.Busy(); }
+    bool Printing() const { return program_.Printing().Busy(); }
     // Sheets of the last print run that could not be written or started, or
     // that the printer refused.
-    int LastRunFailures() const { return printing_.History().Failures(); }
+    int LastRunFailures() const { return program_.Printing().History().Failures(); }
     // Keys of the sheets of the last run that did not print (not written,
     // not started, or stopped before their turn).
-    std::set<std::string> LastRunFailedKeys() const { return printing_.History().FailedKeys(); }
+    std::set<std::string> LastRunFailedKeys() const { return program_.Printing().History().FailedKeys(); }
     // Where the runs are logged: Mulsheet.log in the program's folder.
-    std::string RunLogName() const;
+    std::string RunLogName() const { return program_.RunLogName(); }
     // How each sheet of the last run ended, in the run's order.
-    const std::vector<TSheetResult>& LastRun() const { return printing_.History().Sheets(); }
+    const std::vector<TSheetResult>& LastRun() const { return program_.Printing().History().Sheets(); }
     // How the last click of the print button ended.
     using TPrintOutcome = TPrintHistory::TOutcome;
-    TPrintOutcome LastRunOutcome() const { return printing_.History().Outcome(); }
+    TPrintOutcome LastRunOutcome() const { return program_.Printing().History().Outcome(); }
 
     // The copies written so far stay when the program closes, and later.
-    void KeepPrintCopies() { printing_.Copies().KeepAll(); }
+    void KeepPrintCopies() { program_.Printing().Copies().KeepAll(); }
     // The copies and the Jw_cads started on them.
-    const TPrintCopies& Copies() const { return printing_.Copies(); }
+    const TPrintCopies& Copies() const { return program_.Printing().Copies(); }
     // How long closing waits for Jw_cads still running before it leaves
     // them, with their copies, to a later start-up.
     static constexpr int kCloseGraceMs = 1000;
@@ -255,8 +255,5 @@ private:
     };
     std::optional<TChosenPrinter> directPrinter_;
     std::string defaultPrinterName_;  // the default printer's, at start-up
-    // Printing: the copies written and the Jw_cads started on them (the
-    // only files the program deletes), and the last run.
-    TPrinting printing_{Services.Locks};
-    TDocuments documents_;
+    TProgram program_{Services.Locks};
 };

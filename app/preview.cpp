@@ -25,7 +25,7 @@ void MainWindow::BuildPreview(const TDocument& document) {
     const std::shared_ptr<const render::DisplayList>& list = document.List;
     const sheets::SheetScan& scan = document.Sheets.scan;
     const std::vector<sheets::SheetFrame>& frames = document.Sheets.frames;
-    const auto findings = render::CheckSheets({*document.Data, *list, scan, frames});
+    const auto findings = document.Check();
 
     // One flag per sheet: the check lists only so many overlapping pairs,
     // so overlaps are flagged from the frames themselves.
@@ -47,10 +47,7 @@ void MainWindow::BuildPreview(const TDocument& document) {
     }
     // Without a sheet the first thing to say is how to mark one.
     const bool noSheets = scan.sheets.empty();
-    std::vector<std::string> messages;
-    if (noSheets) messages.emplace_back(Texts::NoMarksNotice);
-    for (const auto& finding : findings) messages.push_back(finding.message);
-    FindingsList.SetItems(std::move(messages));
+    FindingsList.SetItems(FindingMessages(document, findings));
     SheetPreview.SetScene(list, std::move(shown));
     SheetPreview.SetNotice(noSheets ? std::string(Texts::NoMarksNotice) : std::string());
     // What the check found stays counted beside the messages.
@@ -68,7 +65,7 @@ void MainWindow::SelectionChanged() {
 }
 
 void MainWindow::FrameClicked(size_t frame) {
-    if (printing_.Busy() || frame >= static_cast<size_t>(SheetList.Count())) return;
+    if (program_.Printing().Busy() || frame >= static_cast<size_t>(SheetList.Count())) return;
     const int line = static_cast<int>(frame);
     SheetList.SetSelected(line, !SheetList.Selected(line));
 }

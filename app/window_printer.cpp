@@ -39,8 +39,8 @@ void MainWindow::FrameSheets(TWayKind way) {
     if (!LoadedDrawing()) return;
     // The list's lines and their selection stay as they are, only the
     // frames move.
-    if (!documents_.Reframe(FramingPaper(way))) return;
-    BuildPreview(*documents_.Current());
+    if (!program_.Documents().Reframe(FramingPaper(way))) return;
+    BuildPreview(*program_.Documents().Current());
     SelectionChanged();
 }
 
@@ -52,7 +52,7 @@ void MainWindow::DirectPrinterChosen() {
 }
 
 void MainWindow::ChoosePrinterSettings() {
-    if (printing_.Busy()) return;
+    if (program_.Printing().Busy()) return;
     switch (Services.PagePrinter.ChooseSettings(this)) {
         case TPrinterChoice::Chosen: DirectPrinterChosen(); return;
         case TPrinterChoice::Cancelled: return;

@@ -45,7 +45,7 @@ void MainWindow::SetPrintControls(bool enabled) {
     OpenButton.SetEnabled(enabled);
     PrintButton.SetEnabled(enabled);
     CloseButton.SetEnabled(enabled);
-    ReprintFailedButton.SetEnabled(enabled && printing_.History().OffersRetry());
+    ReprintFailedButton.SetEnabled(enabled && program_.Printing().History().OffersRetry());
     SavePdfButton.SetEnabled(enabled);
     PrinterSettingsButton.SetEnabled(enabled && DirectWayButton.Checked());
     JwCadWayButton.SetEnabled(enabled);
@@ -73,7 +73,7 @@ TPrintWay MainWindow::WayOf(TWayKind kind) const {
 TPrintRequest MainWindow::PrintRequest() const {
     TPrintRequest request;
     request.Way = WayOf(WayShown());
-    request.Sheets = SheetsOf(documents_.Current());
+    request.Sheets = SheetsOf(program_.Documents().Current());
     for (int i = 0; i < SheetList.Count(); ++i)
         if (SheetList.Selected(i)) request.Chosen.push_back(i);
     return request;
@@ -82,8 +82,8 @@ TPrintRequest MainWindow::PrintRequest() const {
 void MainWindow::PrintSelectedSheets() { PrintSheets(PrintRequest()); }
 
 void MainWindow::WayChanged() {
-    SetPrintControls(!printing_.Busy());
-    if (printing_.Busy()) return;
+    SetPrintControls(!program_.Printing().Busy());
+    if (program_.Printing().Busy()) return;
     // Each way frames on its own printer's paper.
     ShowPrinter(WayShown());
     FrameSheets(WayShown());
@@ -92,14 +92,14 @@ void MainWindow::WayChanged() {
 bool MainWindow::FramedOnChosenPrinter() const { return WayShown() == TWayKind::PrinterJob && directPrinter_; }
 
 void MainWindow::SaveSelectedSheetsAsPdf() {
-    if (printing_.Busy()) return;
+    if (program_.Printing().Busy()) return;
     TPrintRequest request = PrintRequest();
     request.Way = WayOf(TWayKind::PdfFile);
     // Nothing to ask a file name for: the run says why.
     if (request.Sheets.empty() || request.Chosen.empty()) return PrintSheets(request);
     // Nor without the printer that writes the file: said before the name is asked.
     if (Services.PagePrinter.ChooseNamed(PdfPrinterName, FramedOnChosenPrinter()) == TPrinterChoice::NoPrinter) {
-        printing_.History().Ended(TPrintHistory::TOutcome::Refused);
+        program_.Printing().History().Ended(TPrintHistory::TOutcome::Refused);
         SetStatus(std::string(Texts::NoPdfPrinterBegin) + PdfPrinterName + std::string(Texts::NoPdfPrinterShortEnd));
         Services.Dialogs.Inform(this, std::string(Texts::NoPdfPrinterBegin) + PdfPrinterName +
                                           std::string(Texts::NoPdfPrinterEnd));
@@ -127,7 +127,7 @@ void MainWindow::SaveSelectedSheetsAsPdf() {
 }
 
 TPrintingServices MainWindow::PrintingServices() {
-    return {Services.PagePrinter, Services.Shell, Services.Printer, printing_.Copies(), this, ProgramFolder,
+    return {Services.PagePrinter, Services.Shell, Services.Printer, program_.Printing().Copies(), this, program_.Folder(),
             [this] {
                 std::string command;
                 GetJwCadOpenCommand(command);
@@ -137,7 +137,7 @@ TPrintingServices MainWindow::PrintingServices() {
 }
 
 void MainWindow::ShowChosen(const TPrintRequest& request) {
-    if (request.Sheets != SheetsOf(documents_.Current())) return;
+    if (request.Sheets != SheetsOf(program_.Documents().Current())) return;
     std::vector<bool> chosen(SheetList.Count(), false);
     for (const int i : request.Chosen)
         if (i >= 0 && i < SheetList.Count()) chosen[i] = true;
@@ -146,31 +146,27 @@ void MainWindow::ShowChosen(const TPrintRequest& request) {
 }
 
 void MainWindow::PrintSheets(const TPrintRequest& request) {
-    if (printing_.Busy()) return;
+    if (program_.Printing().Busy()) return;
     // The list shows what prints.
     ShowChosen(request);
     TPrintView view(*this);
-    if (!printing_.Print(request, PrintingServices(), view)) return;
+    if (!program_.Printing().Print(request, PrintingServices(), view)) return;
     // A retry may have printed another way than the buttons show.
     ShowPrinter(WayShown());
     FrameSheets(WayShown());
-    if (Peer && printing_.Copies().Held() > 0) Peer->SetTimer(*this, kCollectEveryMs);
+    if (Peer && program_.Printing().Copies().Held() > 0) Peer->SetTimer(*this, kCollectEveryMs);
 }
 
 void MainWindow::Timer() {
-    if (printing_.Copies().Collect() == 0 && Peer) Peer->SetTimer(*this, 0);
-}
-
-std::string MainWindow::RunLogName() const {
-    return ProgramFolder.empty() ? std::string() : ProgramFolder + "Mulsheet.log";
+    if (program_.Printing().Copies().Collect() == 0 && Peer) Peer->SetTimer(*this, 0);
 }
 
 void MainWindow::ReprintFailedSheets() {
-    if (printing_.Busy()) return;
+    if (program_.Printing().Busy()) return;
     // The same way as the run it retries, whatever the buttons show now.
     TPrintRequest base = PrintRequest();
-    base.Way = WayOf(printing_.History().Way());
-    const auto retry = RetryRequest(base, printing_.History().Sheets());
+    base.Way = WayOf(program_.Printing().History().Way());
+    const auto retry = RetryRequest(base, program_.Printing().History().Sheets());
     if (!retry) return;
     if (!retry->Way.WritesFile()) return PrintSheets(*retry);
     // A PDF file again: of these sheets alone, under a name asked anew.
