@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/document.h"
+#include "app/jwcad_registry.h"
 #include "app/print_copies.h"
 #include "app/print_run.h"
 #include "app/printing.h"
@@ -112,17 +113,17 @@ public:
     static constexpr int kDefaultWaitLimitSeconds = TJwCadWay::kDefaultWaitLimitSeconds;
     // Wider and taller than the first design (438 x 308): the preview pane
     // beside the list, the row of the in-order check box.
-    static constexpr TBounds kDesignedBounds{192, 107, 838, 560};
+    static constexpr TBounds kDesignedBounds = kDefaultWindowBounds;
     // The preview's share of the width beside the list when the settings
     // file has none: 416 pixels at the designed size, as before the bar.
-    static constexpr double kDefaultPreviewShare = 0.509;
+    static constexpr double kDefaultPreviewShare = ::kDefaultPreviewShare;
     int WaitLimitSeconds = kDefaultWaitLimitSeconds;
     // The printer that writes the PDF file (settings line 12).
-    static constexpr std::string_view kDefaultPdfPrinter = "Microsoft Print to PDF";
+    static constexpr std::string_view kDefaultPdfPrinter = ::kDefaultPdfPrinter;
     std::string PdfPrinterName{kDefaultPdfPrinter};
     // Jw_cad's recent-file entries 1..10 in the registry's own form; element
     // n - 1 holds entry n, nullopt when it was missing.
-    std::array<std::optional<TRegistryValue>, 10> RecentFiles;
+    TRecentFiles RecentFiles;
 
     // Events
     void StartUp() override;
@@ -164,8 +165,6 @@ public:
     // to it.
     void LoadSettings(const std::string& fileName);
     void SaveSettings(const std::string& fileName);
-    // The settings before any file: the window's designed place.
-    TSettings DefaultSettings() const;
     // What the controls and the window's state say now.
     TSettings CurrentSettings() const;
     void ApplySettings(const TSettings& settings);

@@ -1,25 +1,16 @@
-// The settings file beside the program, and Jw_cad's registry entries.
 #include "app/settings.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
-#include "app/main_window.h"
-#include "app/file_names.h"
 #include "app/texts.h"
 #include "common/number_text.h"
-#include "common/text_filters.h"
 #include "common/replace_file.h"
 
 namespace {
-constexpr char kOpenCommandKey[] = "Jwwin.Document\\shell\\open\\command";
-constexpr char kJwCadKey[] = "SOFTWARE\\Jw_cad\\jw_win\\";
-constexpr char kRecentFileList[] = "Recent File List";
-
-std::string RecentFileName(int n) { return "File" + std::to_string(n); }
-
 // Reads one line without its line end; an empty text at the end of the file.
 std::string ReadLine(std::istream& in) {
     std::string line;
@@ -85,77 +76,11 @@ bool WriteSettings(const std::filesystem::path& file, const TSettings& settings)
     return WriteFileReplacing(file, text);
 }
 
-TSettings MainWindow::DefaultSettings() const {
+TSettings DefaultSettings() {
     TSettings settings;
-    settings.Bounds = Bounds();
+    settings.Bounds = kDefaultWindowBounds;
     settings.JwCad.Prefix = std::string(Texts::DefaultPrefix);
-    settings.JwCad.WaitLimitSeconds = kDefaultWaitLimitSeconds;
     settings.PreviewShare = kDefaultPreviewShare;
     settings.PdfPrinter = kDefaultPdfPrinter;
     return settings;
-}
-
-TSettings MainWindow::CurrentSettings() const {
-    TSettings settings;
-    settings.Bounds = Bounds();
-    settings.DrawingFolder = DrawingFolder;
-    settings.JwCad = {PrefixEdit.Text(), SuffixEdit.Text(), InOrderCheck.Checked(), WaitLimitSeconds};
-    settings.PreviewShare = PreviewSplitter.Share();
-    settings.DirectWay = DirectWayButton.Checked();
-    settings.PdfPrinter = PdfPrinterName;
-    return settings;
-}
-
-void MainWindow::ApplySettings(const TSettings& settings) {
-    if (!(settings.Bounds == Bounds())) SetBounds(settings.Bounds);
-    DrawingFolder = settings.DrawingFolder;
-    PrefixEdit.SetText(settings.JwCad.Prefix);
-    SuffixEdit.SetText(settings.JwCad.Suffix);
-    InOrderCheck.SetChecked(settings.JwCad.InOrder);
-    WaitLimitSeconds = settings.JwCad.WaitLimitSeconds;
-    PreviewSplitter.SetShare(settings.PreviewShare);
-    JwCadWayButton.SetChecked(true);
-    if (settings.DirectWay) DirectWayButton.SetChecked(true);
-    PdfPrinterName = settings.PdfPrinter;
-}
-
-void MainWindow::LoadSettings(const std::string& fileName) {
-    TSettings settings = DefaultSettings();
-    if (const auto path = ToPath(fileName)) settings = ReadSettings(*path, settings, kDesignedBounds);
-    ApplySettings(settings);
-}
-
-void MainWindow::SaveSettings(const std::string& fileName) {
-    if (const auto path = ToPath(fileName)) WriteSettings(*path, CurrentSettings());
-}
-
-void MainWindow::GetJwCadOpenCommand(std::string& command) {
-    command.clear();
-    auto key = Services.Registry.OpenKey(TRegistryRoot::ClassesRoot, kOpenCommandKey, false);
-    if (!key) return;
-    if (const auto value = key->Read({}, {})) {
-        if (const auto text = value->AsSjis()) command = *text;
-        // An expandable text (%ProgramFiles%\...) is used as Windows would.
-        else if (const auto expandable = value->AsExpandableSjis())
-            command = Services.Shell.ExpandEnvironment(*expandable);
-    }
-}
-
-// Jw_cad's list is written back as it was read: only the entries that
-// existed, byte for byte. A PC without Jw_cad's key never gets one, and an
-// entry that was missing stays missing.
-void MainWindow::ReadRecentFiles() {
-    RecentFiles.fill(std::nullopt);
-    auto key = Services.Registry.OpenKey(TRegistryRoot::CurrentUser, kJwCadKey, false);
-    if (!key) return;
-    for (int n = 1; n <= 10; ++n) RecentFiles[n - 1] = key->Read(kRecentFileList, RecentFileName(n));
-}
-
-void MainWindow::WriteRecentFiles() {
-    auto key = Services.Registry.OpenKey(TRegistryRoot::CurrentUser, kJwCadKey, false);
-    if (!key) return;
-    for (int n = 1; n <= 10; ++n) {
-        const auto& value = RecentFiles[n - 1];
-        if (value && !key->Write(kRecentFileList, RecentFileName(n), *value)) return;
-    }
 }

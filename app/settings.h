@@ -8,9 +8,16 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "app/print_way.h"
 #include "toolkit/widgets.h"
+
+// The window's place and size as designed; the preview's share of the width
+// beside the list (416 pixels at that size); the printer that writes PDFs.
+constexpr TBounds kDefaultWindowBounds{192, 107, 838, 560};
+constexpr double kDefaultPreviewShare = 0.509;
+constexpr std::string_view kDefaultPdfPrinter = "Microsoft Print to PDF";
 
 struct TSettings {
     TBounds Bounds;
@@ -20,6 +27,9 @@ struct TSettings {
     bool DirectWay = false;
     std::string PdfPrinter;
 };
+
+// The settings before any file.
+TSettings DefaultSettings();
 
 // The file's settings over `defaults`: a missing file keeps them all, a
 // short one those of the lines it lacks; a value that does not read keeps
