@@ -80,13 +80,10 @@ void MainWindow::ShutDown() {
     WriteRecentFiles();
     // Copies whose Jw_cad is still running stay for it, recorded, until a
     // later start-up; closing waits only a moment.
-    const auto kept = program_.LeaveCopies(kCloseGraceMs, [this] { return Services.Keyboard.EscapeHeld(); });
-    if (!kept.empty()) {
+    if (const auto note = program_.LeaveCopies([this] { return Services.Keyboard.EscapeHeld(); })) {
         // The window is closing: its status bar is not read any more.
-        const std::string note =
-            std::string(Texts::CopiesKeptBegin) + std::to_string(kept.size()) + std::string(Texts::CopiesKeptEnd);
-        SetStatus(note);
-        Services.Dialogs.Inform(this, note);
+        SetStatus(*note);
+        Services.Dialogs.Inform(this, *note);
     }
     program_.Close(CurrentSettings());
 }

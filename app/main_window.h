@@ -215,7 +215,7 @@ public:
     const TPrintCopies& Copies() const { return program_.Printing().Copies(); }
     // How long closing waits for Jw_cads still running before it leaves
     // them, with their copies, to a later start-up.
-    static constexpr int kCloseGraceMs = 1000;
+    static constexpr int kCloseGraceMs = TProgram::kCloseGraceMs;
 
 private:
     // Opens the drawing named on the command line or in the exchange file;

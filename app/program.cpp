@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "app/file_names.h"
+#include "app/texts.h"
 #include "common/sjis.h"
 
 TProgram::TProgram(IFileLocks& locks) : printing_(locks) {
@@ -32,8 +33,10 @@ void TProgram::Start(const std::filesystem::path& exe) {
 
 std::string TProgram::RunLogName() const { return folder_.empty() ? std::string() : folder_ + "Mulsheet.log"; }
 
-std::vector<std::string> TProgram::LeaveCopies(int graceMs, const std::function<bool()>& stop) {
-    return printing_.Copies().Close(graceMs, stop);
+std::optional<std::string> TProgram::LeaveCopies(const std::function<bool()>& stop) {
+    const auto kept = printing_.Copies().Close(kCloseGraceMs, stop);
+    if (kept.empty()) return std::nullopt;
+    return std::string(Texts::CopiesKeptBegin) + std::to_string(kept.size()) + std::string(Texts::CopiesKeptEnd);
 }
 
 void TProgram::Close(const TSettings& settings) {

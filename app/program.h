@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,10 +38,13 @@ public:
     TPrinting& Printing() { return printing_; }
     const TPrinting& Printing() const { return printing_; }
 
+    // How long closing waits for Jw_cads still running before it leaves
+    // them, with their copies, to a later start-up.
+    static constexpr int kCloseGraceMs = 1000;
     // Closing: Jw_cads still running keep their copies, recorded, for a later
-    // start-up; closing waits `graceMs` at most (less when `stop` says so).
-    // The copies kept.
-    std::vector<std::string> LeaveCopies(int graceMs, const std::function<bool()>& stop);
+    // start-up; closing waits kCloseGraceMs at most (less when `stop` says
+    // so). The note that says how many were left, when any were.
+    std::optional<std::string> LeaveCopies(const std::function<bool()>& stop);
     // The images extracted for the drawings go, and the settings are written.
     void Close(const TSettings& settings);
 

@@ -3,7 +3,11 @@
 #include <cstdlib>
 #include <system_error>
 
+#include <iostream>
+
 #include "app/file_names.h"
+#include "app/printer_facts.h"
+#include "app/texts.h"
 #include "cli/args.h"
 #include "common/sjis.h"
 
@@ -84,6 +88,33 @@ SessionOptions SessionOptionsFrom(const ParsedArgs& parsed) {
     return options;
 }
 
+// What a print shows and asks, on the command line: statuses on standard
+// error, the question on the terminal (or answered yes).
+class AppSession::PrintView : public IPrintView {
+public:
+    explicit PrintView(AppSession& session) : session_(session) {}
+    void Status(std::string_view text) override { session_.Status(text); }
+    void Progress(std::string_view text) override { session_.Status(text); }
+    bool StopAsked() override { return session_.backend_->Keyboard.EscapeHeld(); }
+    void Serve() override { session_.backend_->Application.ProcessMessages(); }
+    void FocusOption(TWayOption) override {}
+    void EnableControls(bool) override {}
+    // The sheets framed on the paper chosen, as the window frames them.
+    void PrinterChosen() override {
+        if (session_.Drawing()) session_.program_->Documents().Reframe(session_.backend_->PagePrinter.Paper());
+    }
+    int Findings() override {
+        const auto& drawing = session_.Drawing();
+        return drawing ? static_cast<int>(FindingMessages(*drawing, drawing->Check()).size()) : 0;
+    }
+    bool Confirm(const std::string& question) override {
+        return session_.backend_->Dialogs.ConfirmYesNo(nullptr, question);
+    }
+
+private:
+    AppSession& session_;
+};
+
 AppSession::AppSession(const SessionOptions& options) {
     HeadlessOptions headless;
     headless.WorkFolder = WorkFolder(options.WorkDirArg);
@@ -94,28 +125,80 @@ AppSession::AppSession(const SessionOptions& options) {
     headless.PageCopies = options.PageCopies;
     backend_ = std::make_unique<HeadlessBackend>(headless);
     registry_ = std::make_unique<OpenCommandOverride>(backend_->Registry, options.OpenCommand);
-    auto& b = *backend_;
-    form_ = std::make_unique<MainWindow>(
-        TServices{b.Application, b.Printer, *registry_, b.Shell, b.Keyboard, b.Dialogs, b.Locks, b.PagePrinter});
-    b.Attach(*form_, form_->StatusBar);
+    program_ = std::make_unique<TProgram>(backend_->Locks);
 }
 
 AppSession::~AppSession() {
     if (!closed_) Close();
 }
 
+void AppSession::Status(std::string_view text) const {
+    std::cerr << SjisToUtf8Lossy(text) << '\n' << std::flush;
+}
+
 bool AppSession::Start() {
-    form_->StartUp();
-    return form_->LoadedDrawing().has_value();
+    auto& b = *backend_;
+    TProgram& program = *program_;
+    program.Start(b.Application.ExeName());
+    settings_ = DefaultSettings();
+    if (const auto path = ToPath(program.SettingsFileName()))
+        settings_ = ReadSettings(*path, settings_, kDefaultWindowBounds);
+    recentFiles_ = ReadRecentFiles(*registry_);
+    // The drawing named as the window's first argument; the command checked
+    // it is one.
+    bool opened = false;
+    const auto arguments = b.Application.Arguments();
+    const std::optional<std::string> name = arguments.empty() ? std::nullopt : arguments.front();
+    const auto path = name ? ToPath(*name) : std::nullopt;
+    if (!name) {
+        Status(Texts::FileNameNotShiftJis);
+    } else if (!path || !TJwwData().IsJwwFile(*path)) {
+        Status(std::string(Texts::NotADrawing) + *name);
+    } else {
+        settings_.DrawingFolder = ExtractFilePath(*name);
+        const auto& drawing = program.Documents().Load(*name, *path, FramingPaperOf(b.Printer));
+        Status(LoadStatus(*drawing));
+        Status(SheetListStatus(*drawing));
+        opened = true;
+    }
+    // Copies that earlier runs had to leave for a Jw_cad still running.
+    program.Printing().Copies().DeleteLeftovers();
+    return opened;
 }
 
 bool AppSession::ReadWhole() const {
-    const auto& drawing = form_->LoadedDrawing();
-    return drawing && drawing->ReadWhole;
+    const auto& drawing = Drawing();
+    return drawing && drawing->Loaded.ReadWhole;
+}
+
+TPrintRequest AppSession::PrintRequest() const {
+    TPrintRequest request;
+    if (settings_.DirectWay)
+        request.Way = TPrinterJobWay{};
+    else
+        request.Way = settings_.JwCad;
+    request.Sheets = SheetsOf(Drawing());
+    for (int i = 0; i < static_cast<int>(request.Sheets.size()); ++i) request.Chosen.push_back(i);
+    return request;
+}
+
+void AppSession::Print(const TPrintRequest& request) {
+    auto& b = *backend_;
+    const TPrintingServices services{b.PagePrinter, b.Shell, b.Printer, program_->Printing().Copies(), nullptr,
+                                     program_->Folder(),
+                                     [this] { return JwCadOpenCommand(*registry_, backend_->Shell); }};
+    PrintView view(*this);
+    program_->Printing().Print(request, services, view);
 }
 
 void AppSession::Close() {
     closed_ = true;
-    form_->Close();
-    backend_->Registry.Save();
+    auto& b = *backend_;
+    WriteRecentFiles(*registry_, recentFiles_);
+    if (const auto note = program_->LeaveCopies([&] { return b.Keyboard.EscapeHeld(); })) {
+        Status(*note);
+        b.Dialogs.Inform(nullptr, *note);
+    }
+    program_->Close(settings_);
+    b.Registry.Save();
 }

@@ -1,6 +1,5 @@
-// The main window run headless for one command: the drawing given as the
-// program's first argument, the work folder standing in for the program's
-// folder, and the close sequence at the end.
+// What `list` and `print` run on: the program as the window runs it, without
+// the window.
 #pragma once
 
 #include <filesystem>
@@ -8,7 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "app/main_window.h"
+#include "app/jwcad_registry.h"
+#include "app/print_run.h"
+#include "app/program.h"
+#include "app/settings.h"
 #include "toolkit/headless/backend.h"
 
 struct SessionOptions {
@@ -38,25 +40,42 @@ struct ParsedArgs;
 // checked with RequireOpenableDrawing.
 SessionOptions SessionOptionsFrom(const ParsedArgs& parsed);
 
+// The program run for one command without its window: the headless
+// services, the work folder standing in for the program's folder, its
+// settings, the drawing given as the program's first argument opened as the
+// window opens it (its statuses on standard error), and the close sequence
+// at the end.
 class AppSession {
 public:
     explicit AppSession(const SessionOptions& options);
     ~AppSession();
 
-    // Start-up as the window is shown; false when no drawing was opened.
+    // Start-up as the window starts; false when no drawing was opened.
     bool Start();
     // True when the drawing was read whole.
     bool ReadWhole() const;
-    // Runs the close sequence and saves the registry file.
+    // The close sequence as the window closes, and the registry file saved.
     void Close();
 
     HeadlessBackend& Backend() { return *backend_; }
-    MainWindow& Form() { return *form_; }
+    TProgram& Program() { return *program_; }
+    // The drawing opened; null when none was.
+    const std::shared_ptr<TDocument>& Drawing() const { return program_->Documents().Current(); }
+    // The request the window makes of its settings and the drawing opened,
+    // every sheet chosen.
+    TPrintRequest PrintRequest() const;
+    // Checks, asks and runs the request as the window does.
+    void Print(const TPrintRequest& request);
 
 private:
     class OpenCommandOverride;
+    class PrintView;
+    void Status(std::string_view text) const;
+    TServices Services();
     std::unique_ptr<HeadlessBackend> backend_;
     std::unique_ptr<OpenCommandOverride> registry_;
-    std::unique_ptr<MainWindow> form_;
+    std::unique_ptr<TProgram> program_;
+    TSettings settings_;
+    TRecentFiles recentFiles_{};
     bool closed_ = false;
 };

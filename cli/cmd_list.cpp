@@ -25,7 +25,7 @@ int RunList(const std::vector<std::string>& args) {
     AppSession session(options);
     if (!session.Start()) throw CliError(kExitError, file + ": not opened");
     // The lines the window's list shows, formatted from the drawing's sheets.
-    for (const auto& line : session.Form().Documents().Current()->Lines())
+    for (const auto& line : session.Drawing()->Lines())
         std::printf("%s\n", SjisToUtf8Lossy(line).c_str());
     std::fflush(stdout);
     const bool whole = session.ReadWhole();

@@ -126,10 +126,10 @@ int RunPrint(const std::vector<std::string>& args) {
         ~DisarmAtEnd() { Keyboard.Disarm(); }
     } Disarm{backend.Keyboard};
     if (!session.Start()) throw CliError(kExitError, file + ": not opened");
-    MainWindow& form = session.Form();
-    // The options of this run go into its request; the window's own (the
-    // saved settings) are never changed by them.
-    TPrintRequest request = form.PrintRequest();
+    TProgram& program = session.Program();
+    // The options of this run go into its request; the saved settings are
+    // never changed by them.
+    TPrintRequest request = session.PrintRequest();
     if (direct) request.Way = TPrinterJobWay{.Copies = copies};
     if (auto* jwCad = request.Way.As<TJwCadWay>()) {
         if (prefix) jwCad->Prefix = *prefix;
@@ -138,12 +138,11 @@ int RunPrint(const std::vector<std::string>& args) {
         if (waitLimit) jwCad->WaitLimitSeconds = *waitLimit;
     }
     // All sheets when neither --failed-only nor --sheets chooses.
-    request.Chosen.clear();
-    for (int i = 0; i < static_cast<int>(request.Sheets.size()); ++i) request.Chosen.push_back(i);
     if (parsed.Has("failed-only")) {
-        const auto log = SjisToPath(form.RunLogName());
-        const auto& drawing = form.LoadedDrawing();
-        const auto lastRun = log && drawing ? LastRunOfDrawing(*log, drawing->Path) : std::vector<TSheetResult>{};
+        const auto log = SjisToPath(program.RunLogName());
+        const auto& drawing = session.Drawing();
+        const auto lastRun =
+            log && drawing ? LastRunOfDrawing(*log, drawing->Loaded.Path) : std::vector<TSheetResult>{};
         const auto retry = RetryRequest(request, lastRun);
         if (!retry) {
             std::fputs("mulsheet: the last logged run of this drawing left no sheet unprinted\n", stderr);
@@ -158,9 +157,10 @@ int RunPrint(const std::vector<std::string>& args) {
         request.Chosen = SheetsWithKeys(request.Sheets, wanted);
     }
 
-    if (parsed.Has("keep-copies")) form.KeepPrintCopies();
-    form.PrintSheets(request);
-    bool complete = form.LastRunOutcome() == MainWindow::TPrintOutcome::Finished && form.LastRunFailures() == 0;
+    if (parsed.Has("keep-copies")) program.Printing().Copies().KeepAll();
+    session.Print(request);
+    const TPrintHistory& history = program.Printing().History();
+    bool complete = history.Outcome() == TPrintHistory::TOutcome::Finished && history.Failures() == 0;
     if (complete && parsed.Has("wait")) complete = WaitForJobs(backend);
     // The command ends with its run: closing deletes the copies of the
     // Jw_cads that have ended and leaves those still running, saying so.
