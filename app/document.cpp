@@ -31,42 +31,77 @@ void TDocuments::Frame(TDocument& document, const sheets::PaperFacts& paper) con
     document.List = std::make_shared<render::DisplayList>(render::BuildDisplayList(*document.Data, options));
 }
 
-const std::shared_ptr<TDocument>& TDocuments::Load(const std::string& fileName, const std::filesystem::path& path,
-                                                   const sheets::PaperFacts& paper) {
-    if (current_) current_->Data->Images.DeleteFiles();
-    auto document = std::make_shared<TDocument>();
-    document->Loaded = TLoadedDrawing{fileName};
-    document->Loaded.ReadWhole = document->Data->LoadFromFile(path, loadOptions_);
-    Frame(*document, paper);
-    current_ = std::move(document);
-    return current_;
+void TDocuments::DeleteImages() const {
+    for (const auto& document : loaded_) {
+        document->Data->Images.DeleteFiles();
+        // A numbered folder of its own goes when that leaves it empty.
+        std::error_code ignored;
+        if (document->ImageFolder != loadOptions_.ImageFolder) std::filesystem::remove(document->ImageFolder, ignored);
+    }
 }
 
-const std::shared_ptr<TDocument>& TDocuments::Take(std::unique_ptr<TJwwData> data, const sheets::PaperFacts& paper) {
-    if (current_) current_->Data->Images.DeleteFiles();
+void TDocuments::Forget() {
+    DeleteImages();
+    loaded_.clear();
+}
+
+std::shared_ptr<TDocument> TDocuments::Load(const std::string& fileName, const std::filesystem::path& path,
+                                            const sheets::PaperFacts& paper) {
+    Forget();
+    return Add(fileName, path, paper);
+}
+
+std::shared_ptr<TDocument> TDocuments::Add(const std::string& fileName, const std::filesystem::path& path,
+                                           const sheets::PaperFacts& paper) {
+    auto document = std::make_shared<TDocument>();
+    document->Loaded = TLoadedDrawing{fileName};
+    TJwwLoadOptions options = loadOptions_;
+    if (!options.ImageFolder.empty() && !loaded_.empty()) {
+        options.ImageFolder /= std::to_string(loaded_.size() + 1);
+        std::error_code ignored;
+        std::filesystem::create_directory(options.ImageFolder, ignored);
+    }
+    document->ImageFolder = options.ImageFolder;
+    document->Loaded.ReadWhole = document->Data->LoadFromFile(path, options);
+    Frame(*document, paper);
+    return loaded_.emplace_back(std::move(document));
+}
+
+std::shared_ptr<TDocument> TDocuments::Take(std::unique_ptr<TJwwData> data, const sheets::PaperFacts& paper) {
+    Forget();
     auto document = std::make_shared<TDocument>();
     document->Data = std::move(data);
     Frame(*document, paper);
-    current_ = std::move(document);
-    return current_;
+    return loaded_.emplace_back(std::move(document));
 }
 
 bool TDocuments::Reframe(const sheets::PaperFacts& paper) {
-    if (!current_ || current_->Sheets.paper == paper) return false;
+    bool moved = false;
     // The scan does not depend on the paper; only the frames move.
-    auto& set = current_->Sheets;
-    const TJwwData& data = *current_->Data;
-    set.frames = sheets::FrameSheets(set.scan.sheets, data.Header.Version, data.Header.PrintSettings, paper);
-    set.paper = paper;
-    return true;
+    for (const auto& document : loaded_) {
+        auto& set = document->Sheets;
+        if (set.paper == paper) continue;
+        const TJwwData& data = *document->Data;
+        set.frames = sheets::FrameSheets(set.scan.sheets, data.Header.Version, data.Header.PrintSettings, paper);
+        set.paper = paper;
+        moved = true;
+    }
+    return moved;
+}
+
+const std::shared_ptr<TDocument>& TDocuments::Current() const {
+    static const std::shared_ptr<TDocument> none;
+    return loaded_.empty() ? none : loaded_.back();
 }
 
 bool TDocuments::Holds(const std::string& fileName) const {
-    return current_ && !current_->Loaded.Path.empty() && IsSameFileAs(current_->Loaded, fileName);
+    for (const auto& document : loaded_)
+        if (!document->Loaded.Path.empty() && IsSameFileAs(document->Loaded, fileName)) return true;
+    return false;
 }
 
 void TDocuments::Close() {
-    if (current_) current_->Data->Images.DeleteFiles();
+    DeleteImages();
     if (!loadOptions_.ImageFolder.empty()) {
         std::error_code ignored;
         std::filesystem::remove(loadOptions_.ImageFolder, ignored);  // only when empty

@@ -20,6 +20,8 @@
 struct TDocument {
     TLoadedDrawing Loaded;  // its name (empty for a drawing made in memory) and how it read
     std::unique_ptr<TJwwData> Data = std::make_unique<TJwwData>();
+    // Where the images it carries were extracted; empty: they were not.
+    std::filesystem::path ImageFolder;
     sheets::SheetSet Sheets;  // the scan of its marks, framed on Sheets.paper
     // Drawn once per load, texts as they print (the codes of the drawing's
     // name and date replaced); reframing keeps it.
@@ -38,33 +40,44 @@ public:
     TDocuments& operator=(const TDocuments&) = delete;
     ~TDocuments();
 
-    // Where the drawings' images are extracted (empty: they are not).
+    // Where the drawings' images are extracted (empty: they are not): the
+    // first drawing's into the folder itself, each added beside it into a
+    // numbered folder of its own there, so that images of the same name do
+    // not meet.
     void SetImageFolder(const std::filesystem::path& folder);
     const TJwwLoadOptions& LoadOptions() const { return loadOptions_; }
 
-    // Reads the drawing named (Shift_JIS; `path` its file) in place of the
-    // one loaded, whose extracted images go, and frames its sheets on
-    // `paper`. The drawing is read in part when reading stops at a fault.
-    const std::shared_ptr<TDocument>& Load(const std::string& fileName, const std::filesystem::path& path,
-                                           const sheets::PaperFacts& paper);
-    // A drawing made in memory takes the place of the one loaded.
-    const std::shared_ptr<TDocument>& Take(std::unique_ptr<TJwwData> data, const sheets::PaperFacts& paper);
-    // The sheets framed on another paper; false when they lie on it already
-    // (or nothing is loaded). The scan and the drawn drawing stay.
+    // Reads the drawing named (Shift_JIS; `path` its file) and frames its
+    // sheets on `paper`; it is read in part when reading stops at a fault.
+    // Load takes the place of the drawings loaded (whose extracted images
+    // go): the window shows one at a time. Add keeps them.
+    std::shared_ptr<TDocument> Load(const std::string& fileName, const std::filesystem::path& path,
+                                    const sheets::PaperFacts& paper);
+    std::shared_ptr<TDocument> Add(const std::string& fileName, const std::filesystem::path& path,
+                                   const sheets::PaperFacts& paper);
+    // A drawing made in memory takes the place of those loaded.
+    std::shared_ptr<TDocument> Take(std::unique_ptr<TJwwData> data, const sheets::PaperFacts& paper);
+    // Every drawing's sheets framed on another paper; false when they lie
+    // on it already (or nothing is loaded). The scans and the drawn drawings
+    // stay.
     bool Reframe(const sheets::PaperFacts& paper);
 
+    // The drawings loaded, in the order they were; the last one is shown.
+    const std::vector<std::shared_ptr<TDocument>>& All() const { return loaded_; }
     // The drawing shown; null before the first load.
-    const std::shared_ptr<TDocument>& Current() const { return current_; }
-    // Does the name lead to the loaded drawing's file?
+    const std::shared_ptr<TDocument>& Current() const;
+    // Does the name lead to the file of a drawing loaded?
     bool Holds(const std::string& fileName) const;
-    // The images extracted for the loaded drawing are deleted, and the
+    // The images extracted for the drawings loaded are deleted, and the
     // image folder when that leaves it empty.
     void Close();
 
 private:
     void Frame(TDocument& document, const sheets::PaperFacts& paper) const;
+    void DeleteImages() const;
+    void Forget();
     TJwwLoadOptions loadOptions_;
-    std::shared_ptr<TDocument> current_;
+    std::vector<std::shared_ptr<TDocument>> loaded_;
 };
 
 // The status of a drawing just opened: read whole, or in part.

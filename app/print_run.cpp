@@ -30,10 +30,9 @@ TRunReport RunPrint(const TPrintRequest& request, ISheetPrinter& printer, IRunOb
     auto ended = [&](const TRunSheet& sheet, const TSheetPrinted& printed) {
         const std::string& drawing = sheet.Sheet.DrawingPath();
         report.Sheets.push_back({sheet.Key(), printed.Outcome, drawing});
-        const TRunLogEntry entry{runTime,         drawing,
-                                 sheet.Key(),     ExtractFileName(printed.Copy),
-                                 printed.Outcome, printed.SecondsWaited,
-                                 printed.Note};
+        const TRunLogEntry entry{
+            runTime,     drawing, sheet.Key(), ExtractFileName(printed.Copy), printed.Outcome, printed.SecondsWaited,
+            printed.Note};
         if (printed.Outcome == TSheetOutcome::Sent) sent.push_back(entry);
         observer.SheetEnded(entry);
     };

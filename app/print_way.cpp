@@ -52,8 +52,8 @@ std::unique_ptr<ISheetPrinter> PrinterOf(const TPrinterJobWay& way, const TPrint
     return std::make_unique<TDirectSheetPrinter>(TDirectSheetPrinter::TContext{s.PagePrinter, s.Owner, way.Copies});
 }
 std::unique_ptr<ISheetPrinter> PrinterOf(const TPdfFileWay& way, const TPrintingServices& s) {
-    return std::make_unique<TDirectSheetPrinter>(TDirectSheetPrinter::TContext{
-        s.PagePrinter, s.Owner, 1, way.Printer, way.OutputFile, s.FileOnChosenPaper});
+    return std::make_unique<TDirectSheetPrinter>(
+        TDirectSheetPrinter::TContext{s.PagePrinter, s.Owner, 1, way.Printer, way.OutputFile, s.FileOnChosenPaper});
 }
 
 }  // namespace

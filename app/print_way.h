@@ -47,8 +47,8 @@ struct TWayTexts {
 // Jw_cad started on it with "/p".
 struct TJwCadWay {
     static constexpr int kDefaultWaitLimitSeconds = 120;
-    std::string Prefix, Suffix;  // around the key in the name of a sheet's copy (Shift_JIS)
-    bool InOrder = false;        // each sheet ends before the next starts
+    std::string Prefix, Suffix;                       // around the key in the name of a sheet's copy (Shift_JIS)
+    bool InOrder = false;                             // each sheet ends before the next starts
     int WaitLimitSeconds = kDefaultWaitLimitSeconds;  // in order: how long to wait for one sheet to end
 };
 

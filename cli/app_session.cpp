@@ -132,9 +132,7 @@ AppSession::~AppSession() {
     if (!closed_) Close();
 }
 
-void AppSession::Status(std::string_view text) const {
-    std::cerr << SjisToUtf8Lossy(text) << '\n' << std::flush;
-}
+void AppSession::Status(std::string_view text) const { std::cerr << SjisToUtf8Lossy(text) << '\n' << std::flush; }
 
 bool AppSession::Start() {
     auto& b = *backend_;
@@ -184,9 +182,10 @@ TPrintRequest AppSession::PrintRequest() const {
 
 void AppSession::Print(const TPrintRequest& request) {
     auto& b = *backend_;
-    const TPrintingServices services{b.PagePrinter, b.Shell, b.Printer, program_->Printing().Copies(), nullptr,
-                                     program_->Folder(),
-                                     [this] { return JwCadOpenCommand(*registry_, backend_->Shell); }};
+    const TPrintingServices services{
+        b.PagePrinter, b.Shell, b.Printer, program_->Printing().Copies(), nullptr, program_->Folder(), [this] {
+            return JwCadOpenCommand(*registry_, backend_->Shell);
+        }};
     PrintView view(*this);
     program_->Printing().Print(request, services, view);
 }

@@ -2,6 +2,8 @@
 // records what it is asked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/direct_sheet_printer.h"
 #include "app/print_run.h"
 #include "app/texts.h"
@@ -11,12 +13,16 @@ namespace {
 
 std::string T(std::string_view text) { return std::string(text); }
 
+// Draws nothing; keeps the texts it is asked to draw.
 class NullBackend : public render::RenderBackend {
 public:
+    std::vector<std::string> Texts;
     void StrokePolyline(std::span<const render::Point>, bool, const render::DeviceStyle&) override {}
     void FillPolygon(std::span<const render::Point>, const render::DeviceStyle&) override {}
     void StrokeEllipseArc(const render::EllipseArc&, const render::DeviceStyle&) override {}
-    void DrawText(const render::TextRun&, std::string_view, std::string_view, const render::DeviceStyle&) override {}
+    void DrawText(const render::TextRun&, std::string_view sjis, std::string_view, const render::DeviceStyle&) override {
+        Texts.emplace_back(sjis);
+    }
     void FillDot(render::Point, double, const render::DeviceStyle&) override {}
     void DrawImageBox(const render::ImageBox&, std::string_view, const render::DeviceStyle&) override {}
     void PushClip(const render::Box&) override {}
@@ -28,6 +34,7 @@ class RecordingPrinter : public IPagePrinter {
 public:
     std::vector<std::string> Calls;
     std::vector<sheets::PageSize> Pages;
+    std::vector<std::vector<std::string>> PageTexts;  // the texts drawn on each page
     TPageJobSettings Job;
     TPrinterChoice Choice = TPrinterChoice::Chosen;
     int ChosenCopies = 0;                    // 0: keeps the copies asked for
@@ -67,9 +74,13 @@ public:
         printer_.Calls.push_back("page");
         printer_.Pages.push_back(size);
         if (printer_.OnPage) printer_.OnPage();
+        backend_.Texts.clear();
         return &backend_;
     }
-    bool EndPage() override { return true; }
+    bool EndPage() override {
+        printer_.PageTexts.push_back(backend_.Texts);
+        return true;
+    }
     bool Finish(std::string& error) override {
         printer_.Calls.push_back("finish");
         if (printer_.FinishError) error = *printer_.FinishError;
@@ -153,6 +164,51 @@ TEST(DirectPrinter, OneJobOnePagePerSheetOnTheChosenPrintersPaper) {
     EXPECT_EQ(seen.Logged, (Outcomes{{"1", O::Sent}, {"2", O::Sent}}));
     EXPECT_EQ(report->Failures, 0);
     EXPECT_EQ(seen.Statuses.back(), T(Texts::PrintDoneDirect));
+}
+
+// A run over the sheets of two drawings, each with a sheet "1": every page
+// is drawn from its own drawing, the log says whose sheet each was, and the
+// retry tells the two sheets "1" apart.
+TEST(DirectPrinter, SheetsOfTwoDrawingsInOneRun) {
+    TempDir dir;
+    DrawingSpec plan, elevation;
+    plan.marks = {{"【印刷原点】N:1", 0, 0}, {"【印刷原点】N:2", 1000, 0}, {"平面", 10, 10, 1, 0, 0, 5}};
+    elevation.marks = {{"【印刷原点】50% N:1", 0, 0}, {"立面", 10, 10, 1, 0, 0, 5}};
+    WriteDrawing(dir.path() / "平面図.jww", plan);
+    WriteDrawing(dir.path() / "立面図.jww", elevation);
+    const std::string planName = S((dir.path() / "平面図.jww").string());
+    const std::string elevationName = S((dir.path() / "立面図.jww").string());
+    TDocuments documents;
+    const sheets::PaperFacts a4{210, 297, 0, 0, 210, 297};
+    const auto first = documents.Add(planName, dir.path() / "平面図.jww", a4);
+    const auto second = documents.Add(elevationName, dir.path() / "立面図.jww", a4);
+    ASSERT_EQ(documents.All().size(), 2u);
+
+    TPrintRequest request;
+    request.Way = TPrinterJobWay{};
+    request.Sheets = SheetsOf(first);
+    for (auto& sheet : SheetsOf(second)) request.Sheets.push_back(sheet);
+    request.Chosen = {0, 1, 2};
+    RecordingPrinter printer;
+    TDirectSheetPrinter sheets({printer, nullptr, 1});
+    ASSERT_FALSE(sheets.Prepare());
+    Observer seen;
+    const TRunReport report = RunPrint(request, sheets, seen);
+
+    EXPECT_EQ(printer.Job.Title, S("平面図.jww"));
+    ASSERT_EQ(printer.PageTexts.size(), 3u);
+    auto drew = [&](size_t page, const char* text) {
+        const auto& texts = printer.PageTexts[page];
+        return std::find(texts.begin(), texts.end(), S(text)) != texts.end();
+    };
+    EXPECT_TRUE(drew(0, "平面") && !drew(0, "立面"));
+    EXPECT_TRUE(drew(2, "立面") && !drew(2, "平面"));
+    EXPECT_EQ(report.Sheets, (std::vector<TSheetResult>{
+                                 {"1", O::Sent, planName}, {"2", O::Sent, planName}, {"1", O::Sent, elevationName}}));
+    const auto retry = RetryRequest(
+        request, {{"1", O::Sent, planName}, {"2", O::Sent, planName}, {"1", O::Refused, elevationName}});
+    ASSERT_TRUE(retry);
+    EXPECT_EQ(retry->Chosen, (std::vector<int>{2}));
 }
 
 TEST(DirectPrinter, WhatThePrinterRefuses) {

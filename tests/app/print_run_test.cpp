@@ -409,6 +409,46 @@ std::vector<std::vector<std::string>> LogRows(const App& app) {
 
 }  // namespace
 
+// Sheets of two drawings in one run through Jw_cad: each copy is made from
+// its own drawing, with its sheet's scale; the two sheets "1" get names of
+// their own; the log says whose sheet each was.
+TEST(PrintRun, SheetsOfTwoDrawingsEachCopiedFromItsOwn) {
+    App app;
+    app.Show();
+    DrawingSpec plan, elevation;
+    plan.marks = {{"【印刷原点】N:1"}, {"平面"}};
+    elevation.marks = {{"【印刷原点】50% N:1"}, {"立面"}};
+    WriteDrawing(app / "平面図.jww", plan);
+    WriteDrawing(app / "立面図.jww", elevation);
+    app.form.OpenDrawing(S((app / "平面図.jww").string()));
+    const auto first = app.form.Documents().Current();
+    const auto second = app.form.Documents().Add(S((app / "立面図.jww").string()), app / "立面図.jww",
+                                                 app.form.FramingPaper(TWayKind::JwCad));
+    TPrintRequest request = app.form.PrintRequest();
+    request.Sheets = SheetsOf(first);
+    for (auto& sheet : SheetsOf(second)) request.Sheets.push_back(sheet);
+    request.Chosen = {0, 1};
+    app.backend.Dialogs.OnConfirm = [](const std::string&) { return true; };
+    app.form.PrintSheets(request);
+
+    EXPECT_EQ(app.form.LastRunFailures(), 0);
+    auto texts = [&](const char* copy) {
+        TJwwData d;
+        EXPECT_TRUE(d.LoadFromFile(app / copy)) << copy;
+        std::vector<std::string> all;
+        for (const auto& text : d.Texts) all.push_back(U(text.Text));
+        return std::make_pair(all, d.Header.PrintScale);
+    };
+    EXPECT_EQ(texts("ZTEMP1.JWW"), std::make_pair(std::vector<std::string>{"【印刷原点】N:1", "平面"}, 1.0));
+    EXPECT_EQ(texts("ZTEMP1_2.JWW"), std::make_pair(std::vector<std::string>{"【印刷原点】50% N:1", "立面"}, 0.5));
+    const auto rows = LogRows(app);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ((std::vector<std::string>{rows[0][1], rows[0][2], rows[0][3]}),
+              (std::vector<std::string>{(app / "平面図.jww").string(), "1", "ZTEMP1.JWW"}));
+    EXPECT_EQ((std::vector<std::string>{rows[1][1], rows[1][2], rows[1][3]}),
+              (std::vector<std::string>{(app / "立面図.jww").string(), "1", "ZTEMP1_2.JWW"}));
+}
+
 TEST(PrintInOrder, OneJwCadAtATimeInListOrder) {
     Loaded run(ThreeSheets());
     auto& shell = run.app.backend.Shell;
