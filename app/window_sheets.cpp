@@ -1,5 +1,7 @@
-// The preview beside the list: the drawing drawn once per load, every
-// sheet's frame on the printer's paper, and what the check finds.
+// The window's view of the drawing shown: the sheet list (one line per
+// print-origin mark, numbered and sorted), the preview beside it (the drawing
+// drawn once per load, every sheet's frame on the paper shown) and what the
+// check finds.
 #include <memory>
 #include <string_view>
 #include <unordered_set>
@@ -8,7 +10,6 @@
 #include "app/main_window.h"
 #include "app/printer_facts.h"
 #include "common/number_text.h"
-#include "render/build.h"
 #include "render/check.h"
 #include "sheets/frame_overlaps.h"
 #include "sheets/sheet_set.h"
@@ -20,6 +21,23 @@ bool FlagsFrame(render::FindingKind kind) {
            kind == render::FindingKind::EmptySheet;
 }
 }  // namespace
+
+void MainWindow::BuildSheetList() {
+    // The scan gives the lines in the list's order, generated keys after the
+    // others; the list box must not sort them again.
+    SheetList.SetSorted(false);
+    const auto& document = program_.Documents().Current();
+    if (!document) return;
+    // All at once: a control told line by line repaints per line.
+    SheetList.SetItems(document->Lines());
+    BuildPreview(*document);
+    SelectAllSheets();
+    SetStatus(SheetListStatus(*document));
+}
+
+void MainWindow::SelectAllSheets() { SheetList.SelectAll(true); }
+
+void MainWindow::SelectNoSheets() { SheetList.SelectAll(false); }
 
 void MainWindow::BuildPreview(const TDocument& document) {
     const std::shared_ptr<const render::DisplayList>& list = document.List;
