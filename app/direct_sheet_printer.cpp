@@ -59,10 +59,8 @@ TDirectSheetPrinter::TDrawn& TDirectSheetPrinter::Drawn(const TDocument& drawing
     // Texts drawn as they print: the codes of the drawing's name and date
     // replaced, as in the preview and the export; a block placed many times
     // drawn once and repeated, as the export draws it.
-    render::BuildOptions options;
+    render::BuildOptions options = drawing.Build;
     options.stamps = true;
-    const std::string& name = drawing.Loaded.Path;
-    if (const auto path = ToPath(name); path && !name.empty()) options.print = PrintFactsOf(name, *path);
     drawn = std::make_unique<TDrawn>();
     drawn->list = render::BuildDisplayList(*drawing.Data, options);
     drawn->index.emplace(drawn->list);

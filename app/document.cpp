@@ -22,14 +22,22 @@ TDocuments::~TDocuments() = default;
 
 void TDocuments::SetImageFolder(const std::filesystem::path& folder) { loadOptions_.ImageFolder = folder; }
 
-void TDocuments::Frame(TDocument& document, const sheets::PaperFacts& paper) const {
-    document.Sheets = sheets::MakeSheetSet(*document.Data, paper);
-    // Texts drawn as they print: codes of the drawing's name and date replaced.
-    render::BuildOptions options;
-    if (const auto path = ToPath(document.Loaded.Path); path && !document.Loaded.Path.empty())
-        options.print = PrintFactsOf(document.Loaded.Path, *path);
-    document.List = std::make_shared<render::DisplayList>(render::BuildDisplayList(*document.Data, options));
+std::shared_ptr<TDocument> ReadDocument(const std::string& fileName, const std::filesystem::path& path,
+                                        const TJwwLoadOptions& options, const sheets::PaperFacts& paper) {
+    auto document = std::make_shared<TDocument>();
+    document->Loaded = TLoadedDrawing{fileName};
+    document->ImageFolder = options.ImageFolder;
+    document->Loaded.ReadWhole = document->Data->LoadFromFile(path, options);
+    document->Build.print = PrintFactsOf(fileName, path);
+    document->Sheets = sheets::MakeSheetSet(*document->Data, paper);
+    return document;
 }
+
+namespace {
+void DrawForTheWindow(TDocument& document) {
+    document.List = std::make_shared<render::DisplayList>(render::BuildDisplayList(*document.Data, document.Build));
+}
+}  // namespace
 
 void TDocuments::DeleteImages() const {
     for (const auto& document : loaded_) {
@@ -53,17 +61,14 @@ std::shared_ptr<TDocument> TDocuments::Load(const std::string& fileName, const s
 
 std::shared_ptr<TDocument> TDocuments::Add(const std::string& fileName, const std::filesystem::path& path,
                                            const sheets::PaperFacts& paper) {
-    auto document = std::make_shared<TDocument>();
-    document->Loaded = TLoadedDrawing{fileName};
     TJwwLoadOptions options = loadOptions_;
     if (!options.ImageFolder.empty() && !loaded_.empty()) {
         options.ImageFolder /= std::to_string(loaded_.size() + 1);
         std::error_code ignored;
         std::filesystem::create_directory(options.ImageFolder, ignored);
     }
-    document->ImageFolder = options.ImageFolder;
-    document->Loaded.ReadWhole = document->Data->LoadFromFile(path, options);
-    Frame(*document, paper);
+    auto document = ReadDocument(fileName, path, options, paper);
+    DrawForTheWindow(*document);
     return loaded_.emplace_back(std::move(document));
 }
 
@@ -71,7 +76,8 @@ std::shared_ptr<TDocument> TDocuments::Take(std::unique_ptr<TJwwData> data, cons
     Forget();
     auto document = std::make_shared<TDocument>();
     document->Data = std::move(data);
-    Frame(*document, paper);
+    document->Sheets = sheets::MakeSheetSet(*document->Data, paper);
+    DrawForTheWindow(*document);
     return loaded_.emplace_back(std::move(document));
 }
 

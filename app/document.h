@@ -13,6 +13,7 @@
 
 #include "app/loaded_drawing.h"
 #include "drawing/jwwunit.h"
+#include "render/build.h"
 #include "render/check.h"
 #include "render/display_list.h"
 #include "sheets/sheet_set.h"
@@ -23,15 +24,24 @@ struct TDocument {
     // Where the images it carries were extracted; empty: they were not.
     std::filesystem::path ImageFolder;
     sheets::SheetSet Sheets;  // the scan of its marks, framed on Sheets.paper
-    // Drawn once per load, texts as they print (the codes of the drawing's
-    // name and date replaced); reframing keeps it.
+    // How it is drawn: texts as they print (the codes of the drawing's name
+    // and dates replaced).
+    render::BuildOptions Build;
+    // Drawn so for the window, once per load (null where nothing shows it);
+    // reframing keeps it.
     std::shared_ptr<const render::DisplayList> List;
 
     // The sheet list's lines, in list order (Shift_JIS).
     std::vector<std::string> Lines() const;
-    // What the check finds on the sheets as framed.
+    // What the check finds on the sheets as framed (on List, once drawn).
     std::vector<render::Finding> Check() const;
 };
+
+// Reads the drawing named (Shift_JIS: the name its texts' codes print; `path`
+// its file), its images extracted as `options` say, and frames its sheets
+// on `paper`; it is read in part when reading stops at a fault. Not drawn.
+std::shared_ptr<TDocument> ReadDocument(const std::string& fileName, const std::filesystem::path& path,
+                                        const TJwwLoadOptions& options, const sheets::PaperFacts& paper);
 
 class TDocuments {
 public:
@@ -73,7 +83,6 @@ public:
     void Close();
 
 private:
-    void Frame(TDocument& document, const sheets::PaperFacts& paper) const;
     void DeleteImages() const;
     void Forget();
     TJwwLoadOptions loadOptions_;

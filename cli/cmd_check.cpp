@@ -45,29 +45,29 @@ void BoxField(JsonWriter& w, std::string_view name, const render::Box& b) {
     Numbers(w, std::array<double, 4>{b.x1, b.y1, b.x2, b.y2});
 }
 
-void WriteJson(const std::string& file, const HeadlessPrinterCaps& printer, const DrawingSheets& d,
+void WriteJson(const std::string& file, const HeadlessPrinterCaps& printer, const TDocument& d,
                const std::vector<render::Finding>& findings) {
     JsonWriter w(stdout);
     w.BeginObject();
     w.StringField("file", file);
-    w.Field("loaded", d.whole);
-    WriteLoadFailureJson(w, d.drawing->LoadFailure);
+    w.Field("loaded", d.Loaded.ReadWhole);
+    WriteLoadFailureJson(w, d.Data->LoadFailure);
     w.Key("printer");
     w.BeginObject();
     w.StringField("name", printer.Name);
     w.Field("dpi", printer.DpiX);
-    w.Field("paperWidthMM", d.sheets.paper.paperWidthMM);
-    w.Field("paperHeightMM", d.sheets.paper.paperHeightMM);
-    w.Field("offsetXMM", d.sheets.paper.offsetXMM);
-    w.Field("offsetYMM", d.sheets.paper.offsetYMM);
-    w.Field("pageWidthMM", d.sheets.paper.pageWidthMM);
-    w.Field("pageHeightMM", d.sheets.paper.pageHeightMM);
+    w.Field("paperWidthMM", d.Sheets.paper.paperWidthMM);
+    w.Field("paperHeightMM", d.Sheets.paper.paperHeightMM);
+    w.Field("offsetXMM", d.Sheets.paper.offsetXMM);
+    w.Field("offsetYMM", d.Sheets.paper.offsetYMM);
+    w.Field("pageWidthMM", d.Sheets.paper.pageWidthMM);
+    w.Field("pageHeightMM", d.Sheets.paper.pageHeightMM);
     w.EndObject();
     w.Key("sheets");
     w.BeginArray();
-    for (size_t i = 0; i < d.sheets.scan.sheets.size(); ++i) {
-        const auto& sheet = d.sheets.scan.sheets[i];
-        const auto& frame = d.sheets.frames[i];
+    for (size_t i = 0; i < d.Sheets.scan.sheets.size(); ++i) {
+        const auto& sheet = d.Sheets.scan.sheets[i];
+        const auto& frame = d.Sheets.frames[i];
         w.BeginObject();
         w.StringField("key", SjisToUtf8Lossy(sheet.key));
         w.StringField("line", SjisToUtf8Lossy(sheet.Line()));
@@ -124,16 +124,17 @@ int RunCheck(const std::vector<std::string>& args) {
     const HeadlessPrinterCaps printer = SheetPrinter(parsed);
     const ImageFolderScope images(std::nullopt);
     const std::string& file = parsed.Positional[0];
-    const DrawingSheets d = LoadDrawingSheets(file, printer, images, /*withList=*/false);
-    const auto findings = render::CheckDrawing(*d.drawing, d.sheets.scan, d.sheets.frames);
+    const auto document = LoadDrawingSheets(file, printer, images);
+    const TDocument& d = *document;
+    const auto findings = render::CheckDrawing(*d.Data, d.Sheets.scan, d.Sheets.frames);
     if (parsed.Has("json")) {
         WriteJson(file, printer, d, findings);
     } else {
         WritePlain(findings);
-        std::fprintf(stderr, "mulsheet: %zu sheet%s checked, %zu finding%s\n", d.sheets.scan.sheets.size(),
-                     d.sheets.scan.sheets.size() == 1 ? "" : "s", findings.size(), findings.size() == 1 ? "" : "s");
+        std::fprintf(stderr, "mulsheet: %zu sheet%s checked, %zu finding%s\n", d.Sheets.scan.sheets.size(),
+                     d.Sheets.scan.sheets.size() == 1 ? "" : "s", findings.size(), findings.size() == 1 ? "" : "s");
     }
-    return findings.empty() && d.whole ? kExitOk : kExitPartial;
+    return findings.empty() && d.Loaded.ReadWhole ? kExitOk : kExitPartial;
 }
 
 }  // namespace

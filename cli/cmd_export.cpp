@@ -52,20 +52,23 @@ int RunExport(const std::vector<std::string>& args) {
     const HeadlessPrinterCaps printer = SheetPrinter(parsed);
 
     const ImageFolderScope images(std::nullopt);
-    DrawingSheets d = LoadDrawingSheets(parsed.Positional[0], printer, images, /*withList=*/false);
+    const auto document = LoadDrawingSheets(parsed.Positional[0], printer, images);
+    const TDocument& d = *document;
     // A block placed many times is drawn once, a form in the PDF.
-    d.build.stamps = true;
-    const sheets::SheetSet& set = d.sheets;
+    render::BuildOptions build = d.Build;
+    build.stamps = true;
+    const sheets::SheetSet& set = d.Sheets;
     // Pages of sheets draw from the whole list; a drawing without sheets
     // goes on one page, of which only what shows is built.
+    render::DisplayList list;
     render::Box bounds;
     bool truncated = false;
     if (!set.scan.sheets.empty()) {
-        d.list = render::BuildDisplayList(*d.drawing, d.build);
-        bounds = d.list.bounds;
-        truncated = d.list.truncated;
+        list = render::BuildDisplayList(*d.Data, build);
+        bounds = list.bounds;
+        truncated = list.truncated;
     } else {
-        bounds = render::DrawingBounds(*d.drawing, d.build, &truncated);
+        bounds = render::DrawingBounds(*d.Data, build, &truncated);
     }
     if (truncated) WarnBlocksLeftOut(parsed.Positional[0]);
     if (!(set.paper.paperWidthMM > 0) || !(set.paper.paperHeightMM > 0))
@@ -75,7 +78,7 @@ int RunExport(const std::vector<std::string>& args) {
         std::fprintf(stderr, "mulsheet: %s: no print-origin marks; the whole drawing goes on one page\n",
                      parsed.Positional[0].c_str());
 
-    render::PdfDocument pdf(ArgPath(*out), [&](std::string_view name) { return d.drawing->Images.CarriedFile(name); });
+    render::PdfDocument pdf(ArgPath(*out), [&](std::string_view name) { return d.Data->Images.CarriedFile(name); });
     std::string error;
     if (!pdf.IsOpen(error)) throw CliError(kExitPartial, *out + ": cannot be written: " + error);
     Progress shown("exporting");
@@ -83,7 +86,7 @@ int RunExport(const std::vector<std::string>& args) {
     render::PagesDone done;
     if (chosen.empty()) {
         // The list is at hand only where there are sheets (none chosen).
-        done = render::DrawWholeDrawingPage(*d.drawing, d.build, set.scan.sheets.empty() ? nullptr : &d.list, bounds,
+        done = render::DrawWholeDrawingPage(*d.Data, build, set.scan.sheets.empty() ? nullptr : &list, bounds,
                                             set.paper, run);
     } else {
         run.pageEnded = [&](size_t page, bool drawn) {
@@ -91,10 +94,10 @@ int RunExport(const std::vector<std::string>& args) {
                 std::fprintf(stderr, "mulsheet: sheet %s: the page could not be drawn\n",
                              SjisToUtf8Lossy(set.scan.sheets[chosen[page]].key).c_str());
         };
-        done = render::DrawSheetPages(d.list, set.frames, chosen, run);
+        done = render::DrawSheetPages(list, set.frames, chosen, run);
     }
     if (!pdf.Close(error)) throw CliError(kExitPartial, *out + ": cannot be written: " + error);
-    return d.whole && done.failed == 0 ? kExitOk : kExitPartial;
+    return d.Loaded.ReadWhole && done.failed == 0 ? kExitOk : kExitPartial;
 }
 
 }  // namespace

@@ -44,31 +44,33 @@ int RunPreview(const std::vector<std::string>& args) {
 
     const ImageFolderScope images(std::nullopt);
     // The drawing is not held as a whole list: only what shows is built.
-    DrawingSheets d = LoadDrawingSheets(parsed.Positional[0], printer, images, /*withList=*/false);
+    const auto document = LoadDrawingSheets(parsed.Positional[0], printer, images);
+    const TDocument& d = *document;
     // A block placed many times is drawn once and repeated.
-    d.build.stamps = true;
+    render::BuildOptions build = d.Build;
+    build.stamps = true;
     bool truncated = false;
-    const render::Box bounds = render::DrawingBounds(*d.drawing, d.build, &truncated);
+    const render::Box bounds = render::DrawingBounds(*d.Data, build, &truncated);
     if (truncated) WarnBlocksLeftOut(parsed.Positional[0]);
-    const std::vector<bool> warn = sheets::OverlapFlags(d.sheets.frames);
+    const std::vector<bool> warn = sheets::OverlapFlags(d.Sheets.frames);
     std::vector<std::string> keys;
-    for (const auto& sheet : d.sheets.scan.sheets) keys.push_back(sheet.key);
-    const render::DisplayList overlay = render::BuildFrameOverlay(d.sheets.frames, keys, warn);
+    for (const auto& sheet : d.Sheets.scan.sheets) keys.push_back(sheet.key);
+    const render::DisplayList overlay = render::BuildFrameOverlay(d.Sheets.frames, keys, warn);
 
     render::Picture picture;
     picture.area = bounds;
     picture.area.Include(overlay.bounds);
     picture.widthPx = width;
-    picture.drawing = d.drawing.get();
-    picture.build = d.build;
+    picture.drawing = d.Data.get();
+    picture.build = build;
     picture.lists = {&overlay};
-    picture.images = [&](std::string_view name) { return d.drawing->Images.CarriedFile(name); };
+    picture.images = [&](std::string_view name) { return d.Data->Images.CarriedFile(name); };
     Progress shown("drawing");
     picture.progress = [&](double share) { return shown(share); };
     std::string error;
     if (!render::WritePicture(picture, *format, ArgPath(*out), error))
         throw CliError(kExitPartial, *out + ": cannot be written: " + error);
-    return d.whole ? kExitOk : kExitPartial;
+    return d.Loaded.ReadWhole ? kExitOk : kExitPartial;
 }
 
 }  // namespace

@@ -13,12 +13,12 @@ void RequireDrawingFile(const TJwwData& drawing, const std::string& arg, const s
     if (!drawing.IsJwwFile(file)) throw CliError(kExitError, arg + ": not a Jw_cad drawing file, or cannot be read");
 }
 
-PrintFacts DrawingPrintFacts(const std::filesystem::path& file) {
+std::string DrawingName(const std::filesystem::path& file) {
     std::error_code error;
     std::filesystem::path full = std::filesystem::absolute(file, error);
     if (error) full = file;
     // A path Shift_JIS cannot write keeps at least its file name where it can.
     auto sjis = PathToSjis(full.lexically_normal());
     if (!sjis) sjis = PathToSjis(file.filename());
-    return PrintFactsOf(sjis.value_or(std::string()), file);
+    return sjis.value_or(std::string());
 }

@@ -6,25 +6,20 @@
 #include "cli/args.h"
 #include "cli/drawing_input.h"
 #include "common/text_filters.h"
-#include "render/build.h"
 
 namespace {
 // Progress is shown for jobs that take longer than this.
 constexpr auto kMoment = std::chrono::milliseconds(1500);
 }  // namespace
 
-DrawingSheets LoadDrawingSheets(const std::string& arg, const HeadlessPrinterCaps& printer,
-                                const ImageFolderScope& images, bool withList) {
-    DrawingSheets d;
+std::shared_ptr<TDocument> LoadDrawingSheets(const std::string& arg, const HeadlessPrinterCaps& printer,
+                                             const ImageFolderScope& images) {
     const std::filesystem::path file = ArgPath(arg);
-    RequireDrawingFile(*d.drawing, arg, file);
-    d.whole = d.drawing->LoadFromFile(file, images.LoadOptions());
-    if (!d.whole) std::fprintf(stderr, "mulsheet: %s: read with errors; going on with what was read\n", arg.c_str());
-    d.build.print = DrawingPrintFacts(file);
-    if (withList) d.list = render::BuildDisplayList(*d.drawing, d.build);
-    if (d.list.truncated) WarnBlocksLeftOut(arg);
+    RequireDrawingFile(TJwwData(), arg, file);
     HeadlessPrinter device(printer);
-    d.sheets = sheets::MakeSheetSet(*d.drawing, PaperFactsOf(device));
+    auto d = ReadDocument(DrawingName(file), file, images.LoadOptions(), PaperFactsOf(device));
+    if (!d->Loaded.ReadWhole)
+        std::fprintf(stderr, "mulsheet: %s: read with errors; going on with what was read\n", arg.c_str());
     return d;
 }
 
