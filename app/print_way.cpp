@@ -53,7 +53,7 @@ std::unique_ptr<ISheetPrinter> PrinterOf(const TPrinterJobWay& way, const TPrint
 }
 std::unique_ptr<ISheetPrinter> PrinterOf(const TPdfFileWay& way, const TPrintingServices& s) {
     return std::make_unique<TDirectSheetPrinter>(
-        TDirectSheetPrinter::TContext{s.PagePrinter, s.Owner, 1, way.Printer, way.OutputFile, s.FileOnChosenPaper});
+        TDirectSheetPrinter::TContext{s.PagePrinter, s.Owner, 1, way.Printer, way.OutputFile, way.OnChosenPaper});
 }
 
 }  // namespace

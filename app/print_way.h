@@ -30,9 +30,6 @@ struct TPrintingServices {
     std::string Folder;
     // Jw_cad's registered open command; empty when there is none.
     std::function<std::string()> OpenCommand;
-    // A file's sheets on the paper chosen last for the direct way (the
-    // window frames them on it), not the default printer's.
-    bool FileOnChosenPaper = false;
 };
 
 // The texts that depend on the way of printing.
@@ -62,6 +59,9 @@ struct TPrinterJobWay {
 struct TPdfFileWay {
     std::string Printer;     // the printer that writes it (Shift_JIS)
     std::string OutputFile;  // its path (Shift_JIS)
+    // The sheets on the paper chosen last for the direct way (the window
+    // frames them on it), not the default printer's.
+    bool OnChosenPaper = false;
 };
 
 // The kinds of way, in the order of TPrintWay's alternatives.

@@ -65,7 +65,7 @@ TPrintWay MainWindow::WayOf(TWayKind kind) const {
     switch (kind) {
         case TWayKind::JwCad: break;
         case TWayKind::PrinterJob: return TPrinterJobWay{};
-        case TWayKind::PdfFile: return TPdfFileWay{PdfPrinterName, {}};
+        case TWayKind::PdfFile: return TPdfFileWay{PdfPrinterName, {}, FramedOnChosenPrinter()};
     }
     return TJwCadWay{PrefixEdit.Text(), SuffixEdit.Text(), InOrderCheck.Checked(), WaitLimitSeconds};
 }
@@ -132,8 +132,7 @@ TPrintingServices MainWindow::PrintingServices() {
                 std::string command;
                 GetJwCadOpenCommand(command);
                 return command;
-            },
-            FramedOnChosenPrinter()};
+            }};
 }
 
 void MainWindow::ShowChosen(const TPrintRequest& request) {
