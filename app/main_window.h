@@ -148,7 +148,7 @@ public:
     // those selected, and the way the buttons show with its options.
     TPrintRequest PrintRequest() const;
     // Checks the request, asks, and runs it; the list shows the request's
-    // lines as selected, and no other control is read or changed.
+    // sheets as selected, and no other control is read or changed.
     void PrintSheets(const TPrintRequest& request);
     void CloseWindow();
     void SelectAllSheets();
