@@ -27,10 +27,10 @@
 namespace {
 
 // Items placed blocks may add here: a stamp's smallest pattern (256 items)
-// a few times over, and with the drawing's own entities past the fuzz
-// build's pieces of the list (1,024 items) and its second thread (from
-// 2,048); small enough that an input takes milliseconds under the
-// sanitizers, as each is built about seven times.
+// a few times over, and past the fuzz build's pieces of the list (512
+// items) and its second thread (from 128); small enough that an input
+// takes milliseconds under the sanitizers, as each is built five to seven
+// times.
 constexpr size_t kMaxBlockItems = size_t{1} << 10;
 // Items one entity can become at most (a dimension: two texts' worth of
 // lines, extension lines and points).
