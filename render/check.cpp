@@ -17,13 +17,14 @@ namespace {
 
 // Items looked at a piece at a time: small enough to stay in the caches.
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-// The fuzz build uses pieces and parts of a sixteenth the size, so that its
-// small inputs go over many pieces and onto the second thread at a
-// sixteenth of the work.
-constexpr size_t kPieceItems = 1 << 10;
+// The fuzz build's inputs (64 KiB at most, a line some 50 bytes) hold a
+// thousand entities or so: its pieces are 512 items, and drawings go onto
+// a second thread from 128 entities (and the check onto four from 512), so
+// that inputs of a few KiB reach every way the work is split.
+constexpr size_t kPieceItems = 1 << 9;
 // Drawings of this many entities are checked on two threads, and of four
 // times as many on four.
-constexpr size_t kHalvesFrom = 1 << 11;
+constexpr size_t kHalvesFrom = 1 << 7;
 #else
 constexpr size_t kPieceItems = 1 << 14;
 // Drawings of this many entities are checked on two threads, and of four

@@ -37,7 +37,15 @@ public:
 private:
     // Fine enough that a fill a few dozen pixels wide in an overview covers
     // cells, coarse enough that a row is a few words.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // The fuzz build's grid has a sixteenth of the cells (its rows still of
+    // several words): 8 KiB to make instead of 128 KiB, and a quarter of
+    // the rows to ask about a box. The grid decides only how much of what
+    // lies under fills is left out, never the picture.
+    static constexpr int kCells = 256;
+#else
     static constexpr int kCells = 1024;
+#endif
     static constexpr int kWords = kCells / 64;
     static_assert(kWords <= 16, "a row's full words are kept in 16 bits");
 

@@ -14,12 +14,13 @@ namespace {
 
 // Items built or looked at a time: they stay in the caches.
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-// The fuzz build uses pieces and parts of a sixteenth the size, so that its
-// small inputs go over many pieces and onto the second thread at a
-// sixteenth of the work.
-constexpr size_t kPieceItems = 1 << 10;
+// The fuzz build's inputs (64 KiB at most, a line some 50 bytes) hold a
+// thousand entities or so: its pieces are 512 items, and drawings go onto
+// a second thread from 128 entities, so that inputs of a few KiB reach
+// every way the work is split.
+constexpr size_t kPieceItems = 1 << 9;
 // Drawings of this many entities are measured on two threads.
-constexpr size_t kHalvesFrom = 1 << 11;
+constexpr size_t kHalvesFrom = 1 << 7;
 #else
 constexpr size_t kPieceItems = 1 << 14;
 // Drawings of this many entities are measured on two threads.

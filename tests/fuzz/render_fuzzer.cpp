@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "drawing/jwwunit.h"
 #include "render/build.h"
@@ -26,10 +27,10 @@
 namespace {
 
 // Items placed blocks may add here: a stamp's smallest pattern (256 items)
-// a few times over, and with the drawing's own entities past the fuzz
-// build's pieces of the list (1,024 items) and its second thread (from
-// 2,048); small enough that an input takes milliseconds under the
-// sanitizers, as each is built about seven times.
+// a few times over, and past the fuzz build's pieces of the list (512
+// items) and its second thread (from 128); small enough that an input
+// takes milliseconds under the sanitizers, as each is built five to seven
+// times.
 constexpr size_t kMaxBlockItems = size_t{1} << 10;
 // Items one entity can become at most (a dimension: two texts' worth of
 // lines, extension lines and points).
@@ -157,8 +158,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A polyline cut at the view's margin draws in pieces, one at most per
     // point; so does a huge arc, one at most per segment of its polyline (a
     // flat one crosses the view twice, rounding at far coordinates more).
-    const size_t cut = list.points.size() + list.arcs.size() * render::kLargeArcSegmentsPerTurn;
-    if (backend.calls > list.items.size() + cut) Fault("more drawing calls than items allow");
+    // A text with caret codes ("^") draws piece by piece, a character at
+    // least to a piece, each with an underline and a strike-through at most.
+    size_t coded = 0;
+    for (const auto& text : list.texts)
+        if (list.Text(text).find('^') != std::string_view::npos) coded += text.textSize;
+    const size_t extraCalls = list.points.size() + list.arcs.size() * render::kLargeArcSegmentsPerTurn + 3 * coded;
+    if (backend.calls > list.items.size() + extraCalls) Fault("more drawing calls than items allow");
 
     // What shows, found a piece at a time from the end, and the bounds
     // measured without the list, agree with the whole list.
@@ -199,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (done.pages != chosen.size() || pages.begun != chosen.size() || pages.ended != pages.begun)
             Fault("not one page per sheet");
         if (pages.backend.clips != 0) Fault("clips of the pages not paired");
-        if (pages.backend.calls > chosen.size() * (list.items.size() + cut))
+        if (pages.backend.calls > chosen.size() * (list.items.size() + extraCalls))
             Fault("more drawn on the pages than allowed");
     }
 
