@@ -4,6 +4,7 @@
 
 #include "app/file_names.h"
 #include "app/texts.h"
+#include "common/text_filters.h"
 #include "common/print_time_codes.h"
 #include "render/build.h"
 
@@ -15,7 +16,14 @@ std::vector<std::string> TDocument::Lines() const {
 }
 
 std::vector<render::Finding> TDocument::Check() const {
+    if (!List) return render::CheckDrawing(*Data, Sheets.scan, Sheets.frames, Build);
     return render::CheckSheets({*Data, *List, Sheets.scan, Sheets.frames});
+}
+
+bool IsDrawingFileName(const std::string& fileName) {
+    if (LowerCaseSjis(ExtractFileExt(fileName)) != ".jww") return false;
+    const auto path = ToPath(fileName);
+    return path && TJwwData().IsJwwFile(*path);
 }
 
 TDocuments::~TDocuments() = default;
@@ -68,7 +76,7 @@ std::shared_ptr<TDocument> TDocuments::Add(const std::string& fileName, const st
         std::filesystem::create_directory(options.ImageFolder, ignored);
     }
     auto document = ReadDocument(fileName, path, options, paper);
-    DrawForTheWindow(*document);
+    if (drawnForAPane_) DrawForTheWindow(*document);
     return loaded_.emplace_back(std::move(document));
 }
 
@@ -77,7 +85,7 @@ std::shared_ptr<TDocument> TDocuments::Take(std::unique_ptr<TJwwData> data, cons
     auto document = std::make_shared<TDocument>();
     document->Data = std::move(data);
     document->Sheets = sheets::MakeSheetSet(*document->Data, paper);
-    DrawForTheWindow(*document);
+    if (drawnForAPane_) DrawForTheWindow(*document);
     return loaded_.emplace_back(std::move(document));
 }
 

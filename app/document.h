@@ -27,13 +27,14 @@ struct TDocument {
     // How it is drawn: texts as they print (the codes of the drawing's name
     // and dates replaced).
     render::BuildOptions Build;
-    // Drawn so for the window, once per load (null where nothing shows it);
-    // reframing keeps it.
+    // Drawn so for the window's pane, once per load (null where no pane
+    // shows it); reframing keeps it.
     std::shared_ptr<const render::DisplayList> List;
 
     // The sheet list's lines, in list order (Shift_JIS).
     std::vector<std::string> Lines() const;
-    // What the check finds on the sheets as framed (on List, once drawn).
+    // What the check finds on the sheets as framed: on List when it is
+    // drawn, else a piece at a time (the same findings).
     std::vector<render::Finding> Check() const;
 };
 
@@ -56,6 +57,9 @@ public:
     // not meet.
     void SetImageFolder(const std::filesystem::path& folder);
     const TJwwLoadOptions& LoadOptions() const { return loadOptions_; }
+    // Whether the drawings loaded are drawn for a pane (List); the window
+    // has one, the command line none.
+    void SetDrawnForAPane(bool drawn) { drawnForAPane_ = drawn; }
 
     // Reads the drawing named (Shift_JIS; `path` its file) and frames its
     // sheets on `paper`; it is read in part when reading stops at a fault.
@@ -86,8 +90,13 @@ private:
     void DeleteImages() const;
     void Forget();
     TJwwLoadOptions loadOptions_;
+    bool drawnForAPane_ = true;
     std::vector<std::shared_ptr<TDocument>> loaded_;
 };
+
+// A name the program opens as a drawing (Shift_JIS): ".jww" in any case,
+// and a drawing file.
+bool IsDrawingFileName(const std::string& fileName);
 
 // The status of a drawing just opened: read whole, or in part.
 std::string_view LoadStatus(const TDocument& document);

@@ -19,9 +19,8 @@ struct TPrintSheet {
     std::string Line() const { return Scanned.Line(); }
     // The drawing's name as it was opened (Shift_JIS).
     const std::string& DrawingPath() const { return Drawing->Loaded.Path; }
-    bool operator==(const TPrintSheet& other) const {
-        return Drawing == other.Drawing && Key() == other.Key() && Line() == other.Line();
-    }
+    // A drawing's list never gives two sheets one key.
+    bool operator==(const TPrintSheet& other) const { return Drawing == other.Drawing && Key() == other.Key(); }
 };
 
 // Every sheet of the drawing, in list order.

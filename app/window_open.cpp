@@ -14,9 +14,6 @@ constexpr char kExchangeFile[] = "JWC_TEMP.TXT";
 constexpr std::string_view kExchangeKey = "file=";
 constexpr int kExchangeLines = 10;
 constexpr size_t kDroppedNameBytes = 512;
-
-bool IsDrawingName(const std::string& name) { return LowerCaseSjis(ExtractFileExt(name)) == ".jww"; }
-bool IsDrawingFile(const std::filesystem::path& path) { return TJwwData().IsJwwFile(path); }
 }  // namespace
 
 bool MainWindow::IsLoadedDrawing(const std::string& fileName) const { return program_.Documents().Holds(fileName); }
@@ -77,8 +74,7 @@ bool MainWindow::OpenStartupDrawing() {
 }
 
 void MainWindow::OpenChosenFile(const std::string& name) {
-    const auto path = ToPath(name);
-    if (IsDrawingName(name) && path && IsDrawingFile(*path))
+    if (IsDrawingFileName(name))
         OpenDrawing(name);
     else
         SetStatus(std::string(Texts::NotADrawing) + name);
@@ -121,6 +117,5 @@ void MainWindow::WMDropFiles(TDropFilesMessage& message) {
         return;
     }
     DeletePrintCopies();
-    const auto path = ToPath(*chosen);
-    if (path && IsDrawingFile(*path)) OpenDrawing(*chosen);
+    if (IsDrawingFileName(*chosen)) OpenDrawing(*chosen);
 }

@@ -126,6 +126,8 @@ AppSession::AppSession(const SessionOptions& options) {
     backend_ = std::make_unique<HeadlessBackend>(headless);
     registry_ = std::make_unique<OpenCommandOverride>(backend_->Registry, options.OpenCommand);
     program_ = std::make_unique<TProgram>(backend_->Locks);
+    // No pane shows the drawing: it is drawn only as a run needs it.
+    program_->Documents().SetDrawnForAPane(false);
 }
 
 AppSession::~AppSession() {
@@ -147,14 +149,13 @@ bool AppSession::Start() {
     bool opened = false;
     const auto arguments = b.Application.Arguments();
     const std::optional<std::string> name = arguments.empty() ? std::nullopt : arguments.front();
-    const auto path = name ? ToPath(*name) : std::nullopt;
     if (!name) {
         Status(Texts::FileNameNotShiftJis);
-    } else if (!path || !TJwwData().IsJwwFile(*path)) {
+    } else if (!IsDrawingFileName(*name)) {
         Status(std::string(Texts::NotADrawing) + *name);
     } else {
         settings_.DrawingFolder = ExtractFilePath(*name);
-        const auto& drawing = program.Documents().Load(*name, *path, FramingPaperOf(b.Printer));
+        const auto drawing = program.Documents().Load(*name, *ToPath(*name), FramingPaperOf(b.Printer));
         Status(LoadStatus(*drawing));
         Status(SheetListStatus(*drawing));
         opened = true;
