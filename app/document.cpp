@@ -1,5 +1,6 @@
 #include "app/document.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "app/file_names.h"
@@ -15,9 +16,11 @@ std::vector<std::string> TDocument::Lines() const {
     return lines;
 }
 
-std::vector<render::Finding> TDocument::Check() const {
-    if (!List) return render::CheckDrawing(*Data, Sheets.scan, Sheets.frames, Build);
-    return render::CheckSheets({*Data, *List, Sheets.scan, Sheets.frames});
+const std::vector<render::Finding>& TDocument::Check() const {
+    if (!checked_)
+        checked_ = List ? render::CheckSheets({*Data, *List, Sheets.scan, Sheets.frames})
+                        : render::CheckDrawing(*Data, Sheets.scan, Sheets.frames, Build);
+    return *checked_;
 }
 
 bool IsDrawingFileName(const std::string& fileName) {
@@ -35,6 +38,14 @@ std::shared_ptr<TDocument> ReadDocument(const std::string& fileName, const std::
     auto document = std::make_shared<TDocument>();
     document->Loaded = TLoadedDrawing{fileName};
     document->ImageFolder = options.ImageFolder;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        // A set may name a drawing that has gone: it stays in the set, empty.
+        document->Loaded.ReadWhole = false;
+        document->Loaded.Missing = true;
+        document->Sheets = sheets::MakeSheetSet(*document->Data, paper);
+        return document;
+    }
     document->Loaded.ReadWhole = document->Data->LoadFromFile(path, options);
     document->Build.print = PrintFactsOf(fileName, path);
     document->Sheets = sheets::MakeSheetSet(*document->Data, paper);
@@ -47,37 +58,38 @@ void DrawForTheWindow(TDocument& document) {
 }
 }  // namespace
 
-void TDocuments::DeleteImages() const {
-    for (const auto& document : loaded_) {
-        document->Data->Images.DeleteFiles();
-        // A numbered folder of its own goes when that leaves it empty.
-        std::error_code ignored;
-        if (document->ImageFolder != loadOptions_.ImageFolder) std::filesystem::remove(document->ImageFolder, ignored);
-    }
+void TDocuments::DeleteImages(const TDocument& document) const {
+    document.Data->Images.DeleteFiles();
+    // A numbered folder of its own goes when that leaves it empty.
+    std::error_code ignored;
+    if (document.ImageFolder != loadOptions_.ImageFolder) std::filesystem::remove(document.ImageFolder, ignored);
 }
 
 void TDocuments::Forget() {
-    DeleteImages();
+    for (const auto& document : loaded_) DeleteImages(*document);
     loaded_.clear();
+    shown_.reset();
+    folderNumber_ = 1;
 }
 
 std::shared_ptr<TDocument> TDocuments::Load(const std::string& fileName, const std::filesystem::path& path,
                                             const sheets::PaperFacts& paper) {
     Forget();
-    return Add(fileName, path, paper);
+    auto document = Add(fileName, path, paper);
+    Show(document);
+    return document;
 }
 
 std::shared_ptr<TDocument> TDocuments::Add(const std::string& fileName, const std::filesystem::path& path,
                                            const sheets::PaperFacts& paper) {
+    if (auto there = Find(fileName)) return there;
     TJwwLoadOptions options = loadOptions_;
     if (!options.ImageFolder.empty() && !loaded_.empty()) {
-        options.ImageFolder /= std::to_string(loaded_.size() + 1);
+        options.ImageFolder /= std::to_string(++folderNumber_);
         std::error_code ignored;
         std::filesystem::create_directory(options.ImageFolder, ignored);
     }
-    auto document = ReadDocument(fileName, path, options, paper);
-    if (drawnForAPane_) DrawForTheWindow(*document);
-    return loaded_.emplace_back(std::move(document));
+    return loaded_.emplace_back(ReadDocument(fileName, path, options, paper));
 }
 
 std::shared_ptr<TDocument> TDocuments::Take(std::unique_ptr<TJwwData> data, const sheets::PaperFacts& paper) {
@@ -85,8 +97,58 @@ std::shared_ptr<TDocument> TDocuments::Take(std::unique_ptr<TJwwData> data, cons
     auto document = std::make_shared<TDocument>();
     document->Data = std::move(data);
     document->Sheets = sheets::MakeSheetSet(*document->Data, paper);
-    if (drawnForAPane_) DrawForTheWindow(*document);
-    return loaded_.emplace_back(std::move(document));
+    loaded_.push_back(document);
+    Show(document);
+    return document;
+}
+
+void TDocuments::Show(const std::shared_ptr<TDocument>& document) {
+    if (document == shown_) {
+        if (shown_ && drawnForAPane_ && !shown_->List) DrawForTheWindow(*shown_);
+        return;
+    }
+    if (shown_) shown_->List.reset();
+    shown_ = document;
+    if (shown_ && drawnForAPane_) DrawForTheWindow(*shown_);
+}
+
+std::shared_ptr<TDocument> TDocuments::Find(const std::string& fileName) const {
+    for (const auto& document : loaded_) {
+        if (document->Loaded.Path.empty()) continue;
+        if (document->Loaded.Path == fileName || IsSameFileAs(document->Loaded, fileName)) return document;
+    }
+    return nullptr;
+}
+
+size_t TDocuments::IndexOf(const TDocument& document) const {
+    for (size_t i = 0; i < loaded_.size(); ++i)
+        if (loaded_[i].get() == &document) return i;
+    return loaded_.size();
+}
+
+bool TDocuments::Remove(const TDocument& document) {
+    const size_t at = IndexOf(document);
+    if (at == loaded_.size()) return false;
+    const auto gone = loaded_[at];
+    DeleteImages(*gone);
+    loaded_.erase(loaded_.begin() + static_cast<std::ptrdiff_t>(at));
+    if (shown_ == gone) {
+        shown_.reset();
+        if (!loaded_.empty()) Show(loaded_[at < loaded_.size() ? at : loaded_.size() - 1]);
+    }
+    return true;
+}
+
+bool TDocuments::Move(const TDocument& document, int by) {
+    const size_t at = IndexOf(document);
+    if (at == loaded_.size() || by == 0) return false;
+    const auto last = static_cast<std::ptrdiff_t>(loaded_.size()) - 1;
+    const std::ptrdiff_t to = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(at) + by, 0, last);
+    if (to == static_cast<std::ptrdiff_t>(at)) return false;
+    auto moving = loaded_[at];
+    loaded_.erase(loaded_.begin() + static_cast<std::ptrdiff_t>(at));
+    loaded_.insert(loaded_.begin() + to, std::move(moving));
+    return true;
 }
 
 bool TDocuments::Reframe(const sheets::PaperFacts& paper) {
@@ -98,28 +160,32 @@ bool TDocuments::Reframe(const sheets::PaperFacts& paper) {
         const TJwwData& data = *document->Data;
         set.frames = sheets::FrameSheets(set.scan.sheets, data.Header.Version, data.Header.PrintSettings, paper);
         set.paper = paper;
+        document->Reframed();
         moved = true;
     }
     return moved;
 }
 
-const std::shared_ptr<TDocument>& TDocuments::Current() const {
-    static const std::shared_ptr<TDocument> none;
-    return loaded_.empty() ? none : loaded_.back();
-}
-
-bool TDocuments::Holds(const std::string& fileName) const {
-    for (const auto& document : loaded_)
-        if (!document->Loaded.Path.empty() && IsSameFileAs(document->Loaded, fileName)) return true;
-    return false;
-}
+const std::shared_ptr<TDocument>& TDocuments::Current() const { return shown_; }
 
 void TDocuments::Close() {
-    DeleteImages();
+    for (const auto& document : loaded_) DeleteImages(*document);
     if (!loadOptions_.ImageFolder.empty()) {
         std::error_code ignored;
         std::filesystem::remove(loadOptions_.ImageFolder, ignored);  // only when empty
     }
+}
+
+std::string DrawingShortName(const TDocument& document) { return ExtractFileName(document.Loaded.Path); }
+
+std::vector<std::string> SetLines(const TDocuments& documents) {
+    if (documents.Count() == 1) return documents.All().front()->Lines();
+    std::vector<std::string> lines;
+    for (const auto& document : documents.All()) {
+        const std::string name = "[" + DrawingShortName(*document) + "] ";
+        for (const auto& sheet : document->Sheets.scan.sheets) lines.push_back(name + sheet.Line());
+    }
+    return lines;
 }
 
 std::string_view LoadStatus(const TDocument& document) {
@@ -138,5 +204,41 @@ std::vector<std::string> FindingMessages(const TDocument& document, const std::v
     std::vector<std::string> messages;
     if (document.Sheets.scan.sheets.empty()) messages.emplace_back(Texts::NoMarksNotice);
     for (const auto& finding : findings) messages.push_back(finding.message);
+    return messages;
+}
+
+std::string SetListStatus(const TDocuments& documents) {
+    int marks = 0, hiddenMarks = 0, readInPart = 0, missing = 0;
+    for (const auto& document : documents.All()) {
+        marks += document->Sheets.scan.marks;
+        hiddenMarks += document->Sheets.scan.hiddenMarks;
+        if (document->Loaded.Missing)
+            ++missing;
+        else if (!document->Loaded.ReadWhole)
+            ++readInPart;
+    }
+    std::string status = std::string(Texts::DrawingCount) + std::to_string(documents.Count()) + "  " +
+                         std::string(Texts::MarkCount) + std::to_string(marks) + std::string(Texts::HiddenMarkCount) +
+                         std::to_string(hiddenMarks) + std::string(Texts::HiddenMarkCountEnd);
+    if (readInPart > 0)
+        status += std::string(Texts::DrawingsReadInPart) + std::to_string(readInPart) +
+                  std::string(Texts::HiddenMarkCountEnd);
+    if (missing > 0)
+        status +=
+            std::string(Texts::DrawingsMissing) + std::to_string(missing) + std::string(Texts::HiddenMarkCountEnd);
+    return status;
+}
+
+std::vector<std::string> SetFindingMessages(const TDocuments& documents) {
+    std::vector<std::string> messages;
+    for (const auto& document : documents.All()) {
+        const std::string name = "[" + DrawingShortName(*document) + "] ";
+        if (document->Loaded.Missing) {
+            messages.push_back(name + std::string(Texts::DrawingMissing) + document->Loaded.Path);
+            continue;
+        }
+        // A drawing read in part says so first among its findings.
+        for (auto& message : FindingMessages(*document, document->Check())) messages.push_back(name + message);
+    }
     return messages;
 }

@@ -8,6 +8,7 @@
 struct TLoadedDrawing {
     std::string Path;       // as it was opened (Shift_JIS)
     bool ReadWhole = true;  // false: read in part, up to where reading stopped
+    bool Missing = false;   // no file was there to read (a set names it; nothing was read)
 };
 
 // Does the name lead to the loaded drawing's file (by the file system, so

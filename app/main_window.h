@@ -42,7 +42,19 @@ public:
     TPanel DrawingPanel{*this, "DrawingPanel", {.Bounds = {0, 0, 0, 25}, .Align = TAlign::Top, .TabOrder = 0}};
     TButton OpenButton{*this, "OpenButton", {.Parent = &DrawingPanel, .Bounds = {0, 0, 129, 25}, .TabOrder = 0},
                        Texts::OpenButtonCaption, [this] { OpenChosenDrawing(); }};
-    TLabel DrawingNameLabel{*this, "DrawingNameLabel", {.Parent = &DrawingPanel, .Bounds = {136, 6, 0, 0}},
+    // The set of drawings: more added, the one shown taken out or moved in
+    // the set's order (which is the list's and the print's).
+    TButton AddDrawingButton{*this, "AddDrawingButton",
+                             {.Parent = &DrawingPanel, .Bounds = {136, 0, 89, 25}, .TabOrder = 1},
+                             Texts::AddButtonCaption, [this] { AddChosenDrawings(); }};
+    TButton RemoveDrawingButton{*this, "RemoveDrawingButton",
+                                {.Parent = &DrawingPanel, .Bounds = {232, 0, 97, 25}, .TabOrder = 2},
+                                Texts::RemoveButtonCaption, [this] { RemoveShownDrawing(); }};
+    TButton MoveUpButton{*this, "MoveUpButton", {.Parent = &DrawingPanel, .Bounds = {336, 0, 57, 25}, .TabOrder = 3},
+                         Texts::MoveUpButtonCaption, [this] { MoveShownDrawing(-1); }};
+    TButton MoveDownButton{*this, "MoveDownButton", {.Parent = &DrawingPanel, .Bounds = {400, 0, 57, 25}, .TabOrder = 4},
+                           Texts::MoveDownButtonCaption, [this] { MoveShownDrawing(1); }};
+    TLabel DrawingNameLabel{*this, "DrawingNameLabel", {.Parent = &DrawingPanel, .Bounds = {464, 6, 0, 0}},
                             Texts::DrawingNameLabelCaption};
     TPanel ControlPanel{*this, "ControlPanel", {.Bounds = {0, 0, 0, 88}, .Align = TAlign::Bottom, .TabOrder = 1}};
     TLabel PrefixLabel{*this, "PrefixLabel", {.Parent = &ControlPanel, .Bounds = {8, 8, 0, 0}},
@@ -132,7 +144,14 @@ public:
     void WMDropFiles(TDropFilesMessage& message) override;
     // Deletes the copies whose Jw_cad has ended since.
     void Timer() override;
+    // The open dialog: one drawing chosen is opened alone (a set of one);
+    // several are added to the set.
     void OpenChosenDrawing();
+    // The open dialog, every drawing chosen added to the set.
+    void AddChosenDrawings();
+    // The drawing shown leaves the set, or moves `by` places in its order.
+    void RemoveShownDrawing();
+    void MoveShownDrawing(int by);
     // The selected sheets, with the prefix, suffix and order the window shows.
     void PrintSelectedSheets();
     // The selected sheets into one PDF file the save dialog names.
@@ -159,6 +178,10 @@ public:
 
     // Steps
     void OpenDrawing(const std::string& fileName);
+    // Adds the drawings named (Shift_JIS; a folder gives its drawings,
+    // sorted by name) after those of the set; a drawing already there is
+    // not listed again. Says what was added.
+    void AddDrawings(const std::vector<std::string>& names);
     void DeletePrintCopies();
     bool ReadExchangeFile(std::string& fileName);
     // The settings file read into the controls, and the controls written
@@ -191,6 +214,7 @@ public:
     // carry go into TEMP beside the program) and printing.
     TProgram& Program() { return program_; }
     TDocuments& Documents() { return program_.Documents(); }
+    const TDocuments& Documents() const { return program_.Documents(); }
     // The drawing last opened, and how it read; nullopt before the first.
     std::optional<TLoadedDrawing> LoadedDrawing() const;
     // True while a print run is going on.
@@ -232,9 +256,19 @@ private:
     void ShowChosen(const TPrintRequest& request);
     class TPrintView;
 
-    // The frames follow the list's selection; a click on a frame turns its line.
+    // The frames follow the list's selection, and the pane the drawing of
+    // the sheet last chosen; a click on a frame turns its line.
     void SelectionChanged();
     void FrameClicked(size_t frame);
+    // The list's first line of the drawing's sheets.
+    int FirstLineOf(const TDocument& document) const;
+    // The drawing a list line is of; null beyond the list.
+    std::shared_ptr<TDocument> DrawingOfLine(int line) const;
+    // The pane shows the drawing: its frames, findings and selection.
+    void ShowDrawing(const std::shared_ptr<TDocument>& document);
+    // The label and the buttons of the set follow the drawing shown.
+    void ShowSetControls();
+    std::vector<bool> shownSelection_;  // the list's selection as last seen
 
     // The labels of the way's printer and paper.
     void ShowPrinter(TWayKind way);

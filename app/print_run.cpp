@@ -1,5 +1,7 @@
 #include "app/print_run.h"
 
+#include <algorithm>
+
 #include "app/file_names.h"
 #include "app/sheet_printer.h"
 #include "app/texts.h"
@@ -38,6 +40,11 @@ TRunReport RunPrint(const TPrintRequest& request, ISheetPrinter& printer, IRunOb
     };
 
     printer.Begin(request);
+    // Sheets of several drawings are told apart by their drawing's name, as
+    // the list shows them.
+    const bool severalDrawings = std::any_of(request.Sheets.begin(), request.Sheets.end(), [&](const auto& sheet) {
+        return sheet.Drawing != request.Sheets.front().Drawing;
+    });
     const int total = static_cast<int>(request.Chosen.size());
     int done = 0;
     bool stopAsked = false;
@@ -50,7 +57,9 @@ TRunReport RunPrint(const TPrintRequest& request, ISheetPrinter& printer, IRunOb
             ended(sheet, {.Outcome = TSheetOutcome::Stopped});
             continue;
         }
-        observer.Progress(done, total, sheet.Sheet.Line());
+        observer.Progress(done, total,
+                          severalDrawings ? "[" + DrawingShortName(*sheet.Sheet.Drawing) + "] " + sheet.Sheet.Line()
+                                          : sheet.Sheet.Line());
         if (stopAsked || observer.StopAsked()) {
             observer.Status(texts.Stopped);
             report.Stopped = true;

@@ -25,3 +25,6 @@ struct TPrintSheet {
 
 // Every sheet of the drawing, in list order.
 std::vector<TPrintSheet> SheetsOf(const std::shared_ptr<TDocument>& drawing);
+// Every sheet of the set: drawing by drawing in the set's order, each in
+// list order (the order of SetLines).
+std::vector<TPrintSheet> SheetsOf(const TDocuments& documents);

@@ -89,6 +89,25 @@ const std::string_view FindingCount = "確認事項：";
 const std::string_view FindingCountEnd = " 件";
 const std::string_view NoFindings = "確認事項：なし";
 const std::string_view CopyRenamed = "[注意] 印刷用図面ファイル名が他の図面と重なるため名前を変えました：";
+// A set of drawings
+const std::string_view DrawingCount = "【図面数】";
+const std::string_view DrawingsReadInPart = "  (エラー／欠落：";
+const std::string_view DrawingsMissing = "  (見つからない図面：";
+const std::string_view DrawingMissing = "[エラー] 図面ファイルが見つかりません：";
+const std::string_view DrawingReadInPart = "[エラー] 図面ファイルはエラー／欠落していました：";
+const std::string_view DrawingAlreadyInSet = "この図面ファイルはすでに一覧にあります：";
+const std::string_view DrawingsAdded = "図面ファイルを追加しました：";
+const std::string_view DrawingsAddedEnd = " 個";
+const std::string_view NoDrawingsInFolder = "このフォルダには図面ファイル(JWW形式)がありません：";
+const std::string_view AddButtonCaption = "図面追加(&A)";
+const std::string_view RemoveButtonCaption = "図面を外す(&E)";
+const std::string_view MoveUpButtonCaption = "上へ(&U)";
+const std::string_view MoveDownButtonCaption = "下へ(&N)";
+const std::string_view SavePdfsButtonCaption = "用紙ごとにPDF(&G)";
+const std::string_view ConfirmSavePdfs = "用紙ごとにPDFファイルを保存します。よろしいですか？";
+const std::string_view PdfsSaved = "[完了] 用紙ごとのPDFファイルを保存しました";
+const std::string_view PdfsInTheWayBegin = "次のファイルはすでにあります。置き換えますか？\r\n";
+const std::string_view PdfFolderPrompt = "PDFファイルを保存するフォルダ";
 
 const std::string_view NoDrawingNotice =
     "［図面ファイル選択(Z)］で図面ファイルを開くか、図面ファイルをこの画面にドラッグしてください";

@@ -1,5 +1,6 @@
 // How a drawing arrives: the command line, Jw_cad's exchange file, the open
 // dialog or a drop; and the load sequence they share.
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
@@ -7,6 +8,7 @@
 #include "app/file_names.h"
 #include "app/texts.h"
 #include "common/number_text.h"
+#include "common/sjis.h"
 #include "common/text_filters.h"
 
 namespace {
@@ -31,6 +33,108 @@ void MainWindow::OpenDrawing(const std::string& fileName) {
     const auto& document = program_.Documents().Load(fileName, *path, FramingPaper(WayShown()));
     SetStatus(LoadStatus(*document));
     BuildSheetList();
+}
+
+namespace {
+// The drawings of a folder, sorted by name (Shift_JIS); a name without a
+// Shift_JIS form is left out, as the open dialog leaves it out.
+std::vector<std::string> DrawingsInFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    const auto path = ToPath(folder);
+    if (!path) return names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(*path, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        if (!it->is_regular_file(ignored)) continue;
+        const auto name = PathToSjis(it->path());
+        if (name && LowerCaseSjis(ExtractFileExt(*name)) == ".jww") names.push_back(*name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool IsFolder(const std::string& name) {
+    const auto path = ToPath(name);
+    std::error_code error;
+    return path && std::filesystem::is_directory(*path, error);
+}
+}  // namespace
+
+void MainWindow::AddDrawings(const std::vector<std::string>& names) {
+    TBusy busy(*this);
+    TDocuments& documents = program_.Documents();
+    const bool fresh = documents.Count() == 0;
+    const size_t before = documents.Count();
+    std::optional<std::string> already, notADrawing, emptyFolder;
+    for (const auto& given : names) {
+        std::vector<std::string> drawings{given};
+        if (IsFolder(given)) {
+            drawings = DrawingsInFolder(given);
+            if (drawings.empty()) emptyFolder = given;
+        }
+        for (const auto& name : drawings) {
+            if (documents.Holds(name)) {
+                already = name;
+                continue;
+            }
+            if (!IsDrawingFileName(name)) {
+                notADrawing = name;
+                continue;
+            }
+            const auto path = ToPath(name);
+            if (!path) continue;
+            documents.Add(name, *path, FramingPaper(WayShown()));
+            DrawingFolder = ExtractFilePath(name);
+        }
+    }
+    const size_t added = documents.Count() - before;
+    if (added > 0) {
+        // A new set starts its retry afresh; one that grows keeps it.
+        if (fresh) {
+            program_.Printing().History().DrawingChanged();
+            ReprintFailedButton.SetEnabled(false);
+        }
+        // The pane shows the first drawing added.
+        documents.Show(documents.All()[before]);
+        BuildSheetList();
+        if (documents.Count() > 1)
+            SetStatus(std::string(Texts::DrawingsAdded) + std::to_string(added) + std::string(Texts::DrawingsAddedEnd) +
+                      "  " + SetListStatus(documents));
+    }
+    if (notADrawing)
+        SetStatus(std::string(Texts::NotADrawing) + *notADrawing);
+    else if (already && added == 0)
+        SetStatus(std::string(Texts::DrawingAlreadyInSet) + *already);
+    else if (emptyFolder && added == 0)
+        SetStatus(std::string(Texts::NoDrawingsInFolder) + *emptyFolder);
+}
+
+void MainWindow::RemoveShownDrawing() {
+    const auto shown = program_.Documents().Current();
+    if (program_.Printing().Busy() || !shown) return;
+    program_.Documents().Remove(*shown);
+    BuildSheetList();
+}
+
+void MainWindow::MoveShownDrawing(int by) {
+    const auto shown = program_.Documents().Current();
+    if (program_.Printing().Busy() || !shown) return;
+    // The selection stays with its sheets.
+    std::vector<TPrintSheet> chosen;
+    const auto sheets = SheetsOf(program_.Documents());
+    for (int i = 0; i < SheetList.Count() && i < static_cast<int>(sheets.size()); ++i)
+        if (SheetList.Selected(i)) chosen.push_back(sheets[i]);
+    if (!program_.Documents().Move(*shown, by)) return;
+    SheetList.SetItems(SetLines(program_.Documents()));
+    const auto moved = SheetsOf(program_.Documents());
+    std::vector<bool> selected(moved.size(), false);
+    for (size_t i = 0; i < moved.size(); ++i)
+        selected[i] = std::find(chosen.begin(), chosen.end(), moved[i]) != chosen.end();
+    shownSelection_ = selected;
+    SheetList.SetSelection(selected);
+    FindingsList.SetItems(SetFindingMessages(program_.Documents()));
+    ShowSetControls();
+    SelectionChanged();
 }
 
 void MainWindow::DeletePrintCopies() {
@@ -87,35 +191,60 @@ void MainWindow::OpenChosenDrawing() {
     if (const auto loaded = LoadedDrawing(); loaded && LowerCaseSjis(loaded->Path).find(".jww") != std::string::npos)
         OpenDialog.FileName = ExtractFileName(loaded->Path);
     OpenDialog.ChosenNameNotShiftJis = false;
+    OpenDialog.Options.AllowMultiSelect = true;
+    OpenDialog.Files.clear();
     if (!Services.Dialogs.ExecuteOpenDialog(this, OpenDialog)) {
         if (OpenDialog.ChosenNameNotShiftJis) SetStatus(Texts::FileNameNotShiftJis);
         return;
     }
     DeletePrintCopies();
+    if (OpenDialog.Files.size() > 1) return AddDrawings(OpenDialog.Files);
     OpenChosenFile(OpenDialog.FileName);
+}
+
+void MainWindow::AddChosenDrawings() {
+    if (program_.Printing().Busy()) return;
+    TOpenDialog dialog = OpenDialog;
+    dialog.InitialDir = DrawingFolder;
+    dialog.FileName.clear();
+    dialog.Files.clear();
+    dialog.ChosenNameNotShiftJis = false;
+    dialog.Options.AllowMultiSelect = true;
+    if (!Services.Dialogs.ExecuteOpenDialog(this, dialog)) {
+        if (dialog.ChosenNameNotShiftJis) SetStatus(Texts::FileNameNotShiftJis);
+        return;
+    }
+    AddDrawings(dialog.Files.empty() ? std::vector<std::string>{dialog.FileName} : dialog.Files);
 }
 
 void MainWindow::WMDropFiles(TDropFilesMessage& message) {
     auto& drop = message.Drop;
-    std::optional<std::string> chosen;
+    std::vector<std::string> dropped;
     bool unnamed = false;
     // Files dropped while a print run goes on are not taken.
     if (!program_.Printing().Busy()) {
         const int count = drop.Count();
-        for (int i = 0; i < count && !chosen; ++i) {
+        for (int i = 0; i < count; ++i) {
             const auto name = drop.Name(i, kDroppedNameBytes);
             if (!name) {
                 unnamed = true;
                 continue;
             }
-            if (!name->empty() && LowerCaseSjis(ExtractFileExt(*name)) == ".jww" && FileExists(*name)) chosen = name;
+            if (name->empty()) continue;
+            if (IsFolder(*name) || (LowerCaseSjis(ExtractFileExt(*name)) == ".jww" && FileExists(*name)))
+                dropped.push_back(*name);
         }
     }
     drop.Finish();
-    if (!chosen) {
+    if (dropped.empty()) {
         if (unnamed) SetStatus(Texts::FileNameNotShiftJis);
         return;
     }
     DeletePrintCopies();
-    if (IsDrawingFileName(*chosen)) OpenDrawing(*chosen);
+    // One drawing dropped opens alone, as ever; several, or a folder, join the set.
+    if (dropped.size() == 1 && !IsFolder(dropped.front())) {
+        if (IsDrawingFileName(dropped.front())) OpenDrawing(dropped.front());
+        return;
+    }
+    AddDrawings(dropped);
 }

@@ -59,6 +59,12 @@ void MainWindow::SetPrintControls(bool enabled) {
     SheetList.SetEnabled(enabled);
     SelectAllButton.SetEnabled(enabled);
     SelectNoneButton.SetEnabled(enabled);
+    if (enabled) {
+        ShowSetControls();
+    } else {
+        for (TButton* button : {&AddDrawingButton, &RemoveDrawingButton, &MoveUpButton, &MoveDownButton})
+            button->SetEnabled(false);
+    }
 }
 
 TPrintWay MainWindow::WayOf(TWayKind kind) const {
@@ -73,7 +79,7 @@ TPrintWay MainWindow::WayOf(TWayKind kind) const {
 TPrintRequest MainWindow::PrintRequest() const {
     TPrintRequest request;
     request.Way = WayOf(WayShown());
-    request.Sheets = SheetsOf(program_.Documents().Current());
+    request.Sheets = SheetsOf(program_.Documents());
     for (int i = 0; i < SheetList.Count(); ++i)
         if (SheetList.Selected(i)) request.Chosen.push_back(i);
     return request;
@@ -101,8 +107,8 @@ void MainWindow::SaveSelectedSheetsAsPdf() {
     if (Services.PagePrinter.ChooseNamed(PdfPrinterName, FramedOnChosenPrinter()) == TPrinterChoice::NoPrinter) {
         program_.Printing().History().Ended(TPrintHistory::TOutcome::Refused);
         SetStatus(std::string(Texts::NoPdfPrinterBegin) + PdfPrinterName + std::string(Texts::NoPdfPrinterShortEnd));
-        Services.Dialogs.Inform(this, std::string(Texts::NoPdfPrinterBegin) + PdfPrinterName +
-                                          std::string(Texts::NoPdfPrinterEnd));
+        Services.Dialogs.Inform(
+            this, std::string(Texts::NoPdfPrinterBegin) + PdfPrinterName + std::string(Texts::NoPdfPrinterEnd));
         return;
     }
     TOpenDialog dialog;
@@ -127,7 +133,12 @@ void MainWindow::SaveSelectedSheetsAsPdf() {
 }
 
 TPrintingServices MainWindow::PrintingServices() {
-    return {Services.PagePrinter, Services.Shell, Services.Printer, program_.Printing().Copies(), this, program_.Folder(),
+    return {Services.PagePrinter,
+            Services.Shell,
+            Services.Printer,
+            program_.Printing().Copies(),
+            this,
+            program_.Folder(),
             [this] {
                 std::string command;
                 GetJwCadOpenCommand(command);
@@ -136,7 +147,7 @@ TPrintingServices MainWindow::PrintingServices() {
 }
 
 void MainWindow::ShowChosen(const TPrintRequest& request) {
-    if (request.Sheets != SheetsOf(program_.Documents().Current())) return;
+    if (request.Sheets != SheetsOf(program_.Documents())) return;
     std::vector<bool> chosen(SheetList.Count(), false);
     for (const int i : request.Chosen)
         if (i >= 0 && i < SheetList.Count()) chosen[i] = true;

@@ -26,13 +26,71 @@ void MainWindow::BuildSheetList() {
     // The scan gives the lines in the list's order, generated keys after the
     // others; the list box must not sort them again.
     SheetList.SetSorted(false);
-    const auto& document = program_.Documents().Current();
-    if (!document) return;
+    const TDocuments& documents = program_.Documents();
+    if (documents.Count() == 0) {
+        SheetList.SetItems({});
+        shownSelection_.clear();
+        FindingsList.SetItems({});
+        SheetPreview.SetScene(nullptr, {});
+        SheetPreview.SetNotice(std::string(Texts::NoDrawingNotice));
+        StatusBar.SetSideText(std::string());
+        ShowSetControls();
+        SetStatus(Texts::SelectDrawing);
+        return;
+    }
+    if (!documents.Current()) program_.Documents().Show(documents.All().front());
     // All at once: a control told line by line repaints per line.
-    SheetList.SetItems(document->Lines());
-    BuildPreview(*document);
+    SheetList.SetItems(SetLines(documents));
+    shownSelection_.assign(static_cast<size_t>(SheetList.Count()), false);
+    BuildPreview(*documents.Current());
     SelectAllSheets();
-    SetStatus(SheetListStatus(*document));
+    ShowSetControls();
+    SetStatus(documents.Count() == 1 ? SheetListStatus(*documents.Current()) : SetListStatus(documents));
+}
+
+int MainWindow::FirstLineOf(const TDocument& document) const {
+    int line = 0;
+    for (const auto& d : program_.Documents().All()) {
+        if (d.get() == &document) return line;
+        line += static_cast<int>(d->Sheets.scan.sheets.size());
+    }
+    return line;
+}
+
+std::shared_ptr<TDocument> MainWindow::DrawingOfLine(int line) const {
+    if (line < 0) return nullptr;
+    for (const auto& d : program_.Documents().All()) {
+        const int count = static_cast<int>(d->Sheets.scan.sheets.size());
+        if (line < count) return d;
+        line -= count;
+    }
+    return nullptr;
+}
+
+void MainWindow::ShowDrawing(const std::shared_ptr<TDocument>& document) {
+    if (!document || document == program_.Documents().Current()) return;
+    TBusy busy(*this);
+    program_.Documents().Show(document);
+    BuildPreview(*document);
+    ShowSetControls();
+    SelectionChanged();
+}
+
+void MainWindow::ShowSetControls() {
+    const TDocuments& documents = program_.Documents();
+    const auto& shown = documents.Current();
+    const bool several = documents.Count() > 1;
+    const bool idle = !program_.Printing().Busy();
+    RemoveDrawingButton.SetEnabled(idle && shown != nullptr);
+    const size_t at = shown ? documents.IndexOf(*shown) : 0;
+    MoveUpButton.SetEnabled(idle && several && at > 0);
+    MoveDownButton.SetEnabled(idle && several && at + 1 < documents.Count());
+    AddDrawingButton.SetEnabled(idle);
+    // The label names the drawing shown, and in a set its place there.
+    std::string caption = shown ? shown->Loaded.Path : std::string(Texts::DrawingNameLabelCaption);
+    if (shown && several)
+        caption = "(" + std::to_string(at + 1) + "/" + std::to_string(documents.Count()) + ") " + caption;
+    DrawingNameLabel.SetCaption(caption);
 }
 
 void MainWindow::SelectAllSheets() { SheetList.SelectAll(true); }
@@ -43,7 +101,7 @@ void MainWindow::BuildPreview(const TDocument& document) {
     const std::shared_ptr<const render::DisplayList>& list = document.List;
     const sheets::SheetScan& scan = document.Sheets.scan;
     const std::vector<sheets::SheetFrame>& frames = document.Sheets.frames;
-    const auto findings = document.Check();
+    const auto& findings = document.Check();
 
     // One flag per sheet: the check lists only so many overlapping pairs,
     // so overlaps are flagged from the frames themselves.
@@ -63,9 +121,11 @@ void MainWindow::BuildPreview(const TDocument& document) {
         f.Flagged = overlaps[i] || flagged.count(f.Key) > 0;
         shown.push_back(std::move(f));
     }
-    // Without a sheet the first thing to say is how to mark one.
+    // Without a sheet the first thing to say is how to mark one; in a set,
+    // every drawing's findings, each after its drawing's name.
     const bool noSheets = scan.sheets.empty();
-    FindingsList.SetItems(FindingMessages(document, findings));
+    const TDocuments& documents = program_.Documents();
+    FindingsList.SetItems(documents.Count() > 1 ? SetFindingMessages(documents) : FindingMessages(document, findings));
     SheetPreview.SetScene(list, std::move(shown));
     SheetPreview.SetNotice(noSheets ? std::string(Texts::NoMarksNotice) : std::string());
     // What the check found stays counted beside the messages.
@@ -76,14 +136,37 @@ void MainWindow::BuildPreview(const TDocument& document) {
 }
 
 void MainWindow::SelectionChanged() {
+    const int count = SheetList.Count();
+    std::vector<bool> selected(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) selected[i] = SheetList.Selected(i);
+    // The pane follows the drawing of the sheet last chosen, unless a sheet
+    // of the drawing shown was chosen with it (全ON keeps the pane).
+    std::shared_ptr<TDocument> chosen;
+    bool shownChosen = false;
+    const auto& current = program_.Documents().Current();
+    if (shownSelection_.size() == selected.size()) {
+        for (int i = 0; i < count; ++i) {
+            if (!selected[i] || shownSelection_[i]) continue;
+            auto drawing = DrawingOfLine(i);
+            if (drawing == current) shownChosen = true;
+            if (!chosen) chosen = std::move(drawing);
+        }
+    }
+    shownSelection_ = selected;
+    if (chosen && !shownChosen && chosen != current && !program_.Printing().Busy()) return ShowDrawing(chosen);
+    if (!current) return;
     // All at once: the pane is drawn again once, not once per line.
-    std::vector<bool> selected(static_cast<size_t>(SheetList.Count()));
-    for (int i = 0; i < SheetList.Count(); ++i) selected[i] = SheetList.Selected(i);
-    SheetPreview.SetFramesSelected(selected);
+    const int first = FirstLineOf(*current);
+    const int lines = static_cast<int>(current->Sheets.scan.sheets.size());
+    std::vector<bool> frames(static_cast<size_t>(lines), false);
+    for (int i = 0; i < lines && first + i < count; ++i) frames[i] = selected[first + i];
+    SheetPreview.SetFramesSelected(frames);
 }
 
 void MainWindow::FrameClicked(size_t frame) {
-    if (program_.Printing().Busy() || frame >= static_cast<size_t>(SheetList.Count())) return;
-    const int line = static_cast<int>(frame);
+    const auto& current = program_.Documents().Current();
+    if (program_.Printing().Busy() || !current || frame >= current->Sheets.scan.sheets.size()) return;
+    const int line = FirstLineOf(*current) + static_cast<int>(frame);
+    if (line >= SheetList.Count()) return;
     SheetList.SetSelected(line, !SheetList.Selected(line));
 }

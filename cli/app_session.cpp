@@ -1,5 +1,6 @@
 #include "cli/app_session.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
@@ -80,10 +81,12 @@ void RequireOpenableDrawing(const std::string& arg) {
 }
 
 SessionOptions SessionOptionsFrom(const ParsedArgs& parsed) {
-    RequirePositional(parsed, {"FILE"});
+    if (parsed.Positional.size() <= 1) RequirePositional(parsed, {"FILE"});
     SessionOptions options;
     options.DrawingArg = parsed.Positional[0];
+    options.MoreDrawingArgs.assign(parsed.Positional.begin() + 1, parsed.Positional.end());
     RequireOpenableDrawing(options.DrawingArg);
+    for (const auto& more : options.MoreDrawingArgs) RequireOpenableDrawing(more);
     if (const auto* dir = parsed.Get("work-dir")) options.WorkDirArg = *dir;
     return options;
 }
@@ -104,6 +107,8 @@ public:
         if (session_.Drawing()) session_.program_->Documents().Reframe(session_.backend_->PagePrinter.Paper());
     }
     int Findings() override {
+        const auto& drawings = session_.Drawings();
+        if (drawings.Count() > 1) return static_cast<int>(SetFindingMessages(drawings).size());
         const auto& drawing = session_.Drawing();
         return drawing ? static_cast<int>(FindingMessages(*drawing, drawing->Check()).size()) : 0;
     }
@@ -119,6 +124,7 @@ AppSession::AppSession(const SessionOptions& options) {
     HeadlessOptions headless;
     headless.WorkFolder = WorkFolder(options.WorkDirArg);
     headless.Arguments = {options.DrawingArg};
+    moreDrawings_ = options.MoreDrawingArgs;
     headless.Printer = options.Printer;
     headless.Dialogs = options.Dialogs;
     headless.PageDestination = options.PageDestination;
@@ -159,6 +165,20 @@ bool AppSession::Start() {
         Status(LoadStatus(*drawing));
         Status(SheetListStatus(*drawing));
         opened = true;
+        // The drawings after it join the set, each with its own statuses.
+        for (const auto& more : moreDrawings_) {
+            const auto sjis = Utf8ToSjis(more);
+            if (!sjis) continue;  // the command checked each has a Shift_JIS name
+            const size_t before = program.Documents().Count();
+            const auto added = program.Documents().Add(*sjis, ArgPath(more), FramingPaperOf(b.Printer));
+            if (program.Documents().Count() == before) {
+                Status(std::string(Texts::DrawingAlreadyInSet) + *sjis);
+                continue;
+            }
+            Status(*sjis + ": " + std::string(LoadStatus(*added)));
+            Status(*sjis + ": " + SheetListStatus(*added));
+        }
+        if (program.Documents().Count() > 1) Status(SetListStatus(program.Documents()));
     }
     // Copies that earlier runs had to leave for a Jw_cad still running.
     program.Printing().Copies().DeleteLeftovers();
@@ -166,8 +186,9 @@ bool AppSession::Start() {
 }
 
 bool AppSession::ReadWhole() const {
-    const auto& drawing = Drawing();
-    return drawing && drawing->Loaded.ReadWhole;
+    const auto& drawings = program_->Documents().All();
+    return !drawings.empty() &&
+           std::all_of(drawings.begin(), drawings.end(), [](const auto& drawing) { return drawing->Loaded.ReadWhole; });
 }
 
 TPrintRequest AppSession::PrintRequest() const {
@@ -176,7 +197,7 @@ TPrintRequest AppSession::PrintRequest() const {
         request.Way = TPrinterJobWay{};
     else
         request.Way = settings_.JwCad;
-    request.Sheets = SheetsOf(Drawing());
+    request.Sheets = SheetsOf(program_->Documents());
     for (int i = 0; i < static_cast<int>(request.Sheets.size()); ++i) request.Chosen.push_back(i);
     return request;
 }

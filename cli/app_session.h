@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/jwcad_registry.h"
 #include "app/print_run.h"
@@ -14,7 +15,9 @@
 #include "toolkit/headless/backend.h"
 
 struct SessionOptions {
-    std::string DrawingArg;                 // as given (UTF-8)
+    std::string DrawingArg;  // as given (UTF-8)
+    // Further drawings of the set, after the first (as given).
+    std::vector<std::string> MoreDrawingArgs;
     std::optional<std::string> WorkDirArg;  // --work-dir
     std::optional<HeadlessPrinterCaps> Printer;
     HeadlessDialogMode Dialogs = HeadlessDialogMode::Terminal;
@@ -36,7 +39,7 @@ std::filesystem::path WorkFolder(const std::optional<std::string>& arg);
 void RequireOpenableDrawing(const std::string& arg);
 
 struct ParsedArgs;
-// The session of a command taking FILE and --work-dir; the drawing is
+// The session of a command taking FILE... and --work-dir; each drawing is
 // checked with RequireOpenableDrawing.
 SessionOptions SessionOptionsFrom(const ParsedArgs& parsed);
 
@@ -52,16 +55,18 @@ public:
 
     // Start-up as the window starts; false when no drawing was opened.
     bool Start();
-    // True when the drawing was read whole.
+    // True when every drawing was read whole.
     bool ReadWhole() const;
     // The close sequence as the window closes, and the registry file saved.
     void Close();
 
     HeadlessBackend& Backend() { return *backend_; }
     TProgram& Program() { return *program_; }
-    // The drawing opened; null when none was.
+    // The drawing opened first; null when none was.
     const std::shared_ptr<TDocument>& Drawing() const { return program_->Documents().Current(); }
-    // The request the window makes of its settings and the drawing opened,
+    // Every drawing opened, in the order given.
+    const TDocuments& Drawings() const { return program_->Documents(); }
+    // The request the window makes of its settings and the drawings opened,
     // every sheet chosen.
     TPrintRequest PrintRequest() const;
     // Checks, asks and runs the request as the window does.
@@ -77,5 +82,6 @@ private:
     std::unique_ptr<TProgram> program_;
     TSettings settings_;
     TRecentFiles recentFiles_{};
+    std::vector<std::string> moreDrawings_;
     bool closed_ = false;
 };

@@ -45,9 +45,9 @@ void BoxField(JsonWriter& w, std::string_view name, const render::Box& b) {
     Numbers(w, std::array<double, 4>{b.x1, b.y1, b.x2, b.y2});
 }
 
-void WriteJson(const std::string& file, const HeadlessPrinterCaps& printer, const TDocument& d,
-               const std::vector<render::Finding>& findings) {
-    JsonWriter w(stdout);
+// One drawing's object; `drawing` names it in each finding too (in a set).
+void WriteDrawingJson(JsonWriter& w, const std::string& file, const HeadlessPrinterCaps& printer, const TDocument& d,
+                      const std::vector<render::Finding>& findings, bool drawing) {
     w.BeginObject();
     w.StringField("file", file);
     w.Field("loaded", d.Loaded.ReadWhole);
@@ -91,27 +91,74 @@ void WriteJson(const std::string& file, const HeadlessPrinterCaps& printer, cons
         w.Key("at");
         Numbers(w, std::array<double, 2>{f.at.x, f.at.y});
         w.StringField("message", SjisToUtf8Lossy(f.message));
+        if (drawing) w.StringField("drawing", file);
         w.EndObject();
     }
     w.EndArray();
     w.EndObject();
+}
+
+void WriteJson(const std::string& file, const HeadlessPrinterCaps& printer, const TDocument& d,
+               const std::vector<render::Finding>& findings) {
+    JsonWriter w(stdout);
+    WriteDrawingJson(w, file, printer, d, findings, false);
     if (!w.Flush()) throw CliError(kExitError, "cannot write to standard output");
 }
 
 // A coordinate for people: to the thousandth of a millimetre.
 std::string Coordinate(double v) { return FormatGeneral(std::round(v * 1000) / 1000); }
 
-void WritePlain(const std::vector<render::Finding>& findings) {
+// Each line after `lead` (the drawing's name and ": ", in a set).
+void WritePlain(const std::vector<render::Finding>& findings, const std::string& lead = {}) {
     for (const auto& f : findings) {
         // A finding without a place (the drawing read in part, a mark whose
         // place is no number) is told without one.
         const std::string place = std::isfinite(f.at.x) && std::isfinite(f.at.y)
                                       ? " (X" + Coordinate(f.at.x) + " Y" + Coordinate(f.at.y) + ")"
                                       : std::string();
-        std::printf("%.*s: %s%s\n", static_cast<int>(render::FindingName(f.kind).size()),
+        std::printf("%s%.*s: %s%s\n", lead.c_str(), static_cast<int>(render::FindingName(f.kind).size()),
                     render::FindingName(f.kind).data(), SjisToUtf8Lossy(f.message).c_str(), place.c_str());
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw CliError(kExitError, "cannot write to standard output");
+}
+
+// Several drawings: each checked, each finding naming its drawing; with
+// --json one object holding every drawing's.
+int CheckSet(const ParsedArgs& parsed) {
+    const HeadlessPrinterCaps printer = SheetPrinter(parsed);
+    const ImageFolderScope images(std::nullopt);
+    TDocuments set;
+    LoadDrawingSet(parsed.Positional, printer, images, set);
+    const bool json = parsed.Has("json");
+    JsonWriter w(stdout);
+    if (json) {
+        w.BeginObject();
+        w.Key("drawings");
+        w.BeginArray();
+    }
+    size_t sheetCount = 0, findingCount = 0;
+    bool whole = true;
+    for (const auto& document : set.All()) {
+        const TDocument& d = *document;
+        const std::string file = SjisToUtf8Lossy(d.Loaded.Path);
+        const auto findings = render::CheckDrawing(*d.Data, d.Sheets.scan, d.Sheets.frames);
+        if (json)
+            WriteDrawingJson(w, file, printer, d, findings, true);
+        else
+            WritePlain(findings, file + ": ");
+        sheetCount += d.Sheets.scan.sheets.size();
+        findingCount += findings.size();
+        whole = whole && d.Loaded.ReadWhole;
+    }
+    if (json) {
+        w.EndArray();
+        w.EndObject();
+        if (!w.Flush()) throw CliError(kExitError, "cannot write to standard output");
+    } else {
+        std::fprintf(stderr, "mulsheet: %zu drawings, %zu sheet%s checked, %zu finding%s\n", set.Count(), sheetCount,
+                     sheetCount == 1 ? "" : "s", findingCount, findingCount == 1 ? "" : "s");
+    }
+    return findingCount == 0 && whole ? kExitOk : kExitPartial;
 }
 
 int RunCheck(const std::vector<std::string>& args) {
@@ -120,6 +167,7 @@ int RunCheck(const std::vector<std::string>& args) {
         PrintCommandHelp(CheckCommand);
         return kExitOk;
     }
+    if (parsed.Positional.size() > 1) return CheckSet(parsed);
     RequirePositional(parsed, {"FILE"});
     const HeadlessPrinterCaps printer = SheetPrinter(parsed);
     const ImageFolderScope images(std::nullopt);
@@ -141,18 +189,20 @@ int RunCheck(const std::vector<std::string>& args) {
 
 const CliCommand CheckCommand{
     "check",
-    "FILE [--json] [--printer-name NAME] [--printer-caps ...]",
-    "check a drawing's sheets before printing",
+    "FILE... [--json] [--printer-name NAME] [--printer-caps ...]",
+    "check the sheets of drawings before printing",
     "  --json               one JSON object: the printer, every sheet with its frame\n"
-    "                       and printable area, and the findings\n"
-    MULSHEET_PRINTER_OPTIONS_HELP
+    "                       and printable area, and the findings; of several\n"
+    "                       drawings, {\"drawings\": [...]} with one such object each,\n"
+    "                       each finding naming its \"drawing\"\n" MULSHEET_PRINTER_OPTIONS_HELP
     "Findings: read-in-part (where reading the drawing stopped; the rest is of what\n"
     "was read), duplicate-key (a mark's number was taken and the list renumbered it),\n"
     "mark-ignored (a print-origin text the list leaves out, and why),\n"
     "key-not-a-file-name (a key Windows cannot hold in the copy's file name),\n"
     "copy-name-collision, frames-overlap, cut-by-frame (entities crossing a sheet's\n"
     "printable edge), empty-sheet, outside-every-frame (entities no sheet prints).\n"
-    "Without --json, one line per finding on standard output.\n"
+    "Without --json, one line per finding on standard output (of several drawings,\n"
+    "after the drawing's name and ': ').\n"
     "Exit status: 0 nothing found, 1 something found or the drawing read in part,\n"
     "2 no drawing or bad arguments.\n",
     RunCheck,

@@ -24,9 +24,15 @@ int RunList(const std::vector<std::string>& args) {
     const std::string& file = options.DrawingArg;
     AppSession session(options);
     if (!session.Start()) throw CliError(kExitError, file + ": not opened");
-    // The lines the window's list shows, formatted from the drawing's sheets.
-    for (const auto& line : session.Drawing()->Lines())
-        std::printf("%s\n", SjisToUtf8Lossy(line).c_str());
+    // The lines the window's list shows, formatted from the drawing's sheets;
+    // of several drawings, each drawing's name before its lines, a blank
+    // line between drawings (as ls lists folders).
+    const auto& drawings = session.Drawings().All();
+    for (size_t i = 0; i < drawings.size(); ++i) {
+        if (drawings.size() > 1)
+            std::printf("%s%s:\n", i > 0 ? "\n" : "", SjisToUtf8Lossy(drawings[i]->Loaded.Path).c_str());
+        for (const auto& line : drawings[i]->Lines()) std::printf("%s\n", SjisToUtf8Lossy(line).c_str());
+    }
     std::fflush(stdout);
     const bool whole = session.ReadWhole();
     session.Close();
@@ -37,12 +43,14 @@ int RunList(const std::vector<std::string>& args) {
 
 const CliCommand ListCommand{
     "list",
-    "FILE [--work-dir DIR]",
-    "list the sheets of a drawing as the window does",
+    "FILE... [--work-dir DIR]",
+    "list the sheets of drawings as the window does",
     "  --work-dir DIR  the program's folder: settings file mulsheet.dat, registry file\n"
     "                  registry.reg, JWC_TEMP.TXT, the image folder TEMP and the print\n"
     "                  copies (default: $XDG_STATE_HOME/mulsheet or ~/.local/state/mulsheet)\n"
     "Every sheet line goes to standard output, every status text to standard error.\n"
+    "Of several drawings, each drawing's name and ':' come before its lines, and a\n"
+    "blank line between drawings.\n"
     "Exit status: 0 read whole, 1 read in part, 2 nothing opened or bad arguments.\n",
     RunList,
 };

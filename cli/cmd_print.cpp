@@ -79,6 +79,7 @@ int RunPrint(const std::vector<std::string>& args) {
     // The log names the drawing by its full path, so that --failed-only
     // finds its runs from any folder.
     options.DrawingArg = std::filesystem::absolute(ArgPath(options.DrawingArg)).string();
+    for (auto& more : options.MoreDrawingArgs) more = std::filesystem::absolute(ArgPath(more)).string();
     const std::string& file = options.DrawingArg;
     if (parsed.Has("failed-only") && parsed.Has("sheets"))
         throw CliError(kExitError, "--failed-only and --sheets cannot be given together");
@@ -140,18 +141,27 @@ int RunPrint(const std::vector<std::string>& args) {
     // All sheets when neither --failed-only nor --sheets chooses.
     if (parsed.Has("failed-only")) {
         const auto log = SjisToPath(program.RunLogName());
-        const auto& drawing = session.Drawing();
-        const auto lastRun =
-            log && drawing ? LastRunOfDrawing(*log, drawing->Loaded.Path) : std::vector<TSheetResult>{};
+        // Each drawing's last logged run: a set retries what each left.
+        std::vector<TSheetResult> lastRun;
+        for (const auto& drawing : session.Drawings().All()) {
+            if (!log) break;
+            auto run = LastRunOfDrawing(*log, drawing->Loaded.Path);
+            lastRun.insert(lastRun.end(), run.begin(), run.end());
+        }
         const auto retry = RetryRequest(request, lastRun);
         if (!retry) {
-            std::fputs("mulsheet: the last logged run of this drawing left no sheet unprinted\n", stderr);
+            std::fputs(session.Drawings().Count() > 1
+                           ? "mulsheet: the last logged runs of these drawings left no sheet unprinted\n"
+                           : "mulsheet: the last logged run of this drawing left no sheet unprinted\n",
+                       stderr);
             session.Close();
             return kExitOk;
         }
         request = *retry;
     }
-    if (const auto* sheets = parsed.Get("sheets")) {
+    if (const auto* sheets = parsed.Get("sheets"); sheets && session.Drawings().Count() > 1) {
+        request.Chosen = ChosenSetSheets(*sheets, request.Sheets);
+    } else if (sheets) {
         const auto wanted = ChosenSheetKeys(
             *sheets, [&](const std::string& key) { return !SheetsWithKeys(request.Sheets, {key}).empty(); });
         request.Chosen = SheetsWithKeys(request.Sheets, wanted);

@@ -23,6 +23,25 @@ std::shared_ptr<TDocument> LoadDrawingSheets(const std::string& arg, const Headl
     return d;
 }
 
+void LoadDrawingSet(const std::vector<std::string>& args, const HeadlessPrinterCaps& printer,
+                    const ImageFolderScope& images, TDocuments& set) {
+    for (const auto& arg : args) RequireDrawingFile(TJwwData(), arg, ArgPath(arg));
+    HeadlessPrinter device(printer);
+    set.SetDrawnForAPane(false);
+    set.SetLoadOptions(images.LoadOptions());
+    for (const auto& arg : args) {
+        const std::filesystem::path file = ArgPath(arg);
+        const size_t before = set.Count();
+        const auto d = set.Add(DrawingName(file), file, PaperFactsOf(device));
+        if (set.Count() == before) {
+            std::fprintf(stderr, "mulsheet: %s: given again; listed once\n", arg.c_str());
+            continue;
+        }
+        if (!d->Loaded.ReadWhole)
+            std::fprintf(stderr, "mulsheet: %s: read with errors; going on with what was read\n", arg.c_str());
+    }
+}
+
 void WarnBlocksLeftOut(const std::string& arg) {
     std::fprintf(stderr, "mulsheet: %s: placed blocks hold more than can be drawn; some are left out\n", arg.c_str());
 }

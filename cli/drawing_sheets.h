@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/document.h"
 #include "cli/image_folder.h"
@@ -17,6 +18,13 @@
 // `images`, which must outlive the drawing's use.
 std::shared_ptr<TDocument> LoadDrawingSheets(const std::string& arg, const HeadlessPrinterCaps& printer,
                                              const ImageFolderScope& images);
+
+// Loads each FILE (ends the command with status 2 when one is no drawing)
+// into `set`, in order, each framed on the printer; a drawing given twice
+// is loaded once. The first drawing's images go into `images`, each further
+// one's into a numbered folder there.
+void LoadDrawingSet(const std::vector<std::string>& args, const HeadlessPrinterCaps& printer,
+                    const ImageFolderScope& images, TDocuments& set);
 
 // Tells that the display list stopped at the block limit.
 void WarnBlocksLeftOut(const std::string& arg);

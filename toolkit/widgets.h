@@ -301,6 +301,8 @@ struct TOpenDialogOptions {
     // Saving: a file that exists is replaced only when the user confirms it
     // in the dialog.
     bool OverwritePrompt = false;
+    // Opening: several files may be chosen at once (Files lists them).
+    bool AllowMultiSelect = false;
 };
 
 // The file dialogs' settings and result (opening and saving); a backend
@@ -308,7 +310,10 @@ struct TOpenDialogOptions {
 class TOpenDialog {
 public:
     std::string InitialDir;  // Shift_JIS
-    std::string FileName;    // Shift_JIS: proposed, then chosen
+    std::string FileName;    // Shift_JIS: proposed, then chosen (the first, when several are)
+    // Every file chosen, in the dialog's order (Shift_JIS); FileName alone
+    // when one was.
+    std::vector<std::string> Files;
     std::string Filter;      // "description|pattern"
     std::string DefaultExt;
     TOpenDialogOptions Options;

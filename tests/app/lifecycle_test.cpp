@@ -56,6 +56,10 @@ TEST(Window, DesignedPlacesAndTabOrder) {
     } cases[] = {
         {f.DrawingPanel, {0, 0, 822, 25}, {0, 0, 1200, 25}, 0},
         {f.OpenButton, {0, 0, 129, 25}, {0, 0, 129, 25}, 0},
+        {f.AddDrawingButton, {136, 0, 89, 25}, {136, 0, 89, 25}, 1},
+        {f.RemoveDrawingButton, {232, 0, 97, 25}, {232, 0, 97, 25}, 2},
+        {f.MoveUpButton, {336, 0, 57, 25}, {336, 0, 57, 25}, 3},
+        {f.MoveDownButton, {400, 0, 57, 25}, {400, 0, 57, 25}, 4},
         // The preview takes its share of the width beside the list (416 at
         // the designed size), the bar lies between them.
         {f.SheetList, {0, 25, 401, 390}, {0, 25, 587, 668}, 2},
@@ -82,7 +86,7 @@ TEST(Window, DesignedPlacesAndTabOrder) {
     };
     const auto designed = ArrangeWidgets(f.Widgets(), {822, 522});
     const auto grown = ArrangeWidgets(f.Widgets(), {1200, 800});
-    ASSERT_EQ(designed.size(), 27u);
+    ASSERT_EQ(designed.size(), 31u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.widget.Name);
         const auto at = std::find(f.Widgets().begin(), f.Widgets().end(), &c.widget) - f.Widgets().begin();
@@ -241,17 +245,24 @@ TEST(OpenDrawing, Drops) {
     WriteText(app / "fake.JWW", "not a drawing");
     const auto name = [&](const char* n) { return std::optional(S((app / n).string())); };
 
-    app.Drop({name("notes.txt"), name("missing.jww"), name("b.JWW"), name("a.jww")});
-    EXPECT_EQ(app.Lines().at(0).substr(0, 2), "2:");
+    // Only drawings that are there are taken: one of them opens alone.
+    app.Drop({name("notes.txt"), name("missing.jww"), name("b.JWW")});
+    EXPECT_EQ(app.Lines(), (std::vector<std::string>{"2:倍率100% X0.0000000000 Y0.0000000000 "}));
+    // Two of them make a set, in the order dropped.
+    app.Drop({name("notes.txt"), name("b.JWW"), name("a.jww")});
+    ASSERT_EQ(app.Lines().size(), 2u);
+    EXPECT_EQ(app.Lines()[0].substr(0, 10), "[b.JWW] 2:");
+    EXPECT_EQ(app.Lines()[1].substr(0, 10), "[a.jww] 1:");
 
     app.PrintAll();
     ASSERT_TRUE(std::filesystem::exists(app / "ZTEMP2.JWW"));
     app.backend.Shell.DryRunEnded = [](const HeadlessLaunch&, int) { return true; };
-    const size_t statuses = app.Statuses().size();
-    app.Drop({name("fake.JWW"), name("a.jww")});  // the first .JWW wins, and is no drawing
+    // A file named .JWW that is no drawing is refused by name; the copies of
+    // the Jw_cads that have ended go, and the set stays.
+    app.Drop({name("fake.JWW"), name("a.jww")});
     EXPECT_FALSE(std::filesystem::exists(app / "ZTEMP2.JWW"));
-    EXPECT_EQ(app.Lines().at(0).substr(0, 2), "2:");
-    EXPECT_EQ(app.Statuses().size(), statuses);  // no message
+    EXPECT_EQ(app.Lines().size(), 2u);
+    EXPECT_EQ(app.Status(), "図面ファイル(JWW形式)ではないため開けません：" + (app / "fake.JWW").string());
 
     app.Drop({std::nullopt});
     EXPECT_EQ(app.Status(), "ファイル名に使用できない文字があるため開けません");

@@ -36,11 +36,19 @@ bool Scripted(HeadlessDialogMode mode, const std::function<std::optional<std::st
     auto chosen = script(dialog);
     if (!chosen) return false;
     dialog.FileName = std::move(*chosen);
+    dialog.Files = {dialog.FileName};
     return true;
 }
 }  // namespace
 
 bool HeadlessDialogs::ExecuteOpenDialog(const TForm*, TOpenDialog& dialog) {
+    if (Mode == HeadlessDialogMode::Scripted && OnOpenFiles && dialog.Options.AllowMultiSelect) {
+        auto chosen = OnOpenFiles(dialog);
+        if (!chosen || chosen->empty()) return false;
+        dialog.Files = std::move(*chosen);
+        dialog.FileName = dialog.Files.front();
+        return true;
+    }
     return Scripted(Mode, OnOpenDialog, dialog);
 }
 

@@ -39,6 +39,9 @@ public:
     std::function<bool(const std::string& text)> OnConfirm;
     std::function<std::optional<std::string>(const TOpenDialog& dialog)> OnOpenDialog;
     std::function<std::optional<std::string>(const TOpenDialog& dialog)> OnSaveDialog;
+    // Scripted, where the dialog takes several files: the files chosen
+    // (before OnOpenDialog, which then is not asked).
+    std::function<std::optional<std::vector<std::string>>(const TOpenDialog& dialog)> OnOpenFiles;
     // Every confirmation text asked, Shift_JIS.
     std::vector<std::string> Questions;
     // Every note shown, Shift_JIS.

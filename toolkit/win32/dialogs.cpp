@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include <cwchar>
 #include <vector>
 
 #include "toolkit/widgets.h"
@@ -101,13 +102,36 @@ bool Win32Dialogs::ExecuteFileDialog(const TForm* owner, TOpenDialog& dialog, bo
     if (dialog.Options.FileMustExist) ofn.Flags |= OFN_FILEMUSTEXIST;
     if (dialog.Options.EnableSizing) ofn.Flags |= OFN_ENABLESIZING;
     if (dialog.Options.OverwritePrompt) ofn.Flags |= OFN_OVERWRITEPROMPT;
+    const bool several = !save && dialog.Options.AllowMultiSelect;
+    if (several) ofn.Flags |= OFN_ALLOWMULTISELECT;
     if (!(save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn))) return false;
 
-    const auto chosen = WideToSjis(file.data());
-    if (!chosen) {
-        dialog.ChosenNameNotShiftJis = true;
-        return false;
+    // Several files come as the folder, then each name, each ended by a
+    // NUL and the whole by a second one; one file comes as its full path.
+    std::vector<std::wstring> names;
+    const wchar_t* at = file.data();
+    const wchar_t* const end = file.data() + file.size();
+    const std::wstring first(at);
+    names.push_back(first);
+    // A second string after the first: the first is the folder.
+    if (several && first.size() + 1 < file.size() && file[first.size() + 1] != L'\0') {
+        names.clear();
+        for (at += first.size() + 1; at < end && *at; at += std::wcslen(at) + 1) {
+            std::wstring path = first;
+            if (!path.empty() && path.back() != L'\\') path += L'\\';
+            names.push_back(path + at);
+        }
+        if (names.empty()) names.push_back(first);
     }
-    dialog.FileName = *chosen;
+    dialog.Files.clear();
+    for (const auto& name : names) {
+        const auto chosen = WideToSjis(name.c_str());
+        if (!chosen) {
+            dialog.ChosenNameNotShiftJis = true;
+            return false;
+        }
+        dialog.Files.push_back(*chosen);
+    }
+    dialog.FileName = dialog.Files.front();
     return true;
 }
