@@ -289,7 +289,10 @@ bool PdfDocument::IsOpen(std::string& error) const {
 }
 
 RenderBackend* PdfDocument::BeginPage(const sheets::PageSize& size) {
-    if (!cr_ || cairo_status(cr_) != CAIRO_STATUS_SUCCESS) return nullptr;
+    if (!cr_ || cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
+        nextLabel_.reset();  // its page was never begun
+        return nullptr;
+    }
     if (!first_) cairo_show_page(cr_);
     first_ = false;
     cairo_pdf_surface_set_size(surface_, std::min(size.widthMM * sheets::kPointsPerMM, kMaxPagePoints),
