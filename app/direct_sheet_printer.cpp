@@ -88,6 +88,8 @@ std::optional<TSheetPrinted> TDirectSheetPrinter::PrintSheet(const TRunSheet& sh
                             return !stopAsked_;
                         },
                         {}};
+    // A PDF's bookmarks: the sheet's key under its drawing's name.
+    run.label = [&](size_t) { return render::PageLabel{ExtractFileName(sheet.Sheet.DrawingPath()), sheet.Key()}; };
     const render::PagesDone done = render::DrawSheetPages(drawn.list, *drawn.index, frame, {0}, run);
     if (done.stopped || stopAsked_) {
         stopAsked_ = true;

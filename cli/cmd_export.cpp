@@ -9,8 +9,10 @@
 #include "cli/commands.h"
 #include "cli/drawing_sheets.h"
 #include "cli/printer_options.h"
+#include "app/file_names.h"
 #include "cli/sheet_keys.h"
 #include "common/sjis.h"
+#include "mulsheet_version.h"
 #include "render/build.h"
 #include "render/cairo/cairo_output.h"
 #include "render/page_pipeline.h"
@@ -81,8 +83,15 @@ int RunExport(const std::vector<std::string>& args) {
     render::PdfDocument pdf(ArgPath(*out), [&](std::string_view name) { return d.Data->Images.CarriedFile(name); });
     std::string error;
     if (!pdf.IsOpen(error)) throw CliError(kExitPartial, *out + ": cannot be written: " + error);
+    // The drawing's name titles the PDF and holds its sheets' bookmarks; the
+    // page of a drawing without sheets has only the drawing's.
+    const std::string name = ExtractFileName(d.Loaded.Path);
+    pdf.SetMetadata(name, MULSHEET_PRODUCT_STRING);
     Progress shown("exporting");
     render::PageRun run{pdf, [&](double share) { return shown(share); }, {}};
+    run.label = [&](size_t page) {
+        return render::PageLabel{name, chosen.empty() ? std::string() : set.scan.sheets[chosen[page]].key};
+    };
     render::PagesDone done;
     if (chosen.empty()) {
         // The list is at hand only where there are sheets (none chosen).

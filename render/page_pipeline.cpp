@@ -17,6 +17,7 @@ template <class Draw>
 void DrawPage(const PageRun& run, const sheets::PageSize& size, PagesDone& done, Draw&& draw) {
     const size_t page = done.pages++;
     bool drawn = false;
+    if (run.label) run.sink.LabelNextPage(run.label(page));
     if (RenderBackend* backend = run.sink.BeginPage(size)) {
         if (!draw(*backend)) done.stopped = true;
         drawn = run.sink.EndPage();

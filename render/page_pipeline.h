@@ -27,6 +27,8 @@ struct PageRun {
     // Hears each page as it ends: its place in the run (0, 1, ...) and
     // whether it was drawn whole.
     std::function<void(size_t page, bool drawn)> pageEnded;
+    // Names each page (its place in the run) for the sink, before it begins.
+    std::function<PageLabel(size_t page)> label{};
 };
 
 struct PagesDone {

@@ -1,6 +1,7 @@
 #include "render/cairo/cairo_output.h"
 
 #include "common/replace_file.h"
+#include "common/sjis.h"
 #include "drawing/jwwunit.h"
 #include "render/visible.h"
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 namespace render {
 
@@ -287,14 +289,49 @@ bool PdfDocument::IsOpen(std::string& error) const {
 }
 
 RenderBackend* PdfDocument::BeginPage(const sheets::PageSize& size) {
-    if (!cr_ || cairo_status(cr_) != CAIRO_STATUS_SUCCESS) return nullptr;
+    if (!cr_ || cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
+        nextLabel_.reset();  // its page was never begun
+        return nullptr;
+    }
     if (!first_) cairo_show_page(cr_);
     first_ = false;
     cairo_pdf_surface_set_size(surface_, std::min(size.widthMM * sheets::kPointsPerMM, kMaxPagePoints),
                                std::min(size.heightMM * sheets::kPointsPerMM, kMaxPagePoints));
+    ++pages_;
+    Label(std::exchange(nextLabel_, std::nullopt));
     cairo_save(cr_);
     page_ = std::make_unique<CairoBackend>(cr_, images_);
     return page_.get();
+}
+
+void PdfDocument::LabelNextPage(const PageLabel& label) { nextLabel_ = label; }
+
+// The page begun last (pages_): its label and bookmarks.
+void PdfDocument::Label(std::optional<PageLabel> label) {
+    if (!label) return;
+    // Cairo takes names as plain UTF-8 (it escapes them for the PDF itself);
+    // only the link's attributes are parsed, and they hold a number.
+    const std::string link = "page=" + std::to_string(pages_);
+    if (label->outline.empty()) {
+        outlineItem_ = CAIRO_PDF_OUTLINE_ROOT;
+    } else if (lastOutline_ != label->outline) {
+        outlineItem_ =
+            cairo_pdf_surface_add_outline(surface_, CAIRO_PDF_OUTLINE_ROOT, SjisToUtf8Lossy(label->outline).c_str(),
+                                          link.c_str(), CAIRO_PDF_OUTLINE_FLAG_OPEN);
+    }
+    lastOutline_ = label->outline;
+    const std::string key = SjisToUtf8Lossy(label->key);
+    if (key.empty()) return;
+    cairo_pdf_surface_add_outline(surface_, outlineItem_, key.c_str(), link.c_str(), {});
+    cairo_pdf_surface_set_page_label(surface_, key.c_str());
+}
+
+void PdfDocument::SetMetadata(std::string_view titleSjis, std::string_view creator) {
+    if (!surface_) return;
+    if (!titleSjis.empty())
+        cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, SjisToUtf8Lossy(titleSjis).c_str());
+    if (!creator.empty())
+        cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, SjisToUtf8Lossy(creator).c_str());
 }
 
 bool PdfDocument::EndPage() {

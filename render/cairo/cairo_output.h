@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/replace_file.h"
 #include "render/build.h"
@@ -54,6 +55,14 @@ bool WritePicture(const Picture& picture, OutputFormat format, const std::filesy
 // page has a size of its own (at most 14,400 points a side, the most PDF
 // readers take). The file replaces an existing one of that name only when
 // it is closed whole.
+//
+// Named pages (LabelNextPage) become the document's bookmarks and page
+// labels: a page whose outline differs from that of the named page before
+// it starts a bookmark of its own at the top, linking to it; each key is a
+// bookmark under its page's outline (at the top when the outline is empty)
+// and the page's label. A page without a key keeps its number as its label
+// (Cairo starts a range of numbers there, so that it does not take the
+// label of the page before).
 class PdfDocument : public PageSink {
 public:
     explicit PdfDocument(const std::filesystem::path& file, ImageFileFinder images = {});
@@ -66,16 +75,27 @@ public:
     // Null once anything has failed.
     RenderBackend* BeginPage(const sheets::PageSize& size) override;
     bool EndPage() override;
+    void LabelNextPage(const PageLabel& label) override;
+    // The document's title and the program that made it, both Shift_JIS
+    // (an empty one is left out); at any time before Close. The creation
+    // date is written in any case.
+    void SetMetadata(std::string_view titleSjis, std::string_view creator);
     // Ends the document; false with `error` when it could not be written.
     bool Close(std::string& error);
 
 private:
+    void Label(std::optional<PageLabel> label);
+
     ReplacingFile file_;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
     bool first_ = true;
     ImageFileFinder images_;
-    std::unique_ptr<CairoBackend> page_;  // while a page is drawn
+    int pages_ = 0;                           // begun, counted from 1 as Cairo's links count them
+    std::optional<PageLabel> nextLabel_;      // for the page begun next
+    std::optional<std::string> lastOutline_;  // of the named page before, once there is one
+    int outlineItem_ = 0;                     // Cairo's id of its bookmark; 0 the top
+    std::unique_ptr<CairoBackend> page_;      // while a page is drawn
 };
 
 }  // namespace render

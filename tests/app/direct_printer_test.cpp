@@ -35,6 +35,7 @@ public:
     std::vector<std::string> Calls;
     std::vector<sheets::PageSize> Pages;
     std::vector<std::vector<std::string>> PageTexts;  // the texts drawn on each page
+    std::vector<std::pair<std::string, std::string>> Labels;  // each page's names: drawing, key
     TPageJobSettings Job;
     TPrinterChoice Choice = TPrinterChoice::Chosen;
     int ChosenCopies = 0;                    // 0: keeps the copies asked for
@@ -80,6 +81,9 @@ public:
     bool EndPage() override {
         printer_.PageTexts.push_back(backend_.Texts);
         return true;
+    }
+    void LabelNextPage(const render::PageLabel& label) override {
+        printer_.Labels.emplace_back(label.outline, label.key);
     }
     bool Finish(std::string& error) override {
         printer_.Calls.push_back("finish");
@@ -203,6 +207,9 @@ TEST(DirectPrinter, SheetsOfTwoDrawingsInOneRun) {
     };
     EXPECT_TRUE(drew(0, "平面") && !drew(0, "立面"));
     EXPECT_TRUE(drew(2, "立面") && !drew(2, "平面"));
+    // A PDF of the job shows each sheet's key under its drawing's name.
+    EXPECT_EQ(printer.Labels, (std::vector<std::pair<std::string, std::string>>{
+                                  {S("平面図.jww"), "1"}, {S("平面図.jww"), "2"}, {S("立面図.jww"), "1"}}));
     EXPECT_EQ(report.Sheets, (std::vector<TSheetResult>{
                                  {"1", O::Sent, planName}, {"2", O::Sent, planName}, {"1", O::Sent, elevationName}}));
     const auto retry = RetryRequest(

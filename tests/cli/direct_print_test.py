@@ -194,6 +194,15 @@ class DirectPrint(unittest.TestCase):
                 pictures.append(f.read())
         return sizes, pictures
 
+    def names(self, pdf):
+        """The PDF's title and creator, and its bookmarks when mutool is there."""
+        info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
+        kept = [line for line in info.splitlines() if line.startswith(("Title:", "Creator:"))]
+        outline = ""
+        if shutil.which("mutool"):
+            outline = subprocess.run(["mutool", "show", pdf, "outline"], capture_output=True, text=True).stdout
+        return kept, outline
+
     def exported(self, *args):
         pdf = os.path.join(self.dir, "export.pdf")
         r = self.tool("export", self.drawing, "-o", pdf, *args)
@@ -214,6 +223,10 @@ class DirectPrint(unittest.TestCase):
                 self.assertTrue(pictures == want_pictures, "the printed pages differ from the export's")
                 with open(job[:-4] + ".title") as f:
                     self.assertEqual(f.read().strip(), "d.jww")
+                # The job's PDF is titled and bookmarked as the export is.
+                names = self.names(job)
+                self.assertIn("Title:           d.jww", names[0])
+                self.assertEqual(names, self.names(os.path.join(self.dir, "export.pdf")))
                 with open(os.path.join(self.dir, "Mulsheet.log"), encoding="utf-8-sig") as f:
                     self.assertIn("\t送信\t", f.read())
 

@@ -56,6 +56,28 @@ def sheet(x, y, text="【印刷原点】", content=True):
     return out
 
 
+def pdf_names(pdf):
+    """What a viewer names in a PDF: its title and creator (pdfinfo), its
+    bookmarks as [(title, page from 1, [kids])] and each page's label (qpdf)."""
+    info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
+    fields = dict(line.split(":", 1) for line in info.splitlines() if ":" in line)
+    tree = json.loads(subprocess.run(["qpdf", "--json", "--json-key=outlines", "--json-key=pages", pdf],
+                                     capture_output=True, check=True).stdout)
+
+    def items(outlines):
+        return [(o["title"], o["destpageposfrom1"], items(o["kids"])) for o in outlines]
+
+    def label(page, at):
+        # A range's label at its first page: its prefix, then its first
+        # number when it numbers; no range is the page's number.
+        if not page["label"]:
+            return str(at + 1)
+        number = str(page["label"].get("/St", 1)) if "/S" in page["label"] else ""
+        return page["label"].get("/P", "u:")[2:] + number
+    return {"title": fields.get("Title", "").strip(), "creator": fields.get("Creator", "").strip(),
+            "outline": items(tree["outlines"]), "labels": [label(p, i) for i, p in enumerate(tree["pages"])]}
+
+
 class Sheets(unittest.TestCase):
     def setUp(self):
         tmp = tempfile.TemporaryDirectory()
@@ -238,6 +260,16 @@ class Sheets(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("Pages:           1", subprocess.run(["pdfinfo", out], capture_output=True, text=True).stdout)
 
+        # The drawing's name over its sheets' keys, each naming its page.
+        if not shutil.which("qpdf"):
+            self.skipTest("qpdf is not installed")
+        r = self.tool("export", d, "-o", out, "--printer-caps", A4_MARGINS)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        version = self.tool("--version").stdout.decode().split()[-1]
+        self.assertEqual(pdf_names(out), {"title": "two.jww", "creator": "Mulsheet " + version,
+                                          "outline": [("two.jww", 1, [("1", 1, []), ("2", 2, [])])],
+                                          "labels": ["1", "2"]})
+
     def test_export_texts_as_printed(self):
         texts = ["図面：&f", "%f", "=F", "&f =f", "m^u2", "H^d2O", "〇^oア", "□^w99"]
         m = model([mark("【印刷原点】N:1", 0, 0)] + [
@@ -255,6 +287,8 @@ class Sheets(unittest.TestCase):
         self.assertIn("平面図.jww", text)
         self.assertIn("2026/03/05 09:07", text)
         self.assertIn("&f =f", text)  # two codes: as written
+        title = subprocess.run(["pdfinfo", out], capture_output=True, text=True).stdout
+        self.assertIn("Title:           平面図.jww\n", title)  # the Shift_JIS name, as UTF-8
         self.assertNotIn("^", text)
         # The raised 2 of m²: its ink ends higher than the m's, and it is
         # smaller. Rows counted from the page's top, 10 to the millimetre.
@@ -289,6 +323,12 @@ class Sheets(unittest.TestCase):
         gray = self.raster(out, 1)
         self.assertLess(gray[(1050, 1485)], 250)  # the middle of the page, in the solid
         self.assertEqual(gray[(5, 5)], 255)
+        # No sheet: the drawing's bookmark alone, the page its number.
+        if not shutil.which("qpdf"):
+            self.skipTest("qpdf is not installed")
+        names = pdf_names(out)
+        self.assertEqual((names["title"], names["outline"], names["labels"]),
+                         ("whole.jww", [("whole.jww", 1, [])], ["1"]))
 
     def raster(self, pdf, page):
         """The page at 10 pixels to the millimetre, grey: {(row, column): value}."""

@@ -49,6 +49,7 @@ struct RecordingSink : PageSink {
         backend = CountingBackend{};
         return &backend;
     }
+    void LabelNextPage(const PageLabel& label) override { calls.push_back("label " + label.outline + "/" + label.key); }
     bool EndPage() override {
         calls.push_back("end");
         pages.back().lines = backend.lines;
@@ -153,6 +154,24 @@ TEST(PagePipeline, TheWholeDrawingOnOnePage) {
         EXPECT_TRUE(sink.pages[0].size.turned);
         EXPECT_EQ(sink.pages[0].lines, 2);
     }
+}
+
+// Each page is named before it begins, by its place in the run, also a page
+// the sink cannot start; the whole drawing's page is page 0.
+TEST(PagePipeline, EachPageNamedBeforeItBegins) {
+    const Drawing drawing({sheets::Rotation::None, sheets::Rotation::None, sheets::Rotation::None});
+    const auto name = [](size_t page) { return PageLabel{"d", std::to_string(page)}; };
+    RecordingSink sink;
+    sink.refuse = 1;
+    PageRun run{sink, {}, {}};
+    run.label = name;
+    DrawSheetPages(drawing.list, drawing.frames, {2, 0, 1}, run);
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"label d/0", "begin", "end", "label d/1", "begin", "label d/2",
+                                                    "begin", "end"}));
+
+    RecordingSink whole;
+    DrawWholeDrawingPage(drawing.d, {}, &drawing.list, drawing.list.bounds, drawing.paper, {whole, {}, {}, name});
+    EXPECT_EQ(whole.calls, (std::vector<std::string>{"label d/0", "begin", "end"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "common/sjis.h"
+#include "mulsheet_version.h"
 #include "render/cairo/cairo_output.h"
 #include "toolkit/printer_paper.h"
 
@@ -59,7 +60,10 @@ public:
           folder_(std::move(folder)),
           pdf_(std::make_unique<render::PdfDocument>(output_.empty() ? folder_ / "job.pdf" : output_,
                                                      settings.Images)),
-          sent_(std::move(sent)) {}
+          sent_(std::move(sent)) {
+        // The PDF is titled as the queue names the job.
+        pdf_->SetMetadata(title_, MULSHEET_PRODUCT_STRING);
+    }
     ~CupsPageJob() override {
         pdf_.reset();
         std::error_code ignored;
@@ -72,6 +76,10 @@ public:
         return pdf_ ? pdf_->BeginPage(size) : nullptr;
     }
     bool EndPage() override { return pdf_ && pdf_->EndPage(); }
+    // The names become the PDF's bookmarks, for a file as for the spooler.
+    void LabelNextPage(const render::PageLabel& label) override {
+        if (pdf_) pdf_->LabelNextPage(label);
+    }
 
     bool Finish(std::string& error) override {
         if (!pdf_) return false;
