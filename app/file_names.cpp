@@ -58,3 +58,12 @@ bool FileExists(const std::string& name) {
     std::error_code error;
     return path && std::filesystem::is_regular_file(*path, error);
 }
+
+TDistinctName TakeDistinctName(std::set<std::string>& taken, const std::function<std::string(int n)>& named) {
+    TDistinctName distinct{named(1)};
+    for (int n = 2; !taken.insert(UpperCaseSjis(distinct.Name)).second; ++n) {
+        distinct.Name = named(n);
+        distinct.Renamed = true;
+    }
+    return distinct;
+}

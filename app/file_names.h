@@ -4,7 +4,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -24,3 +26,15 @@ char PathSeparator();
 // The path a Shift_JIS name stands for; nullopt when it has no such path.
 std::optional<std::filesystem::path> ToPath(const std::string& name);
 bool FileExists(const std::string& name);
+
+// A name kept apart from the names taken so far as Windows compares file
+// names (letter case aside, as UpperCaseSjis folds it): named(1) when no
+// taken name is the same, else the first of named(2), named(3), ... that is
+// none; the name is then taken. `taken` holds the names upper-cased.
+// named(n) must differ for every n (the number is part of the name), so the
+// search ends after at most taken.size() + 1 names.
+struct TDistinctName {
+    std::string Name;
+    bool Renamed = false;  // a number other than 1 was needed
+};
+TDistinctName TakeDistinctName(std::set<std::string>& taken, const std::function<std::string(int n)>& named);

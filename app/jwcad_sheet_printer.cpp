@@ -69,12 +69,11 @@ std::vector<TPrintCopy> PrintCopyNames(const std::vector<std::string>& keys, con
         TPrintCopy& copy = copies.emplace_back();
         // A key Windows cannot hold in a file name names no copy.
         if (!FitsInWindowsFileName(key)) continue;
-        std::string name = prefix + key + suffix;
-        for (int n = 2; !taken.insert(UpperCaseSjis(name)).second; ++n) {
-            name = prefix + key + "_" + std::to_string(n) + suffix;
-            copy.Renamed = true;
-        }
-        copy.Name = folder + name + ".JWW";
+        const auto name = TakeDistinctName(taken, [&](int n) {
+            return n == 1 ? prefix + key + suffix : prefix + key + "_" + std::to_string(n) + suffix;
+        });
+        copy.Renamed = name.Renamed;
+        copy.Name = folder + name.Name + ".JWW";
     }
     return copies;
 }

@@ -133,6 +133,9 @@ public:
     // The printer that writes the PDF file (settings line 12).
     static constexpr std::string_view kDefaultPdfPrinter = ::kDefaultPdfPrinter;
     std::string PdfPrinterName{kDefaultPdfPrinter};
+    // The print set file saved or opened last (settings line 13; Shift_JIS,
+    // empty when none).
+    std::string LastPrintSetName;
     // Jw_cad's recent-file entries 1..10 in the registry's own form; element
     // n - 1 holds entry n, nullopt when it was missing.
     TRecentFiles RecentFiles;

@@ -60,6 +60,8 @@ TSettings ReadSettings(const std::filesystem::path& file, const TSettings& defau
     // line 12: the printer that writes PDF files (empty: the default).
     settings.DirectWay = TextToInt(ReadLine(in)) == 1;
     if (std::string printer = ReadLine(in); !printer.empty()) settings.PdfPrinter = std::move(printer);
+    // Line 13: the print set file used last (a path, as written; empty: none).
+    settings.LastPrintSet = ReadLine(in);
     return settings;
 }
 
@@ -71,7 +73,7 @@ bool WriteSettings(const std::filesystem::path& file, const TSettings& settings)
          {std::to_string(b.Left), std::to_string(b.Top), std::to_string(b.Width), std::to_string(b.Height),
           settings.DrawingFolder, jwCad.Prefix, jwCad.Suffix, std::string(jwCad.InOrder ? "1" : "0"),
           std::to_string(jwCad.WaitLimitSeconds), std::to_string(std::lround(settings.PreviewShare * 1000)),
-          std::string(settings.DirectWay ? "1" : "0"), settings.PdfPrinter})
+          std::string(settings.DirectWay ? "1" : "0"), settings.PdfPrinter, settings.LastPrintSet})
         text += line + "\r\n";
     return WriteFileReplacing(file, text);
 }

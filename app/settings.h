@@ -3,7 +3,8 @@
 // the folder of the last drawing, the copies' prefix and suffix, printing in
 // order (1) and its wait limit in seconds, the preview's share of the width
 // in thousandths, the way of printing (1: directly) and the printer that
-// writes PDF files. Older versions wrote only the first 5, 7 or 9 lines.
+// writes PDF files, and the print set file used last. Older versions wrote
+// only the first 5, 7, 9, 10 or 12 lines; every line is written.
 #pragma once
 
 #include <filesystem>
@@ -26,6 +27,7 @@ struct TSettings {
     double PreviewShare = 0.5;
     bool DirectWay = false;
     std::string PdfPrinter;
+    std::string LastPrintSet;  // the print set file saved or opened last; empty: none
 };
 
 // The settings before any file.

@@ -121,4 +121,52 @@ const std::string_view PaperSizeMiddle = "mm，縦";
 const std::string_view PaperSizeEnd = "mm";
 
 const std::string_view DefaultJwCadPath = "C:\\JWW\\Jw_win.exe";
+
+// The print set file: its first line, its item names and ways of printing
+// (written to the file in UTF-8), what is said of its problems, and the
+// tokens and default of the per-sheet PDF names
+const std::string_view PrintSetHeader = "Mulsheet印刷セット";
+const std::string_view SetKeyWay = "印刷方法";
+const std::string_view SetKeyPrefix = "接頭辞";
+const std::string_view SetKeySuffix = "接尾辞";
+const std::string_view SetKeyInOrder = "1枚ずつ印刷";
+const std::string_view SetKeyWaitLimit = "待ち時間";
+const std::string_view SetKeyCopies = "部数";
+const std::string_view SetKeyPdfFile = "PDFファイル";
+const std::string_view SetKeyPdfFolder = "PDFフォルダ";
+const std::string_view SetKeyPdfNamePattern = "PDF名";
+const std::string_view SetKeyDrawing = "図面";
+const std::string_view SetKeyStamp = "更新";
+const std::string_view SetKeySheet = "用紙";
+const std::string_view SetWayJwCad = "Jw_cad";
+const std::string_view SetWayPrinterJob = "直接印刷";
+const std::string_view SetWayPdfFile = "PDF";
+const std::string_view SetWayPdfPerSheet = "用紙ごとにPDF";
+const std::string_view SetProblemLine = "行目：";
+const std::string_view SetProblemTextBegin = "「";
+const std::string_view SetProblemTextEnd = "」";
+const std::string_view SetNotASetFile = "印刷セットのファイルではありません";
+const std::string_view SetTooLarge = "印刷セットのファイルが大きすぎます（1MBまで）";
+const std::string_view SetUnreadable = "印刷セットのファイルを読めません";
+const std::string_view SetUnknownVersion = "この版の印刷セットは知りません。読める行だけ読みます";
+const std::string_view SetLongLine = "行が長すぎます（4096バイトまで）";
+const std::string_view SetNotShiftJis = "Shift_JISで書けない文字があります";
+const std::string_view SetControlCharacter = "制御文字があります";
+const std::string_view SetNoEquals = "「名前=値」の形ではありません";
+const std::string_view SetUnknownKey = "知らない項目です";
+const std::string_view SetRepeatedSetting = "同じ項目が前にあります。前の値を使います";
+const std::string_view SetBadValue = "値が正しくありません";
+const std::string_view SetBadPath = "ファイル名が正しくありません。この図面は使いません";
+const std::string_view SetOutsideDrawing = "「図面=」の行より前にあります";
+const std::string_view SetRepeatedDrawing = "同じ図面が前にあります。この図面は使いません";
+const std::string_view SetRepeatedSheet = "この図面に同じ用紙が前にあります";
+const std::string_view SetTooManyDrawings = "図面が多すぎます（1000まで）。ここから後の図面は使いません";
+const std::string_view SetTooManySheets = "用紙が多すぎます（全部で10000まで）。ここから後の用紙は使いません";
+const std::string_view SetTooManyProblems = "問題が多すぎます。ここから後の問題は知らせません";
+const std::string_view SetCannotWrite = "印刷セットに書けない値です";
+const std::string_view SetWriteFailed = "印刷セットのファイルを書けません";
+const std::string_view SheetPdfTokenDrawing = "{図面}";
+const std::string_view SheetPdfTokenSheet = "{用紙}";
+const std::string_view SheetPdfTokenNumber = "{番号}";
+const std::string_view DefaultSheetPdfPattern = "{図面}_{用紙}";
 }  // namespace Texts

@@ -121,4 +121,52 @@ extern const std::string_view PaperSizeEnd;
 
 // Jw_cad
 extern const std::string_view DefaultJwCadPath;
+
+// The print set file: its first line, its item names and ways of printing
+// (written to the file in UTF-8), what is said of its problems, and the
+// tokens and default of the per-sheet PDF names
+extern const std::string_view PrintSetHeader;
+extern const std::string_view SetKeyWay;
+extern const std::string_view SetKeyPrefix;
+extern const std::string_view SetKeySuffix;
+extern const std::string_view SetKeyInOrder;
+extern const std::string_view SetKeyWaitLimit;
+extern const std::string_view SetKeyCopies;
+extern const std::string_view SetKeyPdfFile;
+extern const std::string_view SetKeyPdfFolder;
+extern const std::string_view SetKeyPdfNamePattern;
+extern const std::string_view SetKeyDrawing;
+extern const std::string_view SetKeyStamp;
+extern const std::string_view SetKeySheet;
+extern const std::string_view SetWayJwCad;
+extern const std::string_view SetWayPrinterJob;
+extern const std::string_view SetWayPdfFile;
+extern const std::string_view SetWayPdfPerSheet;
+extern const std::string_view SetProblemLine;
+extern const std::string_view SetProblemTextBegin;
+extern const std::string_view SetProblemTextEnd;
+extern const std::string_view SetNotASetFile;
+extern const std::string_view SetTooLarge;
+extern const std::string_view SetUnreadable;
+extern const std::string_view SetUnknownVersion;
+extern const std::string_view SetLongLine;
+extern const std::string_view SetNotShiftJis;
+extern const std::string_view SetControlCharacter;
+extern const std::string_view SetNoEquals;
+extern const std::string_view SetUnknownKey;
+extern const std::string_view SetRepeatedSetting;
+extern const std::string_view SetBadValue;
+extern const std::string_view SetBadPath;
+extern const std::string_view SetOutsideDrawing;
+extern const std::string_view SetRepeatedDrawing;
+extern const std::string_view SetRepeatedSheet;
+extern const std::string_view SetTooManyDrawings;
+extern const std::string_view SetTooManySheets;
+extern const std::string_view SetTooManyProblems;
+extern const std::string_view SetCannotWrite;
+extern const std::string_view SetWriteFailed;
+extern const std::string_view SheetPdfTokenDrawing;
+extern const std::string_view SheetPdfTokenSheet;
+extern const std::string_view SheetPdfTokenNumber;
+extern const std::string_view DefaultSheetPdfPattern;
 }  // namespace Texts

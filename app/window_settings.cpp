@@ -13,6 +13,7 @@ TSettings MainWindow::CurrentSettings() const {
     settings.PreviewShare = PreviewSplitter.Share();
     settings.DirectWay = DirectWayButton.Checked();
     settings.PdfPrinter = PdfPrinterName;
+    settings.LastPrintSet = LastPrintSetName;
     return settings;
 }
 
@@ -27,6 +28,7 @@ void MainWindow::ApplySettings(const TSettings& settings) {
     JwCadWayButton.SetChecked(true);
     if (settings.DirectWay) DirectWayButton.SetChecked(true);
     PdfPrinterName = settings.PdfPrinter;
+    LastPrintSetName = settings.LastPrintSet;
 }
 
 void MainWindow::LoadSettings(const std::string& fileName) {

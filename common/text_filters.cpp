@@ -55,14 +55,26 @@ bool IsCleanName(std::string_view text) {
     return true;
 }
 
-bool FitsInWindowsFileName(std::string_view text) {
+namespace {
+// Is the character at `at` one Windows refuses in a file name?
+bool RefusedInFileNameAt(std::string_view text, size_t at) {
     constexpr std::string_view kRefused = "\\/:*?\"<>|";
-    const size_t n = text.size();
-    for (size_t i = 0; i < n; i += SjisCharSize(text, i)) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (!LeadByte(c) && (c < 0x20 || kRefused.find(static_cast<char>(c)) != std::string_view::npos)) return false;
-    }
+    const auto c = static_cast<unsigned char>(text[at]);
+    return !LeadByte(c) && (c < 0x20 || kRefused.find(static_cast<char>(c)) != std::string_view::npos);
+}
+}  // namespace
+
+bool FitsInWindowsFileName(std::string_view text) {
+    for (size_t i = 0; i < text.size(); i += SjisCharSize(text, i))
+        if (RefusedInFileNameAt(text, i)) return false;
     return true;
+}
+
+std::string ReplaceRefusedInFileName(std::string_view text, char with) {
+    std::string replaced(text);
+    for (size_t i = 0; i < replaced.size(); i += SjisCharSize(replaced, i))
+        if (RefusedInFileNameAt(replaced, i)) replaced[i] = with;
+    return replaced;
 }
 
 bool IsBlankText(std::string_view text) {

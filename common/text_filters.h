@@ -57,6 +57,9 @@ std::string LowerCaseSjis(std::string_view text);
 // (ending in a blank or a dot, device names) are not looked at: a print
 // copy's name only carries the text between its prefix and suffix.
 bool FitsInWindowsFileName(std::string_view text);
+// The text with every character FitsInWindowsFileName refuses replaced by
+// `with` (found the same way, by Shift_JIS characters).
+std::string ReplaceRefusedInFileName(std::string_view text, char with);
 
 // The order of the sheet list's lines: ASCII letters without regard to case,
 // otherwise by the bytes' values (digits before letters, letters before

@@ -293,7 +293,21 @@ TEST(Settings, FileLines) {
         int previewShare = 509;  // thousandths
         bool direct = false;
         std::string pdfPrinter = "Microsoft Print to PDF";
+        std::string lastSet{};
     } cases[] = {
+        {"thirteen lines: the print set used last",
+         "10\r\n20\r\n300\r\n400\r\nF\r\nP\r\nS\r\n1\r\n30\r\n250\r\n1\r\nPDF\r\n" + S("C:\\図面\\表.mset") +
+             "\r\n",
+         {10, 20, 300, 400},
+         "F",
+         "P",
+         "S",
+         true,
+         30,
+         250,
+         true,
+         "PDF",
+         S("C:\\図面\\表.mset")},
         {"twelve lines: printing directly, another PDF printer",
          "10\r\n20\r\n300\r\n400\r\nF\r\nP\r\nS\r\n1\r\n30\r\n250\r\n1\r\n" + S("ＰＤＦ作成") + "\r\n",
          {10, 20, 300, 400},
@@ -383,6 +397,7 @@ TEST(Settings, FileLines) {
         // What only the Jw_cad way uses follows the way.
         EXPECT_NE(app.form.PrefixEdit.Enabled(), c.direct);
         EXPECT_EQ(app.form.PdfPrinterName, c.pdfPrinter);
+        EXPECT_EQ(app.form.LastPrintSetName, c.lastSet);
         app.Close();
         // Written back as read (a missing line comes back as an empty one).
         const std::string expected = std::to_string(c.bounds.Left) + "\r\n" + std::to_string(c.bounds.Top) + "\r\n" +
@@ -390,7 +405,7 @@ TEST(Settings, FileLines) {
                                      "\r\n" + c.folder + "\r\n" + c.prefix + "\r\n" + c.suffix + "\r\n" +
                                      (c.inOrder ? "1" : "0") + "\r\n" + std::to_string(c.waitLimit) + "\r\n" +
                                      std::to_string(c.previewShare) + "\r\n" + (c.direct ? "1" : "0") + "\r\n" +
-                                     c.pdfPrinter + "\r\n";
+                                     c.pdfPrinter + "\r\n" + c.lastSet + "\r\n";
         EXPECT_EQ(ReadText(work / "mulsheet.dat"), expected);
     }
 }

@@ -15,6 +15,7 @@ struct Settings {
     bool inOrder = false;
     int waitLimit = 0;
     double previewShare = 0;
+    std::string lastPrintSet;
     bool operator==(const Settings&) const = default;
 };
 
@@ -25,7 +26,8 @@ Settings Of(const MainWindow& f) {
             f.SuffixEdit.Text(),
             f.InOrderCheck.Checked(),
             f.WaitLimitSeconds,
-            f.PreviewSplitter.Share()};
+            f.PreviewSplitter.Share(),
+            f.LastPrintSetName};
 }
 
 }  // namespace
