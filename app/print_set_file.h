@@ -39,7 +39,7 @@
 //
 // A file over 1 MiB is refused whole. At most 1,000 drawings and 10,000
 // sheet keys in all are kept; the rest is reported once. A line of more than
-// 4,096 bytes is an error on that line.
+// 4,096 bytes (a comment aside) is an error on that line.
 #pragma once
 
 #include <cstdint>
