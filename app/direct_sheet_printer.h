@@ -27,6 +27,10 @@ public:
         // A file's sheets on the paper chosen last for the direct way (the
         // window frames them on it), not the default printer's.
         bool FileOnChosenPaper = false;
+        // A file per sheet instead: the folder they go into and the pattern
+        // that names them (Shift_JIS); each sheet is a job of its own.
+        std::string OutputFolder{};
+        std::string NamePattern{};
     };
     explicit TDirectSheetPrinter(TContext context);
     ~TDirectSheetPrinter() override;
@@ -44,6 +48,9 @@ private:
         std::optional<render::ItemIndex> index;  // of list
     };
     TDrawn& Drawn(const TDocument& drawing);
+    bool PerSheet() const { return !context_.OutputFolder.empty(); }
+    // The settings of a job: its title, copies, file and pictures.
+    TPageJobSettings JobSettings(const std::string& title, const std::string& file);
 
     TContext context_;
     int copies_ = 1;
@@ -52,6 +59,8 @@ private:
     std::map<const TDocument*, std::unique_ptr<TDrawn>> drawn_;
     const TDocument* pageDrawing_ = nullptr;  // the drawing of the page being drawn: its images
     std::unique_ptr<IPageJob> job_;
+    // Per sheet: each sheet's file (by its place in the request).
+    std::map<int, std::string> sheetFiles_;
     std::string jobError_;  // why the job could not be started
     bool stopAsked_ = false;
 };

@@ -54,7 +54,13 @@ public:
                          Texts::MoveUpButtonCaption, [this] { MoveShownDrawing(-1); }};
     TButton MoveDownButton{*this, "MoveDownButton", {.Parent = &DrawingPanel, .Bounds = {400, 0, 57, 25}, .TabOrder = 4},
                            Texts::MoveDownButtonCaption, [this] { MoveShownDrawing(1); }};
-    TLabel DrawingNameLabel{*this, "DrawingNameLabel", {.Parent = &DrawingPanel, .Bounds = {464, 6, 0, 0}},
+    // The set kept in a file, to print again: its drawings in order, the
+    // sheets chosen and the way of printing.
+    TButton OpenSetButton{*this, "OpenSetButton", {.Parent = &DrawingPanel, .Bounds = {464, 0, 113, 25}, .TabOrder = 5},
+                          Texts::OpenSetButtonCaption, [this] { OpenChosenPrintSet(); }};
+    TButton SaveSetButton{*this, "SaveSetButton", {.Parent = &DrawingPanel, .Bounds = {584, 0, 113, 25}, .TabOrder = 6},
+                          Texts::SaveSetButtonCaption, [this] { SavePrintSet(); }};
+    TLabel DrawingNameLabel{*this, "DrawingNameLabel", {.Parent = &DrawingPanel, .Bounds = {704, 6, 0, 0}},
                             Texts::DrawingNameLabelCaption};
     TPanel ControlPanel{*this, "ControlPanel", {.Bounds = {0, 0, 0, 88}, .Align = TAlign::Bottom, .TabOrder = 1}};
     TLabel PrefixLabel{*this, "PrefixLabel", {.Parent = &ControlPanel, .Bounds = {8, 8, 0, 0}},
@@ -105,6 +111,10 @@ public:
     // The selected sheets as one PDF file, through the PDF printer.
     TButton SavePdfButton{*this, "SavePdfButton", {.Parent = &ControlPanel, .Bounds = {240, 58, 105, 25}, .TabOrder = 9},
                           Texts::SavePdfButtonCaption, [this] { SaveSelectedSheetsAsPdf(); }};
+    // The selected sheets as a PDF file each, in a folder the user chooses.
+    TButton SavePdfsButton{*this, "SavePdfsButton",
+                           {.Parent = &ControlPanel, .Bounds = {480, 58, 113, 25}, .TabOrder = 11},
+                           Texts::SavePdfsButtonCaption, [this] { SaveSelectedSheetsAsPdfs(); }};
     // The printer and paper of the direct way, chosen before printing: the
     // frames, the labels and the check follow the choice at once.
     TButton PrinterSettingsButton{*this, "PrinterSettingsButton",
@@ -136,6 +146,11 @@ public:
     // The print set file saved or opened last (settings line 13; Shift_JIS,
     // empty when none).
     std::string LastPrintSetName;
+    // The PDF ways' files as a print set names them: the one PDF's file, and
+    // the folder and name pattern of a PDF per sheet (Shift_JIS).
+    std::string PdfFileName;
+    std::string PdfFolder;
+    std::string PdfNamePattern;
     // Jw_cad's recent-file entries 1..10 in the registry's own form; element
     // n - 1 holds entry n, nullopt when it was missing.
     TRecentFiles RecentFiles;
@@ -159,6 +174,16 @@ public:
     void PrintSelectedSheets();
     // The selected sheets into one PDF file the save dialog names.
     void SaveSelectedSheetsAsPdf();
+    // The selected sheets into a PDF file each, in the folder the folder
+    // dialog chooses, named by the set's pattern; files already there are
+    // replaced only when the one question that lists them is answered yes.
+    void SaveSelectedSheetsAsPdfs();
+    // The open dialog: a print set file read into the window (its drawings,
+    // sheets chosen and way); the save dialog: the window's set written.
+    void OpenChosenPrintSet();
+    void OpenPrintSet(const std::string& fileName);
+    void SavePrintSet();
+    void SavePrintSetAs(const std::string& fileName);
     // The printer settings dialog of the direct way: printer, paper and
     // orientation, chosen without printing.
     void ChoosePrinterSettings();
@@ -272,6 +297,12 @@ private:
     // The label and the buttons of the set follow the drawing shown.
     void ShowSetControls();
     std::vector<bool> shownSelection_;  // the list's selection as last seen
+    // What opening a print set found (a problem of the file, a drawing
+    // changed since, a sheet gone): shown first among the findings until
+    // the set changes.
+    std::vector<std::string> setNotes_;
+    // The printer that writes PDF files is there; otherwise says so.
+    bool PdfPrinterThere();
 
     // The labels of the way's printer and paper.
     void ShowPrinter(TWayKind way);

@@ -20,6 +20,9 @@ TWayTexts TextsOf(const TPrinterJobWay&) {
 TWayTexts TextsOf(const TPdfFileWay&) {
     return {Texts::ConfirmSavePdf, Texts::PdfSaved, Texts::PdfStopped, Texts::PrinterTried};
 }
+TWayTexts TextsOf(const TPdfPerSheetWay&) {
+    return {Texts::ConfirmSavePdfs, Texts::PdfsSaved, Texts::PdfStopped, Texts::PrinterTried};
+}
 
 // The prefix and suffix name the copies.
 std::optional<TWayFault> FaultOf(const TJwCadWay& way) {
@@ -39,6 +42,7 @@ bool ChoosesPrinterOf(const TWay&) {
 }
 
 bool WritesFileOf(const TPdfFileWay&) { return true; }
+bool WritesFileOf(const TPdfPerSheetWay&) { return true; }
 template <typename TWay>
 bool WritesFileOf(const TWay&) {
     return false;
@@ -54,6 +58,10 @@ std::unique_ptr<ISheetPrinter> PrinterOf(const TPrinterJobWay& way, const TPrint
 std::unique_ptr<ISheetPrinter> PrinterOf(const TPdfFileWay& way, const TPrintingServices& s) {
     return std::make_unique<TDirectSheetPrinter>(
         TDirectSheetPrinter::TContext{s.PagePrinter, s.Owner, 1, way.Printer, way.OutputFile, way.OnChosenPaper});
+}
+std::unique_ptr<ISheetPrinter> PrinterOf(const TPdfPerSheetWay& way, const TPrintingServices& s) {
+    return std::make_unique<TDirectSheetPrinter>(TDirectSheetPrinter::TContext{
+        s.PagePrinter, s.Owner, 1, way.Printer, {}, way.OnChosenPaper, way.Folder, way.Pattern});
 }
 
 }  // namespace

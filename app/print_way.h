@@ -64,8 +64,17 @@ struct TPdfFileWay {
     bool OnChosenPaper = false;
 };
 
+// As a printer job per sheet, each into a PDF file of its own in one folder,
+// named by a pattern, through the printer that writes files.
+struct TPdfPerSheetWay {
+    std::string Printer;  // the printer that writes them (Shift_JIS)
+    std::string Folder;   // where they go (Shift_JIS)
+    std::string Pattern;  // how each is named (see SheetPdfNames)
+    bool OnChosenPaper = false;
+};
+
 // The kinds of way, in the order of TPrintWay's alternatives.
-enum class TWayKind { JwCad, PrinterJob, PdfFile };
+enum class TWayKind { JwCad, PrinterJob, PdfFile, PdfPerSheet };
 
 // An option of a way that the window must have the user mend.
 enum class TWayOption { Prefix, Suffix };
@@ -80,6 +89,7 @@ public:
     TPrintWay(TJwCadWay way) : options_(std::move(way)) {}
     TPrintWay(TPrinterJobWay way) : options_(way) {}
     TPrintWay(TPdfFileWay way) : options_(std::move(way)) {}
+    TPrintWay(TPdfPerSheetWay way) : options_(std::move(way)) {}
 
     TWayKind Kind() const { return static_cast<TWayKind>(options_.index()); }
     // The options of one kind; null when the way is of another.
@@ -105,5 +115,5 @@ public:
     std::unique_ptr<ISheetPrinter> MakePrinter(const TPrintingServices& services) const;
 
 private:
-    std::variant<TJwCadWay, TPrinterJobWay, TPdfFileWay> options_;
+    std::variant<TJwCadWay, TPrinterJobWay, TPdfFileWay, TPdfPerSheetWay> options_;
 };

@@ -108,6 +108,20 @@ const std::string_view ConfirmSavePdfs = "用紙ごとにPDFファイルを保�
 const std::string_view PdfsSaved = "[完了] 用紙ごとのPDFファイルを保存しました";
 const std::string_view PdfsInTheWayBegin = "次のファイルはすでにあります。置き換えますか？\r\n";
 const std::string_view PdfFolderPrompt = "PDFファイルを保存するフォルダ";
+const std::string_view PdfsInTheWayMore = "ほか ";
+const std::string_view PdfsInTheWayMoreEnd = " 個";
+const std::string_view OpenSetButtonCaption = "印刷セットを開く(&O)";
+const std::string_view SaveSetButtonCaption = "印刷セットを保存(&V)";
+const std::string_view SetFilter = "印刷セット(*.txt)|*.txt";
+const std::string_view SetSaved = "[完了] 印刷セットを保存しました：";
+const std::string_view SetNotSaved = "[エラー] 印刷セットを保存できませんでした：";
+const std::string_view SetNotRead = "[エラー] 印刷セットを読み込めませんでした：";
+const std::string_view SetOpened = "印刷セットを開きました：";
+const std::string_view SetEmpty = "[エラー] 印刷セットに図面がありません：";
+const std::string_view DrawingChangedSinceSet = "[注意] 図面ファイルは印刷セットの保存後に変更されています：";
+const std::string_view SheetGoneFromSetBegin = "[注意] 印刷セットの用紙「";
+const std::string_view SheetGoneFromSetEnd = "」はこの図面にありません";
+const std::string_view NoSetToSave = "印刷セットに入れる図面がありません";
 
 const std::string_view NoDrawingNotice =
     "［図面ファイル選択(Z)］で図面ファイルを開くか、図面ファイルをこの画面にドラッグしてください";

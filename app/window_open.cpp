@@ -30,6 +30,7 @@ void MainWindow::OpenDrawing(const std::string& fileName) {
     ReprintFailedButton.SetEnabled(false);
     DrawingNameLabel.SetCaption(fileName);  // the label only shows it
     DrawingFolder = ExtractFilePath(fileName);
+    setNotes_.clear();
     const auto& document = program_.Documents().Load(fileName, *path, FramingPaper(WayShown()));
     SetStatus(LoadStatus(*document));
     BuildSheetList();
@@ -91,6 +92,7 @@ void MainWindow::AddDrawings(const std::vector<std::string>& names) {
     if (added > 0) {
         // A new set starts its retry afresh; one that grows keeps it.
         if (fresh) {
+            setNotes_.clear();
             program_.Printing().History().DrawingChanged();
             ReprintFailedButton.SetEnabled(false);
         }
@@ -132,7 +134,9 @@ void MainWindow::MoveShownDrawing(int by) {
         selected[i] = std::find(chosen.begin(), chosen.end(), moved[i]) != chosen.end();
     shownSelection_ = selected;
     SheetList.SetSelection(selected);
-    FindingsList.SetItems(SetFindingMessages(program_.Documents()));
+    std::vector<std::string> messages = setNotes_;
+    for (auto& message : SetFindingMessages(program_.Documents())) messages.push_back(std::move(message));
+    FindingsList.SetItems(std::move(messages));
     ShowSetControls();
     SelectionChanged();
 }

@@ -6,6 +6,7 @@
 
 #include "app/file_names.h"
 #include "app/main_window.h"
+#include "app/sheet_file_names.h"
 #include "app/sheet_printer.h"
 #include "app/texts.h"
 
@@ -47,6 +48,9 @@ void MainWindow::SetPrintControls(bool enabled) {
     CloseButton.SetEnabled(enabled);
     ReprintFailedButton.SetEnabled(enabled && program_.Printing().History().OffersRetry());
     SavePdfButton.SetEnabled(enabled);
+    SavePdfsButton.SetEnabled(enabled);
+    OpenSetButton.SetEnabled(enabled);
+    SaveSetButton.SetEnabled(enabled);
     PrinterSettingsButton.SetEnabled(enabled && DirectWayButton.Checked());
     JwCadWayButton.SetEnabled(enabled);
     DirectWayButton.SetEnabled(enabled);
@@ -72,6 +76,10 @@ TPrintWay MainWindow::WayOf(TWayKind kind) const {
         case TWayKind::JwCad: break;
         case TWayKind::PrinterJob: return TPrinterJobWay{};
         case TWayKind::PdfFile: return TPdfFileWay{PdfPrinterName, {}, FramedOnChosenPrinter()};
+        case TWayKind::PdfPerSheet:
+            return TPdfPerSheetWay{PdfPrinterName, PdfFolder,
+                                   PdfNamePattern.empty() ? std::string(DefaultSheetPdfPattern()) : PdfNamePattern,
+                                   FramedOnChosenPrinter()};
     }
     return TJwCadWay{PrefixEdit.Text(), SuffixEdit.Text(), InOrderCheck.Checked(), WaitLimitSeconds};
 }
@@ -104,13 +112,7 @@ void MainWindow::SaveSelectedSheetsAsPdf() {
     // Nothing to ask a file name for: the run says why.
     if (request.Sheets.empty() || request.Chosen.empty()) return PrintSheets(request);
     // Nor without the printer that writes the file: said before the name is asked.
-    if (Services.PagePrinter.ChooseNamed(PdfPrinterName, FramedOnChosenPrinter()) == TPrinterChoice::NoPrinter) {
-        program_.Printing().History().Ended(TPrintHistory::TOutcome::Refused);
-        SetStatus(std::string(Texts::NoPdfPrinterBegin) + PdfPrinterName + std::string(Texts::NoPdfPrinterShortEnd));
-        Services.Dialogs.Inform(
-            this, std::string(Texts::NoPdfPrinterBegin) + PdfPrinterName + std::string(Texts::NoPdfPrinterEnd));
-        return;
-    }
+    if (!PdfPrinterThere()) return;
     TOpenDialog dialog;
     // Named after the drawing of the first sheet chosen.
     const int first = request.Chosen.front();
@@ -120,6 +122,11 @@ void MainWindow::SaveSelectedSheetsAsPdf() {
     const std::string ext = ExtractFileExt(name);
     dialog.InitialDir = ExtractFilePath(drawing);
     dialog.FileName = name.substr(0, name.size() - ext.size()) + ".pdf";
+    // A print set proposes its own file.
+    if (!PdfFileName.empty()) {
+        dialog.InitialDir = ExtractFilePath(PdfFileName);
+        dialog.FileName = ExtractFileName(PdfFileName);
+    }
     dialog.Filter = std::string(Texts::PdfFilter);
     dialog.DefaultExt = "pdf";
     dialog.Options.FileMustExist = false;
@@ -129,6 +136,61 @@ void MainWindow::SaveSelectedSheetsAsPdf() {
         return;
     }
     request.Way.As<TPdfFileWay>()->OutputFile = dialog.FileName;
+    PdfFileName = dialog.FileName;
+    PrintSheets(request);
+}
+
+bool MainWindow::PdfPrinterThere() {
+    if (Services.PagePrinter.ChooseNamed(PdfPrinterName, FramedOnChosenPrinter()) != TPrinterChoice::NoPrinter)
+        return true;
+    program_.Printing().History().Ended(TPrintHistory::TOutcome::Refused);
+    SetStatus(std::string(Texts::NoPdfPrinterBegin) + PdfPrinterName + std::string(Texts::NoPdfPrinterShortEnd));
+    Services.Dialogs.Inform(
+        this, std::string(Texts::NoPdfPrinterBegin) + PdfPrinterName + std::string(Texts::NoPdfPrinterEnd));
+    return false;
+}
+
+namespace {
+// The question about files in the way lists this many by name at most.
+constexpr size_t kFilesNamedInQuestion = 20;
+}  // namespace
+
+void MainWindow::SaveSelectedSheetsAsPdfs() {
+    if (program_.Printing().Busy()) return;
+    TPrintRequest request = PrintRequest();
+    request.Way = WayOf(TWayKind::PdfPerSheet);
+    // Nothing to ask a folder for: the run says why.
+    if (request.Sheets.empty() || request.Chosen.empty()) return PrintSheets(request);
+    if (!PdfPrinterThere()) return;
+    std::string folder = PdfFolder;
+    if (folder.empty()) folder = ExtractFilePath(request.Sheets[request.Chosen.front()].DrawingPath());
+    bool notShiftJis = false;
+    if (!Services.Dialogs.ExecuteFolderDialog(this, std::string(Texts::PdfFolderPrompt), folder, notShiftJis)) {
+        SetStatus(notShiftJis ? Texts::BadPdfName : Texts::PrintCancelled);
+        return;
+    }
+    auto& way = *request.Way.As<TPdfPerSheetWay>();
+    way.Folder = folder;
+    PdfFolder = folder;
+    // Every file in the way is named in one question before anything is written.
+    std::vector<TSheetNaming> naming;
+    for (const int i : request.Chosen) naming.push_back({request.Sheets[i].DrawingPath(), request.Sheets[i].Key()});
+    std::string there;
+    size_t inTheWay = 0;
+    std::string prefix = folder;
+    if (!prefix.empty() && prefix.back() != PathSeparator()) prefix += PathSeparator();
+    for (const auto& name : SheetPdfNames(naming, way.Pattern)) {
+        if (!FileExists(prefix + name)) continue;
+        if (++inTheWay <= kFilesNamedInQuestion) there += name + "\r\n";
+    }
+    if (inTheWay > kFilesNamedInQuestion)
+        there += std::string(Texts::PdfsInTheWayMore) + std::to_string(inTheWay - kFilesNamedInQuestion) +
+                 std::string(Texts::PdfsInTheWayMoreEnd) + "\r\n";
+    if (inTheWay > 0 && !Services.Dialogs.ConfirmYesNo(this, std::string(Texts::PdfsInTheWayBegin) + there)) {
+        SetStatus(Texts::PrintCancelled);
+        program_.Printing().History().Ended(TPrintHistory::TOutcome::Cancelled);
+        return;
+    }
     PrintSheets(request);
 }
 
@@ -179,7 +241,9 @@ void MainWindow::ReprintFailedSheets() {
     const auto retry = RetryRequest(base, program_.Printing().History().Sheets());
     if (!retry) return;
     if (!retry->Way.WritesFile()) return PrintSheets(*retry);
-    // A PDF file again: of these sheets alone, under a name asked anew.
+    // PDF files again: of these sheets alone, under a name or in a folder
+    // asked anew.
     ShowChosen(*retry);
+    if (retry->Way.Kind() == TWayKind::PdfPerSheet) return SaveSelectedSheetsAsPdfs();
     SaveSelectedSheetsAsPdf();
 }

@@ -28,6 +28,7 @@ void MainWindow::BuildSheetList() {
     SheetList.SetSorted(false);
     const TDocuments& documents = program_.Documents();
     if (documents.Count() == 0) {
+        setNotes_.clear();
         SheetList.SetItems({});
         shownSelection_.clear();
         FindingsList.SetItems({});
@@ -125,7 +126,10 @@ void MainWindow::BuildPreview(const TDocument& document) {
     // every drawing's findings, each after its drawing's name.
     const bool noSheets = scan.sheets.empty();
     const TDocuments& documents = program_.Documents();
-    FindingsList.SetItems(documents.Count() > 1 ? SetFindingMessages(documents) : FindingMessages(document, findings));
+    std::vector<std::string> messages = setNotes_;
+    for (auto& message : documents.Count() > 1 ? SetFindingMessages(documents) : FindingMessages(document, findings))
+        messages.push_back(std::move(message));
+    FindingsList.SetItems(std::move(messages));
     SheetPreview.SetScene(list, std::move(shown));
     SheetPreview.SetNotice(noSheets ? std::string(Texts::NoMarksNotice) : std::string());
     // What the check found stays counted beside the messages.

@@ -1,6 +1,7 @@
 // mulsheet check FILE [--json] [printer options]
 // The pre-flight check of a drawing's sheets.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -10,6 +11,7 @@
 #include "cli/info_json.h"
 #include "cli/json_writer.h"
 #include "cli/printer_options.h"
+#include "cli/set_input.h"
 #include "common/number_text.h"
 #include "common/sjis.h"
 #include "render/check.h"
@@ -20,6 +22,7 @@ constexpr OptionDef kCheckOptions[] = {
     {"json", false},
     {"printer-name", true},
     {"printer-caps", true},
+    {"set", true},
 };
 
 // Numbers of a place or an area: JSON has none for NaN and the infinities,
@@ -162,12 +165,14 @@ int CheckSet(const ParsedArgs& parsed) {
 }
 
 int RunCheck(const std::vector<std::string>& args) {
-    const ParsedArgs parsed = ParseArgs(args, kCheckOptions);
+    ParsedArgs parsed = ParseArgs(args, kCheckOptions);
     if (parsed.Help) {
         PrintCommandHelp(CheckCommand);
         return kExitOk;
     }
-    if (parsed.Positional.size() > 1) return CheckSet(parsed);
+    const auto set = TakeSet(parsed);
+    const int partial = set && set->Partial ? kExitPartial : kExitOk;
+    if (parsed.Positional.size() > 1) return std::max(CheckSet(parsed), partial);
     RequirePositional(parsed, {"FILE"});
     const HeadlessPrinterCaps printer = SheetPrinter(parsed);
     const ImageFolderScope images(std::nullopt);
@@ -182,19 +187,20 @@ int RunCheck(const std::vector<std::string>& args) {
         std::fprintf(stderr, "mulsheet: %zu sheet%s checked, %zu finding%s\n", d.Sheets.scan.sheets.size(),
                      d.Sheets.scan.sheets.size() == 1 ? "" : "s", findings.size(), findings.size() == 1 ? "" : "s");
     }
-    return findings.empty() && d.Loaded.ReadWhole ? kExitOk : kExitPartial;
+    return std::max(findings.empty() && d.Loaded.ReadWhole ? kExitOk : kExitPartial, partial);
 }
 
 }  // namespace
 
 const CliCommand CheckCommand{
     "check",
-    "FILE... [--json] [--printer-name NAME] [--printer-caps ...]",
+    "FILE... [--json] [--printer-name NAME] [--printer-caps ...]\n       --set SETFILE [--json] [printer options]",
     "check the sheets of drawings before printing",
     "  --json               one JSON object: the printer, every sheet with its frame\n"
     "                       and printable area, and the findings; of several\n"
     "                       drawings, {\"drawings\": [...]} with one such object each,\n"
-    "                       each finding naming its \"drawing\"\n" MULSHEET_PRINTER_OPTIONS_HELP
+    "                       each finding naming its \"drawing\"\n" MULSHEET_SET_OPTION_HELP
+        MULSHEET_PRINTER_OPTIONS_HELP
     "Findings: read-in-part (where reading the drawing stopped; the rest is of what\n"
     "was read), duplicate-key (a mark's number was taken and the list renumbered it),\n"
     "mark-ignored (a print-origin text the list leaves out, and why),\n"

@@ -6,20 +6,23 @@
 #include "cli/app_session.h"
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/set_input.h"
 #include "common/sjis.h"
 
 namespace {
 
 constexpr OptionDef kListOptions[] = {
     {"work-dir", true},
+    {"set", true},
 };
 
 int RunList(const std::vector<std::string>& args) {
-    const ParsedArgs parsed = ParseArgs(args, kListOptions);
+    ParsedArgs parsed = ParseArgs(args, kListOptions);
     if (parsed.Help) {
         PrintCommandHelp(ListCommand);
         return kExitOk;
     }
+    const auto set = TakeSet(parsed);
     SessionOptions options = SessionOptionsFrom(parsed);
     const std::string& file = options.DrawingArg;
     AppSession session(options);
@@ -36,15 +39,16 @@ int RunList(const std::vector<std::string>& args) {
     std::fflush(stdout);
     const bool whole = session.ReadWhole();
     session.Close();
-    return whole ? kExitOk : kExitPartial;
+    return whole && !(set && set->Partial) ? kExitOk : kExitPartial;
 }
 
 }  // namespace
 
 const CliCommand ListCommand{
     "list",
-    "FILE... [--work-dir DIR]",
+    "FILE... [--work-dir DIR]\n       --set SETFILE [--work-dir DIR]",
     "list the sheets of drawings as the window does",
+    MULSHEET_SET_OPTION_HELP
     "  --work-dir DIR  the program's folder: settings file mulsheet.dat, registry file\n"
     "                  registry.reg, JWC_TEMP.TXT, the image folder TEMP and the print\n"
     "                  copies (default: $XDG_STATE_HOME/mulsheet or ~/.local/state/mulsheet)\n"

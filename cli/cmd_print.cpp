@@ -13,15 +13,17 @@
 #include "app/print_run.h"
 #include "app/run_log.h"
 #include "cli/printer_options.h"
+#include "cli/set_input.h"
 #include "cli/sheet_keys.h"
 #include "common/sjis.h"
 
 namespace {
 
 constexpr OptionDef kPrintOptions[] = {
-    {"sheets", true},     {"prefix", true},       {"suffix", true},       {"yes", false},     {"keep-copies", false},
-    {"jwcad", true},      {"printer-name", true}, {"printer-caps", true}, {"work-dir", true}, {"in-order", false},
-    {"wait-limit", true}, {"failed-only", false}, {"direct", false},      {"copies", true},   {"wait", false},
+    {"sheets", true},       {"prefix", true},    {"suffix", true},       {"yes", false},
+    {"keep-copies", false}, {"jwcad", true},     {"printer-name", true}, {"printer-caps", true},
+    {"work-dir", true},     {"in-order", false}, {"wait-limit", true},   {"failed-only", false},
+    {"direct", false},      {"copies", true},    {"wait", false},        {"set", true},
 };
 
 // Options that only the Jw_cad way has a use for.
@@ -63,12 +65,18 @@ std::string ToSjis(const std::string& option, const std::string& utf8) {
 }
 
 int RunPrint(const std::vector<std::string>& args) {
-    const ParsedArgs parsed = ParseArgs(args, kPrintOptions);
+    ParsedArgs parsed = ParseArgs(args, kPrintOptions);
     if (parsed.Help) {
         PrintCommandHelp(PrintCommand);
         return kExitOk;
     }
-    const bool direct = parsed.Has("direct");
+    auto set = TakeSet(parsed);
+    // A set prints its own way, unless the command line says otherwise.
+    const TSetWay* setWay = set ? &set->Set.Way : nullptr;
+    if (setWay && (setWay->Kind == TSetWayKind::PdfFile || setWay->Kind == TSetWayKind::PdfPerSheet) &&
+        !parsed.Has("direct"))
+        throw CliError(kExitError, set->Arg + ": the set is saved as PDF files: 'mulsheet export --set' writes them");
+    const bool direct = parsed.Has("direct") || (setWay && setWay->Kind == TSetWayKind::PrinterJob);
     for (const char* option : kJwCadOnly)
         if (direct && parsed.Has(option))
             throw CliError(kExitError,
@@ -90,7 +98,8 @@ int RunPrint(const std::vector<std::string>& args) {
         if (!parsed.Has("in-order")) throw CliError(kExitError, "--wait-limit needs --in-order");
         waitLimit = *seconds;
     }
-    const int copies = parsed.Get("copies") ? WholeNumber("copies", *parsed.Get("copies"), 1) : 1;
+    const int copies =
+        parsed.Get("copies") ? WholeNumber("copies", *parsed.Get("copies"), 1) : (setWay ? setWay->Copies : 1);
     options.Printer = PrinterFromOptions(parsed);
     if (direct) {
         // The sheets are framed on the paper of the printer that prints
@@ -133,12 +142,20 @@ int RunPrint(const std::vector<std::string>& args) {
     TPrintRequest request = session.PrintRequest();
     if (direct) request.Way = TPrinterJobWay{.Copies = copies};
     if (auto* jwCad = request.Way.As<TJwCadWay>()) {
+        if (setWay) {
+            jwCad->Prefix = setWay->Prefix;
+            jwCad->Suffix = setWay->Suffix;
+            jwCad->InOrder = setWay->InOrder;
+            jwCad->WaitLimitSeconds = setWay->WaitLimitSeconds;
+        }
         if (prefix) jwCad->Prefix = *prefix;
         if (suffix) jwCad->Suffix = *suffix;
         jwCad->InOrder = parsed.Has("in-order") || jwCad->InOrder;
         if (waitLimit) jwCad->WaitLimitSeconds = *waitLimit;
     }
-    // All sheets when neither --failed-only nor --sheets chooses.
+    // All sheets when neither --failed-only nor --sheets chooses, nor a set.
+    if (set && !parsed.Has("failed-only") && !parsed.Has("sheets"))
+        request.Chosen = SetChosenSheets(*set, request.Sheets);
     if (parsed.Has("failed-only")) {
         const auto log = SjisToPath(program.RunLogName());
         // Each drawing's last logged run: a set retries what each left.
@@ -177,21 +194,28 @@ int RunPrint(const std::vector<std::string>& args) {
     session.Close();
     const bool ended = backend.Shell.WaitAll();
     if (!ended) std::fputs("mulsheet: a started program ended with an error\n", stderr);
-    return complete && ended ? kExitOk : kExitPartial;
+    return complete && ended && !(set && set->Partial) ? kExitOk : kExitPartial;
 }
 
 }  // namespace
 
 const CliCommand PrintCommand{
     "print",
-    "FILE [--sheets KEY,KEY,...] [--prefix TEXT] [--suffix TEXT] [--yes] [--keep-copies]\n"
+    "FILE... [--sheets KEY,KEY,...] [--prefix TEXT] [--suffix TEXT] [--yes] [--keep-copies]\n"
     "       [--jwcad PROGRAM] [--printer-name NAME]\n"
     "       [--printer-caps DPI,PAPERW,PAPERH,OFFX,OFFY,PAGEW,PAGEH] [--work-dir DIR]\n"
     "       [--in-order [--wait-limit SECONDS]] [--failed-only]\n"
-    "       FILE --direct [--printer-name NAME] [--copies N] [--sheets KEY,...] [--yes] [--wait]",
-    "print sheets of a drawing through Jw_cad as the window does, or straight to a printer",
+    "       FILE... --direct [--printer-name NAME] [--copies N] [--sheets KEY,...] [--yes] [--wait]\n"
+    "       --set SETFILE [any of the above]",
+    "print sheets of drawings through Jw_cad as the window does, or straight to a printer",
     "  --sheets KEYS    the sheets to print, by the key before the ':' of their line\n"
-    "                   (default: all)\n"
+    "                   (default: all); of several drawings KEY chooses it in each\n"
+    "                   drawing that has it, NAME:KEY in the drawing whose file name\n"
+    "                   is NAME (with or without .jww)\n"
+    "  --set SETFILE    the drawings of a print set file in its order, the sheets it\n"
+    "                   chose and its way of printing (Jw_cad with its prefix,\n"
+    "                   suffix, order and wait, or direct with its copies); options\n"
+    "                   given here take the place of the set's\n"
     "  --prefix TEXT    prefix of the copies' names for this run (default: the saved\n"
     "                   one, ZTEMP; the saved one is kept)\n"
     "  --suffix TEXT    suffix of the copies' names for this run (default: the saved one)\n"

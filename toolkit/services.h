@@ -202,6 +202,12 @@ public:
     virtual bool ExecuteOpenDialog(const TForm* owner, TOpenDialog& dialog) = 0;
     // The same with the save dialog: the name of a file to write.
     virtual bool ExecuteSaveDialog(const TForm* owner, TOpenDialog& dialog) = 0;
+    // Shows a dialog that chooses a folder, titled `title`, starting at
+    // `folder` (Shift_JIS); true with `folder` the one chosen. False when
+    // cancelled, or when the folder chosen has no Shift_JIS form
+    // (`notShiftJis` is then set).
+    virtual bool ExecuteFolderDialog(const TForm* owner, const std::string& title, std::string& folder,
+                                     bool& notShiftJis) = 0;
 };
 
 // The files of one drop, behind the drop message's handle.

@@ -450,4 +450,52 @@ TEST(DirectPrinter, ThePdfButton) {
     EXPECT_EQ(app.form.LastRunOutcome(), MainWindow::TPrintOutcome::Refused);
 }
 
+// A PDF per sheet: the folder asked, a job per sheet into its own file named
+// by the pattern, each with its bookmark; files already there are named in
+// one question first, and nothing is written without a yes.
+TEST(DirectPrinter, APdfPerSheet) {
+    WindowOnA3 w;
+    App& app = w.app;
+    const auto folder = app / "PDF";
+    std::filesystem::create_directory(folder);
+    std::optional<std::string> proposed;
+    std::optional<std::string> answer;
+    app.backend.Dialogs.OnFolderDialog = [&](const std::string& start) {
+        proposed = start;
+        return answer;
+    };
+    app.form.SavePdfsButton.Click();
+    ASSERT_TRUE(proposed);
+    EXPECT_EQ(*proposed, S((app / "").string()));  // the drawing's folder
+    EXPECT_EQ(app.Status(), U(Texts::PrintCancelled));
+    auto starts = [&] { return std::count(w.printer.Calls.begin(), w.printer.Calls.end(), "start"); };
+    EXPECT_EQ(starts(), 0);
+
+    answer = S(folder.string());
+    app.form.SavePdfsButton.Click();
+    EXPECT_EQ(starts(), 2);
+    EXPECT_EQ(std::count(w.printer.Calls.begin(), w.printer.Calls.end(), "finish"), 2);
+    EXPECT_EQ(w.printer.Job.OutputFile, folder / "図面_2.pdf");
+    EXPECT_EQ(w.printer.Labels, (std::vector<std::pair<std::string, std::string>>{{S("図面.jww"), "1"},
+                                                                               {S("図面.jww"), "2"}}));
+    EXPECT_TRUE(app.backend.Dialogs.Questions.empty());
+    EXPECT_EQ(app.Status(), "[完了] 用紙ごとのPDFファイルを保存しました");
+    EXPECT_EQ(app.form.LastRun().size(), 2u);
+    EXPECT_EQ(U(app.form.LastRun()[1].Key), "2");
+
+    // The folder chosen is proposed again; a file in the way is asked about.
+    WriteText(folder / "図面_1.pdf", "earlier");
+    bool yes = false;
+    app.backend.Dialogs.OnConfirm = [&](const std::string&) { return yes; };
+    app.form.SavePdfsButton.Click();
+    EXPECT_EQ(*proposed, S(folder.string()));
+    ASSERT_EQ(app.backend.Dialogs.Questions.size(), 1u);
+    EXPECT_EQ(U(app.backend.Dialogs.Questions[0]), "次のファイルはすでにあります。置き換えますか？\r\n図面_1.pdf\r\n");
+    EXPECT_EQ(starts(), 2);
+    EXPECT_EQ(ReadText(folder / "図面_1.pdf"), "earlier");
+    yes = true;
+    app.form.SavePdfsButton.Click();
+    EXPECT_EQ(starts(), 4);
+}
+
 }  // namespace

@@ -183,4 +183,72 @@ TEST(DrawingSet, AMissingDrawingAndOneReadInPartStayWithTheirReasons) {
     EXPECT_TRUE(said("[消えた図.jww] [エラー] 図面ファイルが見つかりません：" + (set.app / "消えた図.jww").string()));
 }
 
+// A set saved to a file and opened again after other work: the drawings in
+// their order, the sheets chosen and the way; what changed since is said.
+TEST(DrawingSet, SavedAndOpenedAgain) {
+    ThreeDrawings set;
+    auto& form = set.app.form;
+    set.Choose({set.Name("平面図.jww"), set.Name("立面図.jww"), set.Name("詳細図.jww")});
+    form.OpenChosenDrawing();
+    form.SelectNoSheets();
+    form.SheetList.SetSelected(1, true);  // 平面図 2
+    form.SheetList.SetSelected(3, true);  // 詳細図 5
+    form.DirectWayButton.Click();
+    form.PrefixEdit.SetText("P");
+    const auto file = set.app / "セット" / "一式.txt";
+    std::filesystem::create_directory(set.app / "セット");
+    std::optional<TOpenDialog> shown;
+    set.app.backend.Dialogs.OnSaveDialog = [&](const TOpenDialog& dialog) {
+        shown = dialog;
+        return std::optional<std::string>(S(file.string()));
+    };
+    form.SaveSetButton.Click();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(U(shown->FileName), "平面図.txt");  // beside the first drawing, named after it
+    EXPECT_TRUE(shown->Options.OverwritePrompt);
+    EXPECT_EQ(set.app.Status(), "[完了] 印刷セットを保存しました：" + file.string());
+    const std::string saved = ReadText(file);
+    EXPECT_EQ(saved.rfind("\xEF\xBB\xBFMulsheet印刷セット 1\r\n", 0), 0u) << saved;
+    EXPECT_NE(saved.find("印刷方法=直接印刷\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("図面=../立面図.jww\r\n"), std::string::npos) << saved;
+
+    // Another drawing alone, the Jw_cad way; then the set again.
+    set.app.Drop({set.Name("立面図.jww")});
+    form.JwCadWayButton.Click();
+    set.app.backend.Dialogs.OnOpenDialog = [&](const TOpenDialog&) {
+        return std::optional<std::string>(S(file.string()));
+    };
+    form.OpenSetButton.Click();
+    EXPECT_EQ(set.Drawings(), (std::vector<std::string>{"平面図.jww", "立面図.jww", "詳細図.jww"}));
+    EXPECT_EQ(set.Selected(), (std::vector<int>{1, 3}));
+    EXPECT_TRUE(form.DirectWayButton.Checked());
+    EXPECT_EQ(form.PrefixEdit.Text(), "P");
+    EXPECT_EQ(set.app.Status().rfind("印刷セットを開きました：" + file.string(), 0), 0u) << set.app.Status();
+    EXPECT_EQ(form.LastPrintSetName, S(file.string()));
+
+    // A drawing gone, one changed so that its chosen sheet is gone too.
+    std::filesystem::remove(set.app / "立面図.jww");
+    WriteDrawing(set.app / "詳細図.jww", Marks({"【印刷原点】N:6", "【印刷原点】N:7"}, "詳細の改訂"));
+    form.OpenSetButton.Click();
+    EXPECT_EQ(form.Documents().Count(), 3u);
+    const auto& findings = form.FindingsList.Items();
+    auto said = [&](const std::string& text) {
+        return std::any_of(findings.begin(), findings.end(), [&](const auto& f) { return U(f) == text; });
+    };
+    EXPECT_TRUE(said("[詳細図.jww] [注意] 図面ファイルは印刷セットの保存後に変更されています：" +
+                     (set.app / "詳細図.jww").string()));
+    EXPECT_TRUE(said("[詳細図.jww] [注意] 印刷セットの用紙「5」はこの図面にありません"));
+    EXPECT_TRUE(said("[立面図.jww] [エラー] 図面ファイルが見つかりません：" + (set.app / "立面図.jww").string()));
+    EXPECT_EQ(set.Selected(), (std::vector<int>{1}));  // 平面図 2; nothing guessed for 詳細図
+
+    // A file that is no set changes nothing.
+    WriteText(set.app / "メモ.txt", "just a note\r\n");
+    set.app.backend.Dialogs.OnOpenDialog = [&](const TOpenDialog&) {
+        return std::optional<std::string>(S((set.app / "メモ.txt").string()));
+    };
+    form.OpenSetButton.Click();
+    EXPECT_EQ(form.Documents().Count(), 3u);
+    EXPECT_EQ(set.app.Status().rfind("[エラー] 印刷セットを読み込めませんでした：", 0), 0u) << set.app.Status();
+}
+
 }  // namespace

@@ -60,6 +60,8 @@ TEST(Window, DesignedPlacesAndTabOrder) {
         {f.RemoveDrawingButton, {232, 0, 97, 25}, {232, 0, 97, 25}, 2},
         {f.MoveUpButton, {336, 0, 57, 25}, {336, 0, 57, 25}, 3},
         {f.MoveDownButton, {400, 0, 57, 25}, {400, 0, 57, 25}, 4},
+        {f.OpenSetButton, {464, 0, 113, 25}, {464, 0, 113, 25}, 5},
+        {f.SaveSetButton, {584, 0, 113, 25}, {584, 0, 113, 25}, 6},
         // The preview takes its share of the width beside the list (416 at
         // the designed size), the bar lies between them.
         {f.SheetList, {0, 25, 401, 390}, {0, 25, 587, 668}, 2},
@@ -83,10 +85,11 @@ TEST(Window, DesignedPlacesAndTabOrder) {
         {f.DirectWayButton, {122, 1, 104, 18}, {122, 1, 104, 18}, 1},
         {f.SavePdfButton, {240, 58, 105, 25}, {240, 58, 105, 25}, 9},
         {f.PrinterSettingsButton, {352, 58, 121, 25}, {352, 58, 121, 25}, 10},
+        {f.SavePdfsButton, {480, 58, 113, 25}, {480, 58, 113, 25}, 11},
     };
     const auto designed = ArrangeWidgets(f.Widgets(), {822, 522});
     const auto grown = ArrangeWidgets(f.Widgets(), {1200, 800});
-    ASSERT_EQ(designed.size(), 31u);
+    ASSERT_EQ(designed.size(), 34u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.widget.Name);
         const auto at = std::find(f.Widgets().begin(), f.Widgets().end(), &c.widget) - f.Widgets().begin();

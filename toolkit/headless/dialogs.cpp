@@ -52,6 +52,15 @@ bool HeadlessDialogs::ExecuteOpenDialog(const TForm*, TOpenDialog& dialog) {
     return Scripted(Mode, OnOpenDialog, dialog);
 }
 
+bool HeadlessDialogs::ExecuteFolderDialog(const TForm*, const std::string&, std::string& folder, bool& notShiftJis) {
+    notShiftJis = false;
+    if (Mode != HeadlessDialogMode::Scripted || !OnFolderDialog) return false;
+    auto chosen = OnFolderDialog(folder);
+    if (!chosen) return false;
+    folder = std::move(*chosen);
+    return true;
+}
+
 bool HeadlessDialogs::ExecuteSaveDialog(const TForm*, TOpenDialog& dialog) {
     return Scripted(Mode, OnSaveDialog, dialog);
 }

@@ -34,6 +34,9 @@ public:
     bool ExecuteOpenDialog(const TForm* owner, TOpenDialog& dialog) override;
     // Scripted: OnSaveDialog's file, as for opening.
     bool ExecuteSaveDialog(const TForm* owner, TOpenDialog& dialog) override;
+    // Scripted: OnFolderDialog's folder, when it gives one.
+    bool ExecuteFolderDialog(const TForm* owner, const std::string& title, std::string& folder,
+                             bool& notShiftJis) override;
 
     HeadlessDialogMode Mode;
     std::function<bool(const std::string& text)> OnConfirm;
@@ -42,6 +45,8 @@ public:
     // Scripted, where the dialog takes several files: the files chosen
     // (before OnOpenDialog, which then is not asked).
     std::function<std::optional<std::vector<std::string>>(const TOpenDialog& dialog)> OnOpenFiles;
+    // Scripted: the folder chosen, given the one proposed.
+    std::function<std::optional<std::string>(const std::string& proposed)> OnFolderDialog;
     // Every confirmation text asked, Shift_JIS.
     std::vector<std::string> Questions;
     // Every note shown, Shift_JIS.

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <objbase.h>
+#include <shlobj.h>
 
 #include <cwchar>
 #include <vector>
@@ -68,6 +70,46 @@ std::wstring Win32Dialogs::FilterText(const std::string& filter) {
 
 bool Win32Dialogs::ExecuteOpenDialog(const TForm* owner, TOpenDialog& dialog) {
     return ExecuteFileDialog(owner, dialog, false);
+}
+
+namespace {
+// The dialog starts at the folder proposed, once it has made its controls.
+int CALLBACK StartAtFolder(HWND hwnd, UINT message, LPARAM, LPARAM data) {
+    if (message == BFFM_INITIALIZED && data) SendMessageW(hwnd, BFFM_SETSELECTIONW, TRUE, data);
+    return 0;
+}
+}  // namespace
+
+bool Win32Dialogs::ExecuteFolderDialog(const TForm* owner, const std::string& title, std::string& folder,
+                                       bool& notShiftJis) {
+    notShiftJis = false;
+    // The new dialog style needs COM on this thread; one initialisation per
+    // call, undone at its end.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const std::wstring caption = SjisToWideLossy(title);
+    const std::wstring start = SjisToWideLossy(folder);
+    BROWSEINFOW info{};
+    info.hwndOwner = WindowOf ? WindowOf(owner) : nullptr;
+    info.lpszTitle = caption.c_str();
+    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    info.lpfn = StartAtFolder;
+    info.lParam = start.empty() ? 0 : reinterpret_cast<LPARAM>(start.c_str());
+    PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
+    bool ok = false;
+    if (chosen) {
+        std::vector<wchar_t> path(32768, L'\0');
+        if (SHGetPathFromIDListEx(chosen, path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT)) {
+            if (const auto sjis = WideToSjis(path.data())) {
+                folder = *sjis;
+                ok = true;
+            } else {
+                notShiftJis = true;
+            }
+        }
+        CoTaskMemFree(chosen);
+    }
+    if (SUCCEEDED(com)) CoUninitialize();
+    return ok;
 }
 
 bool Win32Dialogs::ExecuteSaveDialog(const TForm* owner, TOpenDialog& dialog) {

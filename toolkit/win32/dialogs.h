@@ -27,6 +27,10 @@ public:
     bool ExecuteOpenDialog(const TForm* owner, TOpenDialog& dialog) override;
     // GetSaveFileNameW with the same settings (OFN_OVERWRITEPROMPT when asked).
     bool ExecuteSaveDialog(const TForm* owner, TOpenDialog& dialog) override;
+    // SHBrowseForFolderW for folders of the file system (the new dialog
+    // style, which can make a folder), starting at the folder proposed.
+    bool ExecuteFolderDialog(const TForm* owner, const std::string& title, std::string& folder,
+                             bool& notShiftJis) override;
 
     // The window of a form (set by the backend); nullptr for an unknown form.
     std::function<HWND(const TForm*)> WindowOf;
@@ -38,8 +42,8 @@ public:
 private:
     // A task dialog over the owner with these buttons and icon; the button
     // pressed (IDCANCEL when cancelled or when it could not be shown).
-    int ShowTaskDialog(const TForm* owner, const std::string& text, TASKDIALOG_COMMON_BUTTON_FLAGS buttons, LPCWSTR icon,
-                       int defaultButton);
+    int ShowTaskDialog(const TForm* owner, const std::string& text, TASKDIALOG_COMMON_BUTTON_FLAGS buttons,
+                       LPCWSTR icon, int defaultButton);
     bool ExecuteFileDialog(const TForm* owner, TOpenDialog& dialog, bool save);
     IApplication& application_;
 };
