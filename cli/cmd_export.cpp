@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 
+#include "app/document_pages.h"
 #include "app/file_names.h"
 #include "app/print_sheet.h"
 #include "app/sheet_file_names.h"
@@ -53,50 +54,25 @@ std::vector<size_t> Selected(const ParsedArgs& parsed, const sheets::SheetScan& 
     return chosen;
 }
 
-// A drawing of a set drawn once for all its pages.
-struct DrawnDrawing {
-    render::BuildOptions build;
-    render::DisplayList list;
-    render::Box bounds;
-};
-
-DrawnDrawing Draw(const TDocument& d, const std::string& arg) {
-    DrawnDrawing drawn;
-    // A block placed many times is drawn once, a form in the PDF.
-    drawn.build = d.Build;
-    drawn.build.stamps = true;
-    bool truncated = false;
-    if (!d.Sheets.scan.sheets.empty()) {
-        drawn.list = render::BuildDisplayList(*d.Data, drawn.build);
-        drawn.bounds = drawn.list.bounds;
-        truncated = drawn.list.truncated;
-    } else {
-        drawn.bounds = render::DrawingBounds(*d.Data, drawn.build, &truncated);
-    }
-    if (truncated) WarnBlocksLeftOut(arg);
+// A drawing of a set drawn once for all its pages; blocks left out past the
+// block limit are said on standard error.
+TDrawnForPages Draw(const TDocument& d, const std::string& arg) {
+    TDrawnForPages drawn = DrawForPages(d);
+    if (drawn.Truncated) WarnBlocksLeftOut(arg);
     return drawn;
 }
 
-// The drawing's chosen sheets (places in its list) as pages of `pdf`, each
-// labelled with the drawing's name and its key; a drawing without marks as
-// its one page, labelled with the name alone.
-render::PagesDone DrawPages(const TDocument& d, const DrawnDrawing& drawn, const std::vector<size_t>& chosen,
+// The drawing's chosen sheets as pages of `pdf`; a page that could not be
+// drawn is said on standard error.
+render::PagesDone DrawPages(const TDocument& d, const TDrawnForPages& drawn, const std::vector<size_t>& chosen,
                             render::PdfDocument& pdf, Progress& shown) {
-    const sheets::SheetSet& set = d.Sheets;
-    const std::string name = DrawingShortName(d);
-    render::PageRun run{pdf, [&](double share) { return shown(share); }, {}};
-    run.label = [&](size_t page) {
-        return render::PageLabel{name, set.scan.sheets.empty() ? std::string() : set.scan.sheets[chosen[page]].key};
-    };
-    if (set.scan.sheets.empty())
-        return render::DrawWholeDrawingPage(*d.Data, drawn.build, nullptr, drawn.bounds, set.paper, run);
-    run.pageEnded = [&](size_t page, bool done) {
-        if (!done)
+    return DrawDocumentPages(
+        d, drawn, chosen, pdf, [&](double share) { return shown(share); },
+        [&](size_t sheet) {
             std::fprintf(stderr, "mulsheet: %s: sheet %s: the page could not be drawn\n",
                          SjisToUtf8Lossy(d.Loaded.Path).c_str(),
-                         SjisToUtf8Lossy(set.scan.sheets[chosen[page]].key).c_str());
-    };
-    return render::DrawSheetPages(drawn.list, set.frames, chosen, run);
+                         SjisToUtf8Lossy(d.Sheets.scan.sheets[sheet].key).c_str());
+        });
 }
 
 // The places chosen in each drawing's list, drawing by drawing: all, or
@@ -187,7 +163,7 @@ int ExportSet(const ParsedArgs& parsed, std::optional<GivenSet> set) {
             // A drawing without marks is one page of its own, unless --sheets chose.
             if (chosen[i].empty() && (!d.Sheets.scan.sheets.empty() || parsed.Has("sheets"))) continue;
             drawing = &d;
-            const DrawnDrawing drawn = Draw(d, SjisToUtf8Lossy(d.Loaded.Path));
+            const TDrawnForPages drawn = Draw(d, SjisToUtf8Lossy(d.Loaded.Path));
             failed += DrawPages(d, drawn, chosen[i], pdf, shown).failed;
         }
         if (!pdf.Close(error)) throw CliError(kExitPartial, *out + ": cannot be written: " + error);
@@ -225,7 +201,7 @@ int ExportSet(const ParsedArgs& parsed, std::optional<GivenSet> set) {
         const TDocument& d = *documents.All()[i];
         if (chosen[i].empty()) continue;
         drawing = &d;
-        const DrawnDrawing drawn = Draw(d, SjisToUtf8Lossy(d.Loaded.Path));
+        const TDrawnForPages drawn = Draw(d, SjisToUtf8Lossy(d.Loaded.Path));
         for (const size_t sheet : chosen[i]) {
             const std::filesystem::path& file = files[next++];
             render::PdfDocument pdf(file, pictures);
