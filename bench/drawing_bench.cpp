@@ -26,6 +26,8 @@
 #include <vector>
 
 #include "app/direct_sheet_printer.h"
+#include "app/document.h"
+#include "app/document_pages.h"
 #include "app/print_run.h"
 #include "drawing/jwwtype.h"
 #include "drawing/jwwunit.h"
@@ -136,11 +138,21 @@ const std::string kFont = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e"
 const std::string kPrintOriginMark = "\x81\x79\x88\xF3\x8D\xFC\x8C\xB4\x93\x5F\x81\x7A";
 constexpr int kSheets = 10;
 
+// The entity mix of a building plan drawn by Jw_cad: the drawings of a set.
+constexpr int kWallsLines = 9411, kWallsArcs = 1166, kWallsPoints = 592, kWallsTexts = 864, kWallsSolids = 975,
+              kWallsInserts = 18;
+constexpr int kWallsMarks = 4;
+constexpr int kSetDrawings = 100;    // listed as a set
+constexpr int kExportDrawings = 10;  // exported as a set
+// What a listed set may hold per drawing beyond its model: its sheet set,
+// names, list lines, status and findings.
+constexpr int kSetHeapPerDrawing = 16 << 10;
+
 std::string ImageName(size_t i) { return "bench_" + std::to_string(i) + ".bmp"; }
 
 class Builder {
 public:
-    explicit Builder(TJwwData& d) : d_(d) {}
+    explicit Builder(TJwwData& d, uint64_t seed = 20240601) : d_(d), random_(seed) {}
 
     void Header() {
         auto& h = d_.Header;
@@ -234,6 +246,34 @@ public:
             mark.Attr.PenColor = 9;
             mark.StartX = -50000.0 + (k % 5) * 21000.0;
             mark.StartY = k < 5 ? 0.0 : -29700.0;
+            Append(d_, d_.Texts, d_.TextCount, KindText, std::move(mark));
+        }
+    }
+
+    // A drawing of the size and mix of a building plan drawn by Jw_cad
+    // (/work/shared/real/walls-v700.jww: about 13,000 entities, mostly
+    // lines, and 766 KB), each kind spread evenly through the drawing, and
+    // `marks` sheets at 1 % side by side along the bottom.
+    void WallsEntities(int marks) {
+        struct Kind {
+            int count;
+            void (Builder::*add)(TEntJwwEntityList&);
+        };
+        const Kind kinds[] = {{kWallsLines, &Builder::AddLine},   {kWallsArcs, &Builder::AddArc},
+                              {kWallsPoints, &Builder::AddPoint}, {kWallsTexts, &Builder::AddRoomText},
+                              {kWallsSolids, &Builder::AddSolid}, {kWallsInserts, &Builder::AddSomeInsert}};
+        int total = 0;
+        for (const auto& kind : kinds) total += kind.count;
+        int added[std::size(kinds)] = {};
+        for (int i = 1; i <= total; ++i)
+            for (size_t k = 0; k < std::size(kinds); ++k)
+                for (; added[k] < static_cast<int64_t>(kinds[k].count) * i / total; ++added[k])
+                    (this->*kinds[k].add)(d_);
+        for (int k = 0; k < marks; ++k) {
+            TEntJwwText mark = Text(kPrintOriginMark + "1% N:" + std::to_string(k + 1));
+            mark.Attr.PenColor = 9;
+            mark.StartX = -50000.0 + k * 21000.0;
+            mark.StartY = -50000.0;
             Append(d_, d_.Texts, d_.TextCount, KindText, std::move(mark));
         }
     }
@@ -341,6 +381,11 @@ private:
         Append(l, l.Texts, l.TextCount, KindText, Text(std::move(text)));
     }
 
+    void AddRoomText(TEntJwwEntityList& l) { AddText(l, RoomText(static_cast<int>(serial_ % 1000))); }
+
+    // A placement of one of the definitions in use.
+    void AddSomeInsert(TEntJwwEntityList& l) { AddInsert(l, 1 + serial_ % (kBlockDefs - 1)); }
+
     void AddDimension(TEntJwwEntityList& l) {
         TEntJwwDimension r{};
         r.Attr = Attr(4);
@@ -377,7 +422,7 @@ private:
     }
 
     TJwwData& d_;
-    std::mt19937_64 random_{20240601};
+    std::mt19937_64 random_;
     std::uniform_real_distribution<double> coord_{-50000.0, 50000.0};
     uint32_t serial_ = 0;
 };
@@ -823,6 +868,154 @@ void BM_LoadReusedHeap(benchmark::State& state) {
     BM_Load(state);
 }
 
+// ---- a set of drawings ------------------------------------------------------------
+//
+// A hundred drawings of the size and mix of a building plan, each of its own
+// (other coordinates), with print-origin marks: listed as a set as the
+// window lists it, against loading them one after another; and the first
+// ten exported as one PDF, against a PDF each.
+
+std::vector<fs::path> setFiles;
+
+void BuildSetFiles() {
+    const fs::path folder = scratch->root / "set";
+    fs::create_directory(folder);
+    fs::create_directory(scratch->root / "set-images");
+    for (int i = 0; i < kSetDrawings; ++i) {
+        TJwwData d;
+        Builder b(d, 1000 + static_cast<uint64_t>(i));
+        b.Header();
+        b.Tables();
+        b.BlockDefs();
+        b.WallsEntities(kWallsMarks);
+        b.Finish();
+        char name[32];
+        std::snprintf(name, sizeof name, "plan-%03d.jww", i + 1);
+        setFiles.push_back(folder / name);
+        if (!d.SaveToFile(setFiles.back(), 700)) throw std::runtime_error("cannot save a drawing of the set");
+    }
+}
+
+// The window's folder for the images of the drawings it loads (these carry none).
+TJwwLoadOptions SetExtracting() { return {scratch->root / "set-images", false}; }
+
+// The drawings loaded one after another, each dropped before the next
+// (the drop not timed, as the set's drawings are never dropped).
+void BM_SetLoads(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const auto& file : setFiles) {
+            auto d = std::make_unique<TJwwData>();
+            if (!d->LoadFromFile(file, SetExtracting())) state.SkipWithError("load failed");
+            state.PauseTiming();
+            d.reset();
+            state.ResumeTiming();
+        }
+    }
+}
+
+// A set as the window holds it once listed: the drawings, the sheet list's
+// lines, the status and (when asked for) the findings.
+struct ListedSet {
+    TDocuments documents;
+    std::vector<std::string> lines, findings;
+    std::string status;
+};
+
+// The set listed as the window opens one: the first drawing loaded and
+// shown (drawn for the pane), the others added, then the sheet list's lines
+// and the status, and with `findings` what the check finds in every drawing.
+void ListSet(ListedSet& set, bool findings) {
+    TDocuments& documents = set.documents;
+    documents.SetImageFolder(SetExtracting().ImageFolder);
+    documents.SetDrawnForAPane(true);
+    for (size_t i = 0; i < setFiles.size(); ++i) {
+        const std::string name = setFiles[i].string();
+        if (i == 0)
+            documents.Load(name, setFiles[i], kPaper);
+        else
+            documents.Add(name, setFiles[i], kPaper);
+    }
+    documents.Show(documents.All().front());
+    set.lines = SetLines(documents);
+    set.status = SetListStatus(documents);
+    if (findings) set.findings = SetFindingMessages(documents);
+}
+
+void ListSetTimed(benchmark::State& state, bool findings) {
+    for (auto _ : state) {
+        auto set = std::make_unique<ListedSet>();
+        ListSet(*set, findings);
+        state.PauseTiming();
+        if (set->lines.size() != setFiles.size() * kWallsMarks || !set->documents.Current()->List)
+            state.SkipWithError("the set was not listed");
+        set->documents.Close();
+        set.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_SetList(benchmark::State& state) { ListSetTimed(state, false); }
+void BM_SetListFindings(benchmark::State& state) { ListSetTimed(state, true); }
+
+// The first drawings of the set read as the command line reads them: not
+// drawn for a pane.
+void ReadExportSet(TDocuments& documents) {
+    documents.SetDrawnForAPane(false);
+    for (int i = 0; i < kExportDrawings; ++i) {
+        const std::string name = setFiles[i].string();
+        if (i == 0)
+            documents.Load(name, setFiles[i], kPaper);
+        else
+            documents.Add(name, setFiles[i], kPaper);
+    }
+}
+
+// Every sheet of the drawing as pages of `pdf`, as `mulsheet export` draws
+// them: the drawing drawn, its pages written, its drawn form dropped.
+size_t ExportPages(const TDocument& d, render::PdfDocument& pdf) {
+    const TDrawnForPages drawn = DrawForPages(d);
+    std::vector<size_t> all(d.Sheets.scan.sheets.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+    return DrawDocumentPages(d, drawn, all, pdf, [](double) { return true; }).failed;
+}
+
+// As `mulsheet export A.jww B.jww ... -o set.pdf`, once the drawings are read.
+void BM_SetExport(benchmark::State& state) {
+    TDocuments documents;
+    ReadExportSet(documents);
+    for (auto _ : state) {
+        const TDocument* drawing = nullptr;
+        render::PdfDocument pdf(scratch->root / "set.pdf", [&](std::string_view name) {
+            return drawing ? drawing->Data->Images.CarriedFile(name) : fs::path();
+        });
+        pdf.SetMetadata("set", "bench");
+        size_t failed = 0;
+        for (const auto& d : documents.All()) {
+            drawing = d.get();
+            failed += ExportPages(*d, pdf);
+        }
+        std::string error;
+        if (!pdf.Close(error) || failed > 0) state.SkipWithError("the set's PDF was not written whole");
+    }
+}
+
+// As `mulsheet export A.jww -o a.pdf` for each drawing, once it is read.
+void BM_SetExportAlone(benchmark::State& state) {
+    TDocuments documents;
+    ReadExportSet(documents);
+    for (auto _ : state) {
+        for (size_t i = 0; i < documents.Count(); ++i) {
+            const TDocument& d = *documents.All()[i];
+            render::PdfDocument pdf(scratch->root / ("alone-" + std::to_string(i) + ".pdf"),
+                                    [&](std::string_view name) { return d.Data->Images.CarriedFile(name); });
+            pdf.SetMetadata(DrawingShortName(d), "bench");
+            const size_t failed = ExportPages(d, pdf);
+            std::string error;
+            if (!pdf.Close(error) || failed > 0) state.SkipWithError("a PDF was not written whole");
+        }
+    }
+}
+
 #define MULSHEET_BENCHMARK(name) \
     BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->DisplayAggregatesOnly()
 MULSHEET_BENCHMARK(BM_Copy);
@@ -848,6 +1041,19 @@ MULSHEET_SHAPE(BM_PreviewShape, StackedSolids);
 MULSHEET_SHAPE(BM_PreviewShape, LongLines);
 MULSHEET_SHAPE(BM_PreviewShape, Blocks);
 MULSHEET_SHAPE(BM_VisibleShape, Blocks);
+// A set's run is a second or more: one at a time, five times.
+#define MULSHEET_SET(name)              \
+    BENCHMARK(name)                     \
+        ->Unit(benchmark::kMillisecond) \
+        ->UseRealTime()                 \
+        ->Iterations(1)                 \
+        ->Repetitions(5)                \
+        ->DisplayAggregatesOnly()
+MULSHEET_SET(BM_SetLoads);
+MULSHEET_SET(BM_SetList);
+MULSHEET_SET(BM_SetListFindings);
+MULSHEET_SET(BM_SetExport);
+MULSHEET_SET(BM_SetExportAlone);
 MULSHEET_BENCHMARK(BM_FreshHeap);
 MULSHEET_BENCHMARK(BM_LoadReusedHeap);
 
@@ -898,6 +1104,39 @@ Heap MeasureHeap(const fs::path& file) {
     return h;
 }
 
+// The heap a listed set holds, against what it must hold: every drawing's
+// model (each measured loaded alone) and the one display list of the
+// drawing shown (measured drawn alone, as the window draws it).
+struct SetHeap {
+    int64_t models = 0, list = 0, listed = 0, listedPeak = 0;
+    size_t lines = 0, findings = 0;
+};
+
+SetHeap MeasureSetHeap() {
+    SetHeap h;
+    for (const auto& file : setFiles) {
+        auto d = std::make_unique<TJwwData>();
+        const int64_t before = heap::Reset();
+        if (!d->LoadFromFile(file, SetExtracting())) throw std::runtime_error("load failed");
+        h.models += heap::current.load() - before;
+    }
+    {
+        const auto shown = ReadDocument(setFiles[0].string(), setFiles[0], SetExtracting(), kPaper);
+        const int64_t before = heap::Reset();
+        const auto list = std::make_shared<render::DisplayList>(render::BuildDisplayList(*shown->Data, shown->Build));
+        h.list = heap::current.load() - before;
+    }
+    auto set = std::make_unique<ListedSet>();
+    const int64_t before = heap::Reset();
+    ListSet(*set, true);
+    h.listed = heap::current.load() - before;
+    h.listedPeak = heap::peak.load() - before;
+    h.lines = set->lines.size();
+    h.findings = set->findings.size();
+    set->documents.Close();
+    return h;
+}
+
 double MiB(double bytes) { return bytes / (1 << 20); }
 
 const char* Verdict(bool ok) { return ok ? "ok" : "MISSED"; }
@@ -923,6 +1162,8 @@ int main(int argc, char** argv) {
     const Heap large = MeasureHeap(scratch->drawing);
     const Heap images = MeasureHeap(scratch->imagesOnly);
     modelBytes = large.model;
+    BuildSetFiles();
+    const SetHeap setHeap = MeasureSetHeap();
 
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -966,6 +1207,50 @@ int main(int argc, char** argv) {
         "        save peak %.1f MiB = %.2f x file  (model + %.2f MiB while saving)  "
         "(target <= 3)  %s\n",
         MiB(large.model + large.savePeak), saveRatio, MiB(large.savePeak), Verdict(saveRatio <= 3.0));
+
+    {
+        TJwwData d;
+        d.LoadFromFile(setFiles[0], SetExtracting());
+        std::printf(
+            "set     %d drawings of %.0f KB, %lld entities and %d sheets each (the plan drawn by Jw_cad: "
+            "766 KB, 13,026 entities)\n",
+            kSetDrawings, static_cast<double>(fs::file_size(setFiles[0])) / 1000.0,
+            static_cast<long long>(d.TotalEntityCount()), kWallsMarks);
+    }
+    if (t.count("BM_SetLoads") && t.count("BM_SetList") && t.count("BM_SetListFindings")) {
+        const double loads = t.at("BM_SetLoads");
+        const double list = t.at("BM_SetList") / loads, findings = t.at("BM_SetListFindings") / loads;
+        std::printf("        loads one after another %.0f ms, set listed %.0f ms, with its findings %.0f ms\n",
+                    loads * 1e3, t.at("BM_SetList") * 1e3, t.at("BM_SetListFindings") * 1e3);
+        std::printf("        set list / loads                 %5.2f  (target <= 1.2)  %s\n", list,
+                    Verdict(list <= 1.2));
+        std::printf("        set list with findings / loads   %5.2f  (target <= 1.2)  %s\n", findings,
+                    Verdict(findings <= 1.2));
+    }
+    {
+        // Beside the models and the list the set holds its sheet sets, names,
+        // list lines, status and findings: a few KiB a drawing.
+        const double allowed = static_cast<double>(kSetDrawings) * kSetHeapPerDrawing;
+        const double must = static_cast<double>(setHeap.models + setHeap.list);
+        const double ratio = static_cast<double>(setHeap.listed) / must;
+        std::printf(
+            "        heap listed %.1f MiB (peak %.1f MiB); models %.1f MiB + one list %.1f MiB; "
+            "the rest %.0f KiB (%d lines, %d findings)\n",
+            MiB(static_cast<double>(setHeap.listed)), MiB(static_cast<double>(setHeap.listedPeak)),
+            MiB(static_cast<double>(setHeap.models)), MiB(static_cast<double>(setHeap.list)),
+            (static_cast<double>(setHeap.listed) - must) / 1024.0, static_cast<int>(setHeap.lines),
+            static_cast<int>(setHeap.findings));
+        std::printf("        set heap / (models + one list)   %5.3f  (target <= 1.0, %.0f KiB allowed beside)  %s\n",
+                    ratio, allowed / 1024.0, Verdict(static_cast<double>(setHeap.listed) <= must + allowed));
+    }
+    if (t.count("BM_SetExport") && t.count("BM_SetExportAlone")) {
+        const double ratio = t.at("BM_SetExport") / t.at("BM_SetExportAlone");
+        std::printf("        export of %d drawings (%d sheets) as one PDF %.0f ms, each alone %.0f ms\n",
+                    kExportDrawings, kExportDrawings * kWallsMarks, t.at("BM_SetExport") * 1e3,
+                    t.at("BM_SetExportAlone") * 1e3);
+        std::printf("        set export / exports alone       %5.2f  (target <= 1.1)  %s\n", ratio,
+                    Verdict(ratio <= 1.1));
+    }
     const bool streamed = images.loadPeak < largestImage && images.savePeak < largestImage;
     std::printf(
         "images  drawing of images only: load peak %.0f KiB, save peak %.0f KiB, "
