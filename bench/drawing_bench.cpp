@@ -28,6 +28,7 @@
 #include "app/direct_sheet_printer.h"
 #include "app/document.h"
 #include "app/document_pages.h"
+#include "app/loaded_drawing.h"
 #include "app/print_run.h"
 #include "drawing/jwwtype.h"
 #include "drawing/jwwunit.h"
@@ -957,6 +958,49 @@ void ListSetTimed(benchmark::State& state, bool findings) {
 void BM_SetList(benchmark::State& state) { ListSetTimed(state, false); }
 void BM_SetListFindings(benchmark::State& state) { ListSetTimed(state, true); }
 
+// Where the listing's time goes beyond the loads, each share alone:
+// - Add asks of every drawing already in the set whether the new name leads
+//   to its file (std::filesystem::equivalent, two file-system look-ups a
+//   pair): 4,950 pairs for a hundred drawings;
+void BM_SetDuplicateCheck(benchmark::State& state) {
+    std::vector<TLoadedDrawing> loaded;
+    for (const auto& file : setFiles) loaded.push_back({file.string()});
+    for (auto _ : state)
+        for (size_t i = 1; i < loaded.size(); ++i)
+            for (size_t j = 0; j < i; ++j)
+                if (IsSameFileAs(loaded[j], loaded[i].Path)) state.SkipWithError("two drawings are one file");
+}
+
+// - the models stay: the hundred loads with every model kept, so that each
+//   load takes memory of its own where loads one after another reuse what
+//   the one before freed;
+void BM_SetLoadsKept(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<TJwwData>> kept;
+        for (const auto& file : setFiles) {
+            kept.push_back(std::make_unique<TJwwData>());
+            if (!kept.back()->LoadFromFile(file, SetExtracting())) state.SkipWithError("load failed");
+        }
+        state.PauseTiming();
+        kept.clear();
+        state.ResumeTiming();
+    }
+}
+
+// - the findings: the check looks at every item each drawing draws, so
+//   each drawing's items are built (a piece at a time where it is not
+//   shown); building them alone, each drawing's display list made and
+//   dropped.
+void BM_SetBuildItems(benchmark::State& state) {
+    std::vector<std::shared_ptr<TDocument>> documents;
+    for (const auto& file : setFiles) documents.push_back(ReadDocument(file.string(), file, SetExtracting(), kPaper));
+    for (auto _ : state)
+        for (const auto& d : documents) {
+            const render::DisplayList list = render::BuildDisplayList(*d->Data, d->Build);
+            benchmark::DoNotOptimize(list.items.data());
+        }
+}
+
 // The first drawings of the set read as the command line reads them: not
 // drawn for a pane.
 void ReadExportSet(TDocuments& documents) {
@@ -1052,6 +1096,9 @@ MULSHEET_SHAPE(BM_VisibleShape, Blocks);
 MULSHEET_SET(BM_SetLoads);
 MULSHEET_SET(BM_SetList);
 MULSHEET_SET(BM_SetListFindings);
+MULSHEET_SET(BM_SetDuplicateCheck);
+MULSHEET_SET(BM_SetLoadsKept);
+MULSHEET_SET(BM_SetBuildItems);
 MULSHEET_SET(BM_SetExport);
 MULSHEET_SET(BM_SetExportAlone);
 MULSHEET_BENCHMARK(BM_FreshHeap);
@@ -1226,6 +1273,15 @@ int main(int argc, char** argv) {
                     Verdict(list <= 1.2));
         std::printf("        set list with findings / loads   %5.2f  (target <= 1.2)  %s\n", findings,
                     Verdict(findings <= 1.2));
+        if (t.count("BM_SetDuplicateCheck") && t.count("BM_SetLoadsKept") && t.count("BM_SetBuildItems")) {
+            const double same = t.at("BM_SetDuplicateCheck"), kept = t.at("BM_SetLoadsKept"),
+                         items = t.at("BM_SetBuildItems");
+            std::printf(
+                "        reference: the loads with every model kept %.0f ms = %.2f x loads; Add's check that a\n"
+                "        drawing is not in the set already %.0f ms = %.2f x loads; building every drawing's items\n"
+                "        (what the check looks at) %.0f ms = %.2f x loads\n",
+                kept * 1e3, kept / loads, same * 1e3, same / loads, items * 1e3, items / loads);
+        }
     }
     {
         // Beside the models and the list the set holds its sheet sets, names,
