@@ -38,6 +38,7 @@ std::shared_ptr<TDocument> ReadDocument(const std::string& fileName, const std::
     auto document = std::make_shared<TDocument>();
     document->Loaded = TLoadedDrawing{fileName};
     document->ImageFolder = options.ImageFolder;
+    document->Identity = IdentityOf(path);
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         // A set may name a drawing that has gone: it stays in the set, empty.
@@ -112,12 +113,52 @@ void TDocuments::Show(const std::shared_ptr<TDocument>& document) {
     if (shown_ && drawnForAPane_) DrawForTheWindow(*shown_);
 }
 
+TFileIdentity IdentityOf(const std::filesystem::path& path) {
+    TFileIdentity identity;
+    std::error_code error;
+    identity.Path = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+    if (error) identity.Path = path.lexically_normal();
+    identity.Size = std::filesystem::file_size(path, error);
+    identity.Exists = !error;
+    if (identity.Exists) identity.Time = std::filesystem::last_write_time(path, error);
+    return identity;
+}
+
+namespace {
+// Whole paths compared as the file system of this program compares them:
+// Windows' ignores the case of ASCII letters.
+bool SamePath(const std::filesystem::path& a, const std::filesystem::path& b) {
+    if (PathSeparator() != '\\') return a == b;
+    const auto& x = a.native();
+    const auto& y = b.native();
+    return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](auto c, auto d) {
+               const auto lower = [](auto ch) { return ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch; };
+               return lower(c) == lower(d);
+           });
+}
+}  // namespace
+
 std::shared_ptr<TDocument> TDocuments::Find(const std::string& fileName) const {
+    const auto path = ToPath(fileName);
+    if (!path) return nullptr;
+    const TFileIdentity wanted = IdentityOf(*path);
     for (const auto& document : loaded_) {
         if (document->Loaded.Path.empty()) continue;
-        if (document->Loaded.Path == fileName || IsSameFileAs(document->Loaded, fileName)) return document;
+        const TFileIdentity& held = document->Identity;
+        if (document->Loaded.Path == fileName || SamePath(held.Path, wanted.Path)) return document;
+        if (wanted.Exists && held.Exists && held.Size == wanted.Size && held.Time == wanted.Time &&
+            IsSameFileAs(document->Loaded, fileName))
+            return document;
     }
     return nullptr;
+}
+
+bool TDocuments::Holds(const std::string& fileName) const {
+    for (const auto& document : loaded_)
+        if (!document->Loaded.Path.empty() &&
+            (document->Loaded.Path == fileName || IsSameFileAs(document->Loaded, fileName)))
+            return true;
+    return false;
 }
 
 size_t TDocuments::IndexOf(const TDocument& document) const {

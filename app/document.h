@@ -6,6 +6,7 @@
 // window shows.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -19,6 +20,15 @@
 #include "render/display_list.h"
 #include "sheets/sheet_set.h"
 
+struct TFileIdentity {
+    std::filesystem::path Path;
+    std::uintmax_t Size = 0;
+    std::filesystem::file_time_type Time{};
+    bool Exists = false;
+};
+// The identity of the file `path` names now.
+TFileIdentity IdentityOf(const std::filesystem::path& path);
+
 struct TDocument {
     TLoadedDrawing Loaded;  // its name (empty for a drawing made in memory) and how it read
     std::unique_ptr<TJwwData> Data = std::make_unique<TJwwData>();
@@ -31,6 +41,10 @@ struct TDocument {
     // Drawn so for the window's pane, once per load (null where no pane
     // shows it); reframing keeps it.
     std::shared_ptr<const render::DisplayList> List;
+    // How the set tells its file from another's without asking the file
+    // system pair by pair: its path made whole and canonical, and the
+    // file's size and time when it was read (empty for a file not there).
+    TFileIdentity Identity;
 
     // The sheet list's lines, in list order (Shift_JIS).
     std::vector<std::string> Lines() const;
@@ -97,9 +111,13 @@ public:
     const std::shared_ptr<TDocument>& Current() const;
     void Show(const std::shared_ptr<TDocument>& document);
     // The drawing of the set whose file the name leads to; null when none.
+    // The file system is asked only about drawings whose files have the
+    // size and time the name's file has now (a link to the same file has).
     std::shared_ptr<TDocument> Find(const std::string& fileName) const;
-    // Does the name lead to the file of a drawing loaded?
-    bool Holds(const std::string& fileName) const { return Find(fileName) != nullptr; }
+    // Does the name lead to the file of a drawing loaded? Asks the file
+    // system about every drawing, so that a file changed since it was read
+    // is never taken for another (a print copy must never replace it).
+    bool Holds(const std::string& fileName) const;
     // Its place in the set; Count() when it is not in it.
     size_t IndexOf(const TDocument& document) const;
     // The drawing leaves the set (its extracted images go); the one shown

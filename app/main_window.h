@@ -39,28 +39,29 @@ public:
     // creation order (see toolkit/widgets.h): the status bar takes the
     // bottom edge before the control panel, the list fills what is left.
     TStatusBar StatusBar{*this, "StatusBar", {.Bounds = {0, 0, 0, 19}, .Align = TAlign::Bottom}};
-    TPanel DrawingPanel{*this, "DrawingPanel", {.Bounds = {0, 0, 0, 25}, .Align = TAlign::Top, .TabOrder = 0}};
+    // Two rows: the drawing opened and its name; under them the set's buttons.
+    TPanel DrawingPanel{*this, "DrawingPanel", {.Bounds = {0, 0, 0, 52}, .Align = TAlign::Top, .TabOrder = 0}};
     TButton OpenButton{*this, "OpenButton", {.Parent = &DrawingPanel, .Bounds = {0, 0, 129, 25}, .TabOrder = 0},
                        Texts::OpenButtonCaption, [this] { OpenChosenDrawing(); }};
     // The set of drawings: more added, the one shown taken out or moved in
     // the set's order (which is the list's and the print's).
     TButton AddDrawingButton{*this, "AddDrawingButton",
-                             {.Parent = &DrawingPanel, .Bounds = {136, 0, 89, 25}, .TabOrder = 1},
+                             {.Parent = &DrawingPanel, .Bounds = {0, 27, 89, 25}, .TabOrder = 1, .Hint = Texts::AddHint},
                              Texts::AddButtonCaption, [this] { AddChosenDrawings(); }};
     TButton RemoveDrawingButton{*this, "RemoveDrawingButton",
-                                {.Parent = &DrawingPanel, .Bounds = {232, 0, 97, 25}, .TabOrder = 2},
+                                {.Parent = &DrawingPanel, .Bounds = {96, 27, 97, 25}, .TabOrder = 2, .Hint = Texts::RemoveHint},
                                 Texts::RemoveButtonCaption, [this] { RemoveShownDrawing(); }};
-    TButton MoveUpButton{*this, "MoveUpButton", {.Parent = &DrawingPanel, .Bounds = {336, 0, 57, 25}, .TabOrder = 3},
+    TButton MoveUpButton{*this, "MoveUpButton", {.Parent = &DrawingPanel, .Bounds = {200, 27, 57, 25}, .TabOrder = 3, .Hint = Texts::MoveHint},
                          Texts::MoveUpButtonCaption, [this] { MoveShownDrawing(-1); }};
-    TButton MoveDownButton{*this, "MoveDownButton", {.Parent = &DrawingPanel, .Bounds = {400, 0, 57, 25}, .TabOrder = 4},
+    TButton MoveDownButton{*this, "MoveDownButton", {.Parent = &DrawingPanel, .Bounds = {264, 27, 57, 25}, .TabOrder = 4, .Hint = Texts::MoveHint},
                            Texts::MoveDownButtonCaption, [this] { MoveShownDrawing(1); }};
     // The set kept in a file, to print again: its drawings in order, the
     // sheets chosen and the way of printing.
-    TButton OpenSetButton{*this, "OpenSetButton", {.Parent = &DrawingPanel, .Bounds = {464, 0, 113, 25}, .TabOrder = 5},
+    TButton OpenSetButton{*this, "OpenSetButton", {.Parent = &DrawingPanel, .Bounds = {328, 27, 129, 25}, .TabOrder = 5, .Hint = Texts::OpenSetHint},
                           Texts::OpenSetButtonCaption, [this] { OpenChosenPrintSet(); }};
-    TButton SaveSetButton{*this, "SaveSetButton", {.Parent = &DrawingPanel, .Bounds = {584, 0, 113, 25}, .TabOrder = 6},
+    TButton SaveSetButton{*this, "SaveSetButton", {.Parent = &DrawingPanel, .Bounds = {464, 27, 129, 25}, .TabOrder = 6, .Hint = Texts::SaveSetHint},
                           Texts::SaveSetButtonCaption, [this] { SavePrintSet(); }};
-    TLabel DrawingNameLabel{*this, "DrawingNameLabel", {.Parent = &DrawingPanel, .Bounds = {704, 6, 0, 0}},
+    TLabel DrawingNameLabel{*this, "DrawingNameLabel", {.Parent = &DrawingPanel, .Bounds = {136, 6, 0, 0}},
                             Texts::DrawingNameLabelCaption};
     TPanel ControlPanel{*this, "ControlPanel", {.Bounds = {0, 0, 0, 88}, .Align = TAlign::Bottom, .TabOrder = 1}};
     TLabel PrefixLabel{*this, "PrefixLabel", {.Parent = &ControlPanel, .Bounds = {8, 8, 0, 0}},

@@ -74,7 +74,7 @@ void MainWindow::AddDrawings(const std::vector<std::string>& names) {
             if (drawings.empty()) emptyFolder = given;
         }
         for (const auto& name : drawings) {
-            if (documents.Holds(name)) {
+            if (documents.Find(name)) {
                 already = name;
                 continue;
             }

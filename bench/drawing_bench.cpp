@@ -959,16 +959,22 @@ void BM_SetList(benchmark::State& state) { ListSetTimed(state, false); }
 void BM_SetListFindings(benchmark::State& state) { ListSetTimed(state, true); }
 
 // Where the listing's time goes beyond the loads, each share alone:
-// - Add asks of every drawing already in the set whether the new name leads
-//   to its file (std::filesystem::equivalent, two file-system look-ups a
-//   pair): 4,950 pairs for a hundred drawings;
+// - Add asks whether the new name leads to the file of a drawing already in
+//   the set: the name's identity once (its whole path, size and time), then
+//   compared with each drawing's, taken when it was read; the file system
+//   is asked pair by pair only where size and time agree;
 void BM_SetDuplicateCheck(benchmark::State& state) {
-    std::vector<TLoadedDrawing> loaded;
-    for (const auto& file : setFiles) loaded.push_back({file.string()});
+    std::vector<TFileIdentity> held;
+    for (const auto& file : setFiles) held.push_back(IdentityOf(file));
     for (auto _ : state)
-        for (size_t i = 1; i < loaded.size(); ++i)
+        for (size_t i = 1; i < setFiles.size(); ++i) {
+            const TFileIdentity wanted = IdentityOf(setFiles[i]);
             for (size_t j = 0; j < i; ++j)
-                if (IsSameFileAs(loaded[j], loaded[i].Path)) state.SkipWithError("two drawings are one file");
+                if (held[j].Path == wanted.Path ||
+                    (held[j].Size == wanted.Size && held[j].Time == wanted.Time &&
+                     fs::equivalent(setFiles[j], setFiles[i])))
+                    state.SkipWithError("two drawings are one file");
+        }
 }
 
 // - the models stay: the hundred loads with every model kept, so that each

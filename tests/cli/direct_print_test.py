@@ -230,6 +230,32 @@ class DirectPrint(unittest.TestCase):
                 with open(os.path.join(self.dir, "Mulsheet.log"), encoding="utf-8-sig") as f:
                     self.assertIn("\t送信\t", f.read())
 
+    def test_a_set_as_one_job(self):
+        """Two drawings that each have a sheet "1": one job, in the set's order,
+        its pages and bookmarks those of the set's export."""
+        other = os.path.join(self.dir, "立面図.jww")
+        with open(other, "wb") as f:
+            f.write(jwwgen.write_drawing(model(sheet(0, 0, "【印刷原点】N:1")), 600))
+        before = self.jobs()
+        r = self.tool("print", other, self.drawing, "--direct", "--yes", "--work-dir", self.dir)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        job = self.new_job(before)
+        pdf = os.path.join(self.dir, "set.pdf")
+        r = self.tool("export", other, self.drawing, "-o", pdf)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        sizes, pictures = self.pages(job)
+        self.assertEqual(len(pictures), 3)
+        self.assertEqual((sizes, pictures), self.pages(pdf), "the printed pages differ from the export's")
+        self.assertEqual(self.names(job)[1], self.names(pdf)[1])
+        if shutil.which("mutool"):
+            self.assertIn('"立面図.jww"', self.names(job)[1])
+        with open(job[:-4] + ".title") as f:
+            self.assertEqual(f.read().strip(), "立面図.jww")  # named after its first drawing
+        with open(os.path.join(self.dir, "Mulsheet.log"), encoding="utf-8-sig") as f:
+            rows = [line.split("\t") for line in f.read().splitlines()[1:]]
+        self.assertEqual([(row[1], row[2], row[4]) for row in rows],
+                         [(other, "1", "送信"), (self.drawing, "1", "送信"), (self.drawing, "2", "送信")])
+
     def test_copies_and_waiting_for_the_job(self):
         before = self.jobs()
         r = self.direct("--copies", "3", "--wait")

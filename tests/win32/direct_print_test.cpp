@@ -265,3 +265,94 @@ TEST_F(DirectPrint, ThePdfButton) {
     EXPECT_EQ(Count(ReadAll(pdf), "%%Page:"), 3u);
     EXPECT_TRUE(KeptJobs().empty()) << "the file went to the printer as well";
 }
+
+// A set of drawings through the real window: a folder dropped adds its
+// drawings by name, a drawing moved up, the sheets of both drawings printed
+// as one job in list order, and the set saved through the save dialog and
+// opened again through the open dialog after the program has restarted.
+TEST_F(DirectPrint, ASetOfDrawingsAsOneJobKeptAsASet) {
+    const auto folder = DrawingsFolder() / L"一式 表";
+    std::filesystem::create_directories(folder);
+    WriteDrawing(folder / L"平面図.jww", {{"【印刷原点】N:1"}, {"【印刷原点】N:2", 500, 0}});
+    WriteDrawing(folder / L"立面図.jww", {{"【印刷原点】N:1"}});
+    std::ofstream(folder / L"メモ.txt") << "not a drawing";
+    const auto setFile = folder / L"立面図.txt";
+    std::filesystem::remove(setFile);
+    {
+        LiveWindow w;
+        w.Show();
+        HGLOBAL drop = MakeDrop({folder.wstring()});
+        SendMessageW(w.hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+        auto lines = w.Lines();
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[0].rfind(L"[平面図.jww] 1:倍率100% X0.0000000000", 0), 0u);
+        EXPECT_EQ(lines[1].rfind(L"[平面図.jww] 2:倍率100% X500.0000000000", 0), 0u);
+        EXPECT_EQ(lines[2].rfind(L"[立面図.jww] 1:", 0), 0u);
+        EXPECT_EQ(w.Status().rfind(L"図面ファイルを追加しました：2 個  【図面数】2  【印刷原点文字数】3", 0), 0u)
+            << U8(w.Status());
+
+        // 立面図's sheet chosen alone shows 立面図; up it goes, its sheet
+        // still chosen.
+        w.Click(w.form.SelectNoneButton);
+        SendMessageW(w[w.form.SheetList], LB_SETSEL, TRUE, 2);
+        SendMessageW(w.hwnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(w[w.form.SheetList]), LBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(w[w.form.SheetList]));
+        ASSERT_EQ(w.ModelSelection(), (std::vector<bool>{false, false, true}));
+        EXPECT_NE(w.Text(w.form.DrawingNameLabel).find(L"立面図.jww"), std::wstring::npos);
+        ASSERT_TRUE(IsWindowEnabled(w[w.form.MoveUpButton]));
+        w.Click(w.form.MoveUpButton);
+        lines = w.Lines();
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[0].rfind(L"[立面図.jww] 1:", 0), 0u);
+        EXPECT_EQ(w.Selection(), (std::vector<bool>{true, false, false}));
+
+        // Every sheet of both drawings in one job, in the list's order.
+        SendMessageW(w[w.form.DirectWayButton], BM_CLICK, 0, 0);
+        w.Click(w.form.SelectAllButton);
+        {
+            BoxAnswerer enter(BoxAnswerer::kEnterKey);
+            w.Click(w.form.PrintButton);
+            EXPECT_EQ(enter.Seen().size(), 2u);  // the print dialog, the question
+        }
+        EXPECT_EQ(w.Status(), kDone);
+        ASSERT_TRUE(PumpUntil([] { return !KeptJobs().empty(); }, std::chrono::seconds(30)));
+        w.PumpFor(std::chrono::milliseconds(500));
+        const auto jobs = KeptJobs();
+        ASSERT_EQ(jobs.size(), 1u);
+        EXPECT_EQ(Count(ReadAll(jobs[0]), "%%Page:"), 3u);
+        const std::string log = ReadAll(ExeFolder() / "Mulsheet.log");
+        EXPECT_EQ(Count(log, "送信"), 3u);
+        EXPECT_EQ(Count(log, U8((folder / L"立面図.jww").wstring())), 1u);
+        EXPECT_EQ(Count(log, U8((folder / L"平面図.jww").wstring())), 2u);
+
+        // Saved beside the first drawing, under its name, as the dialog proposes.
+        w.Click(w.form.SelectNoneButton);
+        SendMessageW(w[w.form.SheetList], LB_SETSEL, TRUE, 2);
+        SendMessageW(w.hwnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(w[w.form.SheetList]), LBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(w[w.form.SheetList]));
+        {
+            BoxAnswerer enter(BoxAnswerer::kEnterKey);
+            w.Click(w.form.SaveSetButton);
+            EXPECT_EQ(enter.Seen().size(), 1u);
+        }
+        EXPECT_EQ(w.Status().rfind(L"[完了] 印刷セットを保存しました：", 0), 0u) << U8(w.Status());
+        EXPECT_TRUE(std::filesystem::is_regular_file(setFile));
+        ASSERT_TRUE(w.Close());
+    }
+    // After a restart the open dialog proposes the set kept in the settings.
+    LiveWindow again;
+    again.Show();
+    {
+        BoxAnswerer enter(BoxAnswerer::kEnterKey);
+        again.Click(again.form.OpenSetButton);
+        EXPECT_EQ(enter.Seen().size(), 1u);
+    }
+    const auto lines = again.Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind(L"[立面図.jww] 1:", 0), 0u);
+    EXPECT_EQ(lines[2].rfind(L"[平面図.jww] 2:", 0), 0u);
+    EXPECT_EQ(again.Selection(), (std::vector<bool>{false, false, true}));
+    EXPECT_TRUE(again.form.DirectWayButton.Checked());
+    EXPECT_EQ(again.Status().rfind(L"印刷セットを開きました：", 0), 0u) << U8(again.Status());
+    EXPECT_TRUE(again.Close());
+}

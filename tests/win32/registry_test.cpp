@@ -91,7 +91,8 @@ TEST_F(Settings, WindowAndPrefixWrittenAtClose) {
     const std::string written((std::istreambuf_iterator<char>(in)), {});
     // Line 10: the preview's share of the width beside the list, by default
     // 509 thousandths; line 11 the way of printing (0: through Jw_cad),
-    // line 12 the printer that writes PDF files.
+    // line 12 the printer that writes PDF files, line 13 the print set file
+    // used last (none).
     EXPECT_EQ(written, S("60\r\n50\r\n720\r\n410\r\nC:\\図面\\\r\nabア\r\nS\r\n0\r\n120\r\n509\r\n0\r\n"
-                         "Microsoft Print to PDF\r\n"));
+                         "Microsoft Print to PDF\r\n\r\n"));
 }

@@ -116,20 +116,31 @@ TEST_F(Drop, SeveralFilesThroughADropHandle) {
     LiveWindow w;
     w.Show();
 
-    // The first existing drawing in the drop order wins; names without a
+    // The one existing drawing among others opens alone; names without a
     // Shift_JIS form are passed over.
     HGLOBAL drop = MakeDrop({(folder / "notes.txt").wstring(), (folder / "missing.jww").wstring(), korean.wstring(),
-                             d.b.wstring(), d.a.wstring()});
+                             d.b.wstring()});
     SendMessageW(w.hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
     EXPECT_EQ(w.Text(w.form.DrawingNameLabel), d.b.wstring());
     EXPECT_EQ(w.Lines().size(), 2u);
     EXPECT_EQ(w.Status(), L"【印刷原点文字数】2  (非表示レイヤ印刷原点文字数：0)");
     EXPECT_EQ(GlobalFlags(drop), GMEM_INVALID_HANDLE) << "the drop handle was not released";
 
+    // Two drawings make a set, in the order dropped; the one there already
+    // is not listed twice, and the pane shows the one added.
+    drop = MakeDrop({(folder / "notes.txt").wstring(), d.b.wstring(), d.a.wstring()});
+    SendMessageW(w.hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    ASSERT_EQ(w.Lines().size(), 3u);
+    EXPECT_EQ(w.Lines()[0].rfind(L"[図面 b.JWW] 1:", 0), 0u);
+    EXPECT_EQ(w.Lines()[2].rfind(L"[図面 a.jww] 1:", 0), 0u);
+    EXPECT_EQ(w.Text(w.form.DrawingNameLabel), L"(2/2) " + d.a.wstring());
+    EXPECT_EQ(GlobalFlags(drop), GMEM_INVALID_HANDLE);
+
     // Only a name the program cannot hold: said so, the drawing stays.
     drop = MakeDrop({korean.wstring()});
     SendMessageW(w.hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
     EXPECT_EQ(w.Status(), L"ファイル名に使用できない文字があるため開けません");
-    EXPECT_EQ(w.Text(w.form.DrawingNameLabel), d.b.wstring());
+    EXPECT_EQ(w.Text(w.form.DrawingNameLabel), L"(2/2) " + d.a.wstring());
+    EXPECT_EQ(w.Lines().size(), 3u);
     EXPECT_EQ(GlobalFlags(drop), GMEM_INVALID_HANDLE);
 }

@@ -236,13 +236,20 @@ TEST_F(Window, TooltipsCarryTheHint) {
     w.Show();
     HWND tips = w.backend.TooltipHandle();
     ASSERT_NE(tips, nullptr);
-    EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 4);
+    const std::wstring moveHint = L"プレビューに出ている図面を一覧の中で上・下へ動かします（印刷の順番になります）";
     const std::pair<const TWidget*, std::wstring> hinted[] = {
         {&w.form.SheetList, kHint},
         {&w.form.PrintButton, kHint},
         {&w.form.JwCadWayButton, kWayHint},
         {&w.form.DirectWayButton, kWayHint},
+        {&w.form.AddDrawingButton, L"図面を一覧に追加します（複数の図面を選べます）"},
+        {&w.form.RemoveDrawingButton, L"プレビューに出ている図面を一覧から外します（図面ファイルは消しません）"},
+        {&w.form.MoveUpButton, moveHint},
+        {&w.form.MoveDownButton, moveHint},
+        {&w.form.OpenSetButton, L"保存しておいた図面・用紙・印刷のしかたを開きます"},
+        {&w.form.SaveSetButton, L"一覧の図面・選んだ用紙・印刷のしかたをファイルに保存します"},
     };
+    EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), static_cast<LRESULT>(std::size(hinted)));
     for (const auto& [widget, hint] : hinted) {
         SCOPED_TRACE(widget->Name);
         HWND control = w[*widget];
@@ -263,9 +270,11 @@ TEST_F(Window, TabOrderAndTheTabKey) {
     w.Show();
     auto& f = w.form;
     // The way's radio buttons are one stop: the chosen one.
-    const TWidget* order[] = {&f.PrefixEdit,    &f.SuffixEdit,     &f.SelectAllButton, &f.SelectNoneButton,
-                              &f.PrintButton,   &f.CloseButton,    &f.InOrderCheck,    &f.JwCadWayButton,
-                              &f.SavePdfButton, &f.SheetList,      &f.FindingsList,    &f.OpenButton};
+    // The buttons that take a drawing out or move it wait for a set.
+    const TWidget* order[] = {&f.AddDrawingButton, &f.OpenSetButton,  &f.SaveSetButton,   &f.PrefixEdit,
+                              &f.SuffixEdit,       &f.SelectAllButton, &f.SelectNoneButton, &f.PrintButton,
+                              &f.CloseButton,      &f.InOrderCheck,   &f.JwCadWayButton,  &f.SavePdfButton,
+                              &f.SavePdfsButton,   &f.SheetList,      &f.FindingsList,    &f.OpenButton};
     HWND at = w[f.OpenButton];
     for (const TWidget* next : order) {
         at = GetNextDlgTabItem(w.hwnd, at, FALSE);
