@@ -2,6 +2,7 @@
 // print-origin mark, numbered and sorted), the preview beside it (the drawing
 // drawn once per load, every sheet's frame on the paper shown) and what the
 // check finds.
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <unordered_set>
@@ -143,21 +144,36 @@ void MainWindow::SelectionChanged() {
     const int count = SheetList.Count();
     std::vector<bool> selected(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) selected[i] = SheetList.Selected(i);
-    // The pane follows the drawing of the sheet last chosen, unless a sheet
-    // of the drawing shown was chosen with it (全ON keeps the pane).
-    std::shared_ptr<TDocument> chosen;
-    bool shownChosen = false;
+    // The pane follows the drawing of the sheet last chosen: the drawing of
+    // the lines just chosen when they are of one drawing (a click, a Ctrl
+    // click); when they are of several (全ON), or none was chosen anew (a
+    // click on a line chosen already), the pane keeps its drawing while a
+    // sheet of it is chosen, else shows the first chosen sheet's.
     const auto& current = program_.Documents().Current();
+    std::shared_ptr<TDocument> chosen;
+    bool severalChosen = false;
     if (shownSelection_.size() == selected.size()) {
         for (int i = 0; i < count; ++i) {
             if (!selected[i] || shownSelection_[i]) continue;
             auto drawing = DrawingOfLine(i);
-            if (drawing == current) shownChosen = true;
-            if (!chosen) chosen = std::move(drawing);
+            if (!chosen)
+                chosen = std::move(drawing);
+            else if (drawing != chosen)
+                severalChosen = true;
         }
     }
     shownSelection_ = selected;
-    if (chosen && !shownChosen && chosen != current && !program_.Printing().Busy()) return ShowDrawing(chosen);
+    if (current && (!chosen || severalChosen)) {
+        const int first = FirstLineOf(*current);
+        const int lines = static_cast<int>(current->Sheets.scan.sheets.size());
+        const bool shownHasOne = std::any_of(selected.begin() + std::min(first, count),
+                                             selected.begin() + std::min(first + lines, count), [](bool s) { return s; });
+        const auto firstChosen = std::find(selected.begin(), selected.end(), true);
+        chosen = shownHasOne || firstChosen == selected.end()
+                     ? nullptr
+                     : DrawingOfLine(static_cast<int>(firstChosen - selected.begin()));
+    }
+    if (chosen && chosen != current && !program_.Printing().Busy()) return ShowDrawing(chosen);
     if (!current) return;
     // All at once: the pane is drawn again once, not once per line.
     const int first = FirstLineOf(*current);

@@ -123,6 +123,18 @@ TEST(DrawingSet, MovedAndTakenOutTheSelectionStaysWithItsSheets) {
     EXPECT_EQ(set.Selected(), (std::vector<int>{3}));
     EXPECT_FALSE(form.MoveDownButton.Enabled());
 
+    // A click on a line chosen already, which leaves it chosen alone, shows
+    // its drawing too.
+    form.SelectAllSheets();
+    EXPECT_EQ(set.Shown(), "立面図.jww");
+    std::vector<bool> alone(4, false);
+    alone[0] = true;  // 平面図 1
+    form.SheetList.SetSelection(alone);
+    EXPECT_EQ(set.Shown(), "平面図.jww");
+    alone = {false, false, false, true};  // back to 立面図 1
+    form.SheetList.SetSelection(alone);
+    EXPECT_EQ(set.Shown(), "立面図.jww");
+
     // A click on a frame in the pane turns that drawing's own line.
     form.SheetPreview.OnFrameClicked(0);
     EXPECT_EQ(set.Selected(), (std::vector<int>{}));
