@@ -94,7 +94,6 @@ const std::string_view DrawingCount = "【図面数】";
 const std::string_view DrawingsReadInPart = "  (エラー／欠落：";
 const std::string_view DrawingsMissing = "  (見つからない図面：";
 const std::string_view DrawingMissing = "[エラー] 図面ファイルが見つかりません：";
-const std::string_view DrawingReadInPart = "[エラー] 図面ファイルはエラー／欠落していました：";
 const std::string_view DrawingAlreadyInSet = "この図面ファイルはすでに一覧にあります：";
 const std::string_view DrawingsAdded = "図面ファイルを追加しました：";
 const std::string_view DrawingsAddedEnd = " 個";

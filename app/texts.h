@@ -62,7 +62,6 @@ extern const std::string_view DrawingCount;
 extern const std::string_view DrawingsReadInPart;
 extern const std::string_view DrawingsMissing;
 extern const std::string_view DrawingMissing;
-extern const std::string_view DrawingReadInPart;
 extern const std::string_view DrawingAlreadyInSet;
 extern const std::string_view DrawingsAdded;
 extern const std::string_view DrawingsAddedEnd;

@@ -152,7 +152,7 @@ private:
 
     std::string destination_;
     std::string title_;
-    int copies_;
+    [[maybe_unused]] int copies_;  // the fuzz build sends no job
     std::filesystem::path output_;
     std::filesystem::path folder_;
     std::unique_ptr<render::PdfDocument> pdf_;  // null once closed or dropped

@@ -48,7 +48,8 @@ public:
 
 protected:
     ControlClass Class() const override {
-        return {L"BUTTON", BS_AUTORADIOBUTTON | BS_NOTIFY | (button_.FirstOfGroup() ? WS_GROUP : 0), 0};
+        return {L"BUTTON", static_cast<DWORD>(BS_AUTORADIOBUTTON | BS_NOTIFY | (button_.FirstOfGroup() ? WS_GROUP : 0)),
+                0};
     }
     void Mirror() override {
         SetControlTextIfDifferent(hwnd_, SjisToWideLossy(button_.Caption()));
