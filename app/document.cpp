@@ -116,7 +116,10 @@ void TDocuments::Show(const std::shared_ptr<TDocument>& document) {
 TFileIdentity IdentityOf(const std::filesystem::path& path) {
     TFileIdentity identity;
     std::error_code error;
-    identity.Path = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+    // Made whole by its text alone: resolving each folder of it asks the
+    // file system once a folder, which is slow where that is far (Wine, a
+    // network share); another spelling of the file is found by Find.
+    identity.Path = std::filesystem::absolute(path, error).lexically_normal();
     if (error) identity.Path = path.lexically_normal();
     identity.Size = std::filesystem::file_size(path, error);
     identity.Exists = !error;
@@ -146,8 +149,11 @@ std::shared_ptr<TDocument> TDocuments::Find(const std::string& fileName) const {
         if (document->Loaded.Path.empty()) continue;
         const TFileIdentity& held = document->Identity;
         if (document->Loaded.Path == fileName || SamePath(held.Path, wanted.Path)) return document;
+        // Another spelling of the same file (a mapped drive, a link) keeps
+        // its name, size and time; copies of one drawing have those but
+        // another name, and are not asked about.
         if (wanted.Exists && held.Exists && held.Size == wanted.Size && held.Time == wanted.Time &&
-            IsSameFileAs(document->Loaded, fileName))
+            SamePath(held.Path.filename(), wanted.Path.filename()) && IsSameFileAs(document->Loaded, fileName))
             return document;
     }
     return nullptr;

@@ -42,8 +42,8 @@ struct TDocument {
     // shows it); reframing keeps it.
     std::shared_ptr<const render::DisplayList> List;
     // How the set tells its file from another's without asking the file
-    // system pair by pair: its path made whole and canonical, and the
-    // file's size and time when it was read (empty for a file not there).
+    // system pair by pair: its path made whole and normal, and the file's
+    // size and time when it was read (empty for a file not there).
     TFileIdentity Identity;
 
     // The sheet list's lines, in list order (Shift_JIS).
@@ -112,7 +112,8 @@ public:
     void Show(const std::shared_ptr<TDocument>& document);
     // The drawing of the set whose file the name leads to; null when none.
     // The file system is asked only about drawings whose files have the
-    // size and time the name's file has now (a link to the same file has).
+    // name, size and time the name's file has now (another spelling of the
+    // same file has; the copies of one drawing differ in name).
     std::shared_ptr<TDocument> Find(const std::string& fileName) const;
     // Does the name lead to the file of a drawing loaded? Asks the file
     // system about every drawing, so that a file changed since it was read

@@ -66,6 +66,8 @@ void MainWindow::AddDrawings(const std::vector<std::string>& names) {
     TDocuments& documents = program_.Documents();
     const bool fresh = documents.Count() == 0;
     const size_t before = documents.Count();
+    // Asked of the printer once: each asking opens its device context.
+    const sheets::PaperFacts paper = FramingPaper(WayShown());
     std::optional<std::string> already, notADrawing, emptyFolder;
     for (const auto& given : names) {
         std::vector<std::string> drawings{given};
@@ -84,7 +86,7 @@ void MainWindow::AddDrawings(const std::vector<std::string>& names) {
             }
             const auto path = ToPath(name);
             if (!path) continue;
-            documents.Add(name, *path, FramingPaper(WayShown()));
+            documents.Add(name, *path, paper);
             DrawingFolder = ExtractFilePath(name);
         }
     }

@@ -962,7 +962,7 @@ void BM_SetListFindings(benchmark::State& state) { ListSetTimed(state, true); }
 // - Add asks whether the new name leads to the file of a drawing already in
 //   the set: the name's identity once (its whole path, size and time), then
 //   compared with each drawing's, taken when it was read; the file system
-//   is asked pair by pair only where size and time agree;
+//   is asked pair by pair only where name, size and time agree;
 void BM_SetDuplicateCheck(benchmark::State& state) {
     std::vector<TFileIdentity> held;
     for (const auto& file : setFiles) held.push_back(IdentityOf(file));
@@ -972,7 +972,7 @@ void BM_SetDuplicateCheck(benchmark::State& state) {
             for (size_t j = 0; j < i; ++j)
                 if (held[j].Path == wanted.Path ||
                     (held[j].Size == wanted.Size && held[j].Time == wanted.Time &&
-                     fs::equivalent(setFiles[j], setFiles[i])))
+                     held[j].Path.filename() == wanted.Path.filename() && fs::equivalent(setFiles[j], setFiles[i])))
                     state.SkipWithError("two drawings are one file");
         }
 }
