@@ -144,3 +144,29 @@ TEST_F(Drop, SeveralFilesThroughADropHandle) {
     EXPECT_EQ(w.Lines().size(), 3u);
     EXPECT_EQ(GlobalFlags(drop), GMEM_INVALID_HANDLE);
 }
+
+// Several drawings chosen at once in the real open dialog (the names typed
+// quoted into its file name box, as the dialog takes them) join the set;
+// the one open already is not listed twice.
+TEST_F(Drop, SeveralChosenInTheOpenDialog) {
+    Drawings d;
+    LiveWindow w;
+    w.Show();
+    w.Open(d.a);  // the dialog starts in the drawings' folder
+    ASSERT_EQ(w.Lines().size(), 1u);
+    {
+        BoxAnswerer enter(BoxAnswerer::kEnterKey, [](HWND box) {
+            const wchar_t* names = L"\"図面 a.jww\" \"図面 b.JWW\"";
+            SetDlgItemTextW(box, 0x47c, names);  // cmb13, the file name box
+            SetDlgItemTextW(box, 0x480, names);  // edt1, where a dialog has it as an edit
+        });
+        w.Click(w.form.OpenButton);
+        EXPECT_EQ(enter.Seen().size(), 1u);
+    }
+    const auto lines = w.Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind(L"[図面 a.jww] 1:", 0), 0u);
+    EXPECT_EQ(lines[1].rfind(L"[図面 b.JWW] 1:", 0), 0u);
+    EXPECT_EQ(lines[2].rfind(L"[図面 b.JWW] 2:", 0), 0u);
+    EXPECT_EQ(w.form.Documents().Count(), 2u);
+}
