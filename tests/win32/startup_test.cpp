@@ -118,8 +118,8 @@ TEST_F(Drop, SeveralFilesThroughADropHandle) {
 
     // The one existing drawing among others opens alone; names without a
     // Shift_JIS form are passed over.
-    HGLOBAL drop = MakeDrop({(folder / "notes.txt").wstring(), (folder / "missing.jww").wstring(), korean.wstring(),
-                             d.b.wstring()});
+    HGLOBAL drop = MakeDrop(
+        {(folder / "notes.txt").wstring(), (folder / "missing.jww").wstring(), korean.wstring(), d.b.wstring()});
     SendMessageW(w.hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
     EXPECT_EQ(w.Text(w.form.DrawingNameLabel), d.b.wstring());
     EXPECT_EQ(w.Lines().size(), 2u);
