@@ -54,8 +54,7 @@ void TDirectSheetPrinter::Begin(const TPrintRequest& request) {
             if (i >= 0 && i < static_cast<int>(request.Sheets.size()))
                 naming.push_back({request.Sheets[i].DrawingPath(), request.Sheets[i].Key()});
         const auto names = SheetPdfNames(naming, context_.NamePattern);
-        std::string folder = context_.OutputFolder;
-        if (!folder.empty() && folder.back() != PathSeparator()) folder += PathSeparator();
+        const std::string folder = WithTrailingSeparator(context_.OutputFolder);
         size_t next = 0;
         for (const int i : request.Chosen)
             if (i >= 0 && i < static_cast<int>(request.Sheets.size())) sheetFiles_[i] = folder + names[next++];

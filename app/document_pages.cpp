@@ -24,10 +24,12 @@ render::PagesDone DrawDocumentPages(const TDocument& document, const TDrawnForPa
     const std::string name = DrawingShortName(document);
     render::PageRun run{sink, std::move(progress), {}};
     run.label = [&](size_t page) {
-        return render::PageLabel{name, set.scan.sheets.empty() ? std::string() : set.scan.sheets[chosen[page]].key};
+        return render::PageLabel{name, chosen.empty() ? std::string() : set.scan.sheets[chosen[page]].key};
     };
-    if (set.scan.sheets.empty())
-        return render::DrawWholeDrawingPage(*document.Data, drawn.Build, nullptr, drawn.Bounds, set.paper, run);
+    // The list is at hand only where there are sheets.
+    if (chosen.empty())
+        return render::DrawWholeDrawingPage(
+            *document.Data, drawn.Build, set.scan.sheets.empty() ? nullptr : &drawn.List, drawn.Bounds, set.paper, run);
     if (pageFailed)
         run.pageEnded = [&](size_t page, bool done) {
             if (!done) pageFailed(chosen[page]);

@@ -27,8 +27,9 @@ struct TDrawnForPages {
 TDrawnForPages DrawForPages(const TDocument& document);
 
 // The drawing's chosen sheets (places in its list) as pages of `sink`, each
-// labelled with the drawing's name and its key; a drawing without marks as
-// its one page, labelled with the name alone. `progress` hears the share
+// labelled with the drawing's name and its key; none chosen (a drawing
+// without marks) as its one page of the whole drawing, labelled with the
+// name alone. `progress` hears the share
 // done (false stops); `pageFailed` hears the place in the list of a sheet
 // whose page could not be drawn whole.
 render::PagesDone DrawDocumentPages(const TDocument& document, const TDrawnForPages& drawn,

@@ -48,6 +48,11 @@ bool HoldsPathCharacter(const std::string& text) { return HoldsAnyCharacterOf(te
 
 char PathSeparator() { return static_cast<char>(std::filesystem::path::preferred_separator); }
 
+std::string WithTrailingSeparator(std::string folder) {
+    if (!folder.empty() && !ExtractFileName(folder).empty()) folder += PathSeparator();
+    return folder;
+}
+
 std::optional<std::filesystem::path> ToPath(const std::string& name) {
     if (name.empty()) return std::nullopt;
     return SjisToPath(name);

@@ -23,6 +23,10 @@ bool HoldsAnyCharacterOf(std::string_view text, std::string_view characters);
 bool HoldsPathCharacter(const std::string& text);
 // The separator this system writes after a folder.
 char PathSeparator();
+// The folder's name with a separator after it, unless it ends in one
+// already (found by characters: 表 ends in the byte of "\" and is no
+// separator); empty stays empty.
+std::string WithTrailingSeparator(std::string folder);
 // The path a Shift_JIS name stands for; nullopt when it has no such path.
 std::optional<std::filesystem::path> ToPath(const std::string& name);
 bool FileExists(const std::string& name);

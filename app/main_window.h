@@ -304,6 +304,12 @@ private:
     std::vector<std::string> setNotes_;
     // The printer that writes PDF files is there; otherwise says so.
     bool PdfPrinterThere();
+    // The request of the selected sheets into PDF files of that way; nullopt
+    // once the run or a note has said why nothing can be asked for.
+    std::optional<TPrintRequest> PdfRequest(TWayKind kind);
+    // The findings list's lines: what opening a set found, then every
+    // drawing's findings (of a set of one, the drawing shown's).
+    std::vector<std::string> FindingLines(const TDocument& shown) const;
 
     // The labels of the way's printer and paper.
     void ShowPrinter(TWayKind way);

@@ -14,8 +14,7 @@ void TProgram::Start(const std::filesystem::path& exe) {
     folder_.clear();
     settingsFile_.clear();
     if (const auto folder = PathToSjis(exe.parent_path())) {
-        folder_ = *folder;
-        if (folder_.empty() || (folder_.back() != '\\' && folder_.back() != '/')) folder_ += PathSeparator();
+        folder_ = folder->empty() ? std::string(1, PathSeparator()) : WithTrailingSeparator(*folder);
     }
     if (const auto settings = PathToSjis(std::filesystem::path(exe).replace_extension(".dat")))
         settingsFile_ = *settings;

@@ -76,17 +76,19 @@ void MainWindow::AddDrawings(const std::vector<std::string>& names) {
             if (drawings.empty()) emptyFolder = given;
         }
         for (const auto& name : drawings) {
-            if (documents.Find(name)) {
-                already = name;
-                continue;
-            }
             if (!IsDrawingFileName(name)) {
                 notADrawing = name;
                 continue;
             }
             const auto path = ToPath(name);
             if (!path) continue;
+            // Add gives the drawing there already rather than a second one.
+            const size_t count = documents.Count();
             documents.Add(name, *path, paper);
+            if (documents.Count() == count) {
+                already = name;
+                continue;
+            }
             DrawingFolder = ExtractFilePath(name);
         }
     }
@@ -136,9 +138,7 @@ void MainWindow::MoveShownDrawing(int by) {
         selected[i] = std::find(chosen.begin(), chosen.end(), moved[i]) != chosen.end();
     shownSelection_ = selected;
     SheetList.SetSelection(selected);
-    std::vector<std::string> messages = setNotes_;
-    for (auto& message : SetFindingMessages(program_.Documents())) messages.push_back(std::move(message));
-    FindingsList.SetItems(std::move(messages));
+    FindingsList.SetItems(FindingLines(*shown));
     ShowSetControls();
     SelectionChanged();
 }

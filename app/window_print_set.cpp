@@ -94,12 +94,11 @@ void MainWindow::OpenPrintSet(const std::string& fileName) {
                                 std::string(Texts::SheetGoneFromSetEnd));
         }
     }
-    if (documents.Count() == 0) return SetStatus(std::string(Texts::SetEmpty) + fileName);
+    if (first) return SetStatus(std::string(Texts::SetEmpty) + fileName);  // no drawing had a path here
     DrawingFolder = ExtractFilePath(documents.All().front()->Loaded.Path);
     documents.Show(documents.All().front());
-    BuildSheetList();
     setNotes_ = std::move(notes);
-    BuildPreview(*documents.Current());
+    BuildSheetList();
 
     // The sheets the set chose, each in its own drawing.
     const auto sheets = SheetsOf(documents);

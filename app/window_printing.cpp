@@ -105,14 +105,24 @@ void MainWindow::WayChanged() {
 
 bool MainWindow::FramedOnChosenPrinter() const { return WayShown() == TWayKind::PrinterJob && directPrinter_; }
 
-void MainWindow::SaveSelectedSheetsAsPdf() {
-    if (program_.Printing().Busy()) return;
+std::optional<TPrintRequest> MainWindow::PdfRequest(TWayKind kind) {
+    if (program_.Printing().Busy()) return std::nullopt;
     TPrintRequest request = PrintRequest();
-    request.Way = WayOf(TWayKind::PdfFile);
-    // Nothing to ask a file name for: the run says why.
-    if (request.Sheets.empty() || request.Chosen.empty()) return PrintSheets(request);
-    // Nor without the printer that writes the file: said before the name is asked.
-    if (!PdfPrinterThere()) return;
+    request.Way = WayOf(kind);
+    // Nothing to ask a file name or folder for: the run says why.
+    if (request.Sheets.empty() || request.Chosen.empty()) {
+        PrintSheets(request);
+        return std::nullopt;
+    }
+    // Nor without the printer that writes the files: said before anything is asked.
+    if (!PdfPrinterThere()) return std::nullopt;
+    return request;
+}
+
+void MainWindow::SaveSelectedSheetsAsPdf() {
+    auto asked = PdfRequest(TWayKind::PdfFile);
+    if (!asked) return;
+    TPrintRequest& request = *asked;
     TOpenDialog dialog;
     // Named after the drawing of the first sheet chosen.
     const int first = request.Chosen.front();
@@ -156,12 +166,9 @@ constexpr size_t kFilesNamedInQuestion = 20;
 }  // namespace
 
 void MainWindow::SaveSelectedSheetsAsPdfs() {
-    if (program_.Printing().Busy()) return;
-    TPrintRequest request = PrintRequest();
-    request.Way = WayOf(TWayKind::PdfPerSheet);
-    // Nothing to ask a folder for: the run says why.
-    if (request.Sheets.empty() || request.Chosen.empty()) return PrintSheets(request);
-    if (!PdfPrinterThere()) return;
+    auto asked = PdfRequest(TWayKind::PdfPerSheet);
+    if (!asked) return;
+    TPrintRequest& request = *asked;
     std::string folder = PdfFolder;
     if (folder.empty()) folder = ExtractFilePath(request.Sheets[request.Chosen.front()].DrawingPath());
     bool notShiftJis = false;
@@ -177,8 +184,7 @@ void MainWindow::SaveSelectedSheetsAsPdfs() {
     for (const int i : request.Chosen) naming.push_back({request.Sheets[i].DrawingPath(), request.Sheets[i].Key()});
     std::string there;
     size_t inTheWay = 0;
-    std::string prefix = folder;
-    if (!prefix.empty() && prefix.back() != PathSeparator()) prefix += PathSeparator();
+    const std::string prefix = WithTrailingSeparator(folder);
     for (const auto& name : SheetPdfNames(naming, way.Pattern)) {
         if (!FileExists(prefix + name)) continue;
         if (++inTheWay <= kFilesNamedInQuestion) there += name + "\r\n";

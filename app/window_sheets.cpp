@@ -126,11 +126,7 @@ void MainWindow::BuildPreview(const TDocument& document) {
     // Without a sheet the first thing to say is how to mark one; in a set,
     // every drawing's findings, each after its drawing's name.
     const bool noSheets = scan.sheets.empty();
-    const TDocuments& documents = program_.Documents();
-    std::vector<std::string> messages = setNotes_;
-    for (auto& message : documents.Count() > 1 ? SetFindingMessages(documents) : FindingMessages(document, findings))
-        messages.push_back(std::move(message));
-    FindingsList.SetItems(std::move(messages));
+    FindingsList.SetItems(FindingLines(document));
     SheetPreview.SetScene(list, std::move(shown));
     SheetPreview.SetNotice(noSheets ? std::string(Texts::NoMarksNotice) : std::string());
     // What the check found stays counted beside the messages.
@@ -138,6 +134,14 @@ void MainWindow::BuildPreview(const TDocument& document) {
                               ? std::string(Texts::NoFindings)
                               : std::string(Texts::FindingCount) + std::to_string(FindingsList.Count()) +
                                     std::string(Texts::FindingCountEnd));
+}
+
+std::vector<std::string> MainWindow::FindingLines(const TDocument& shown) const {
+    const TDocuments& documents = program_.Documents();
+    std::vector<std::string> lines = setNotes_;
+    for (auto& message : documents.Count() > 1 ? SetFindingMessages(documents) : FindingMessages(shown, shown.Check()))
+        lines.push_back(std::move(message));
+    return lines;
 }
 
 void MainWindow::SelectionChanged() {
@@ -166,8 +170,9 @@ void MainWindow::SelectionChanged() {
     if (current && (!chosen || severalChosen)) {
         const int first = FirstLineOf(*current);
         const int lines = static_cast<int>(current->Sheets.scan.sheets.size());
-        const bool shownHasOne = std::any_of(selected.begin() + std::min(first, count),
-                                             selected.begin() + std::min(first + lines, count), [](bool s) { return s; });
+        const bool shownHasOne =
+            std::any_of(selected.begin() + std::min(first, count), selected.begin() + std::min(first + lines, count),
+                        [](bool s) { return s; });
         const auto firstChosen = std::find(selected.begin(), selected.end(), true);
         chosen = shownHasOne || firstChosen == selected.end()
                      ? nullptr

@@ -19,7 +19,6 @@
 #include "render/build.h"
 #include "render/cairo/cairo_output.h"
 #include "render/page_pipeline.h"
-#include "render/visible.h"
 #include "mulsheet_version.h"
 
 namespace {
@@ -237,23 +236,8 @@ int RunExport(const std::vector<std::string>& args) {
     const ImageFolderScope images(std::nullopt);
     const auto document = LoadDrawingSheets(parsed.Positional[0], printer, images);
     const TDocument& d = *document;
-    // A block placed many times is drawn once, a form in the PDF.
-    render::BuildOptions build = d.Build;
-    build.stamps = true;
     const sheets::SheetSet& set = d.Sheets;
-    // Pages of sheets draw from the whole list; a drawing without sheets
-    // goes on one page, of which only what shows is built.
-    render::DisplayList list;
-    render::Box bounds;
-    bool truncated = false;
-    if (!set.scan.sheets.empty()) {
-        list = render::BuildDisplayList(*d.Data, build);
-        bounds = list.bounds;
-        truncated = list.truncated;
-    } else {
-        bounds = render::DrawingBounds(*d.Data, build, &truncated);
-    }
-    if (truncated) WarnBlocksLeftOut(parsed.Positional[0]);
+    const TDrawnForPages drawn = Draw(d, parsed.Positional[0]);
     if (!(set.paper.paperWidthMM > 0) || !(set.paper.paperHeightMM > 0))
         throw CliError(kExitError, "the printer gives no paper size");
     const std::vector<size_t> chosen = Selected(parsed, set.scan);
@@ -266,26 +250,14 @@ int RunExport(const std::vector<std::string>& args) {
     if (!pdf.IsOpen(error)) throw CliError(kExitPartial, *out + ": cannot be written: " + error);
     // The drawing's name titles the PDF and holds its sheets' bookmarks; the
     // page of a drawing without sheets has only the drawing's.
-    const std::string drawingName = DrawingShortName(d);
-    pdf.SetMetadata(drawingName, Creator());
+    pdf.SetMetadata(DrawingShortName(d), Creator());
     Progress shown("exporting");
-    render::PageRun run{pdf, [&](double share) { return shown(share); }, {}};
-    run.label = [&](size_t page) {
-        return render::PageLabel{drawingName, chosen.empty() ? std::string() : set.scan.sheets[chosen[page]].key};
-    };
-    render::PagesDone done;
-    if (chosen.empty()) {
-        // The list is at hand only where there are sheets (none chosen).
-        done = render::DrawWholeDrawingPage(*d.Data, build, set.scan.sheets.empty() ? nullptr : &list, bounds,
-                                            set.paper, run);
-    } else {
-        run.pageEnded = [&](size_t page, bool drawn) {
-            if (!drawn)
-                std::fprintf(stderr, "mulsheet: sheet %s: the page could not be drawn\n",
-                             SjisToUtf8Lossy(set.scan.sheets[chosen[page]].key).c_str());
-        };
-        done = render::DrawSheetPages(list, set.frames, chosen, run);
-    }
+    const render::PagesDone done = DrawDocumentPages(
+        d, drawn, chosen, pdf, [&](double share) { return shown(share); },
+        [&](size_t sheet) {
+            std::fprintf(stderr, "mulsheet: sheet %s: the page could not be drawn\n",
+                         SjisToUtf8Lossy(set.scan.sheets[sheet].key).c_str());
+        });
     if (!pdf.Close(error)) throw CliError(kExitPartial, *out + ": cannot be written: " + error);
     return d.Loaded.ReadWhole && done.failed == 0 ? kExitOk : kExitPartial;
 }

@@ -456,7 +456,8 @@ TEST(DirectPrinter, ThePdfButton) {
 TEST(DirectPrinter, APdfPerSheet) {
     WindowOnA3 w;
     App& app = w.app;
-    const auto folder = app / "PDF";
+    // 表 ends in the byte of "\\": the folder still needs its separator.
+    const auto folder = app / "出力表";
     std::filesystem::create_directory(folder);
     std::optional<std::string> proposed;
     std::optional<std::string> answer;

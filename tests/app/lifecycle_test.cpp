@@ -103,6 +103,20 @@ TEST(Window, DesignedPlacesAndTabOrder) {
     EXPECT_FALSE(f.OpenButton.ShowHint);
 }
 
+// The program's folder named with a character whose second byte is that of
+// "\\" (表): the files kept there are named inside it, not beside it.
+TEST(StartUp, AFolderNamedWithTheByteOfABackslash) {
+    TempDir work;
+    const auto folder = work / "図面表";
+    std::filesystem::create_directory(folder);
+    App app(folder);
+    app.Show();
+    EXPECT_EQ(app.form.RunLogName(), S((folder / "Mulsheet.log").string()));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "TEMP"));
+    EXPECT_FALSE(std::filesystem::exists(work / "図面表TEMP"));
+    app.Close();
+}
+
 TEST(StartUp, NothingToOpen) {
     App app;
     app.Show();
