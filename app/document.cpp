@@ -276,16 +276,32 @@ std::string SetListStatus(const TDocuments& documents) {
     return status;
 }
 
-std::vector<std::string> SetFindingMessages(const TDocuments& documents) {
+namespace {
+std::vector<std::string> FindingMessagesOf(const TDocuments& documents, bool checking, size_t& unchecked) {
     std::vector<std::string> messages;
+    unchecked = 0;
     for (const auto& document : documents.All()) {
         const std::string name = "[" + DrawingShortName(*document) + "] ";
         if (document->Loaded.Missing) {
             messages.push_back(name + std::string(Texts::DrawingMissing) + document->Loaded.Path);
             continue;
         }
+        if (!checking && !document->Checked()) {
+            ++unchecked;
+            continue;
+        }
         // A drawing read in part says so first among its findings.
         for (auto& message : FindingMessages(*document, document->Check())) messages.push_back(name + message);
     }
     return messages;
+}
+}  // namespace
+
+std::vector<std::string> SetFindingMessages(const TDocuments& documents) {
+    size_t unchecked;
+    return FindingMessagesOf(documents, true, unchecked);
+}
+
+std::vector<std::string> CheckedSetFindingMessages(const TDocuments& documents, size_t& unchecked) {
+    return FindingMessagesOf(documents, false, unchecked);
 }

@@ -54,6 +54,7 @@ struct TDocument {
     // once per paper, not at every change of the set.
     const std::vector<render::Finding>& Check() const;
     void Reframed() { checked_.reset(); }
+    bool Checked() const { return checked_.has_value(); }
 
 private:
     mutable std::optional<std::vector<render::Finding>> checked_;
@@ -170,3 +171,6 @@ std::vector<std::string> FindingMessages(const TDocument& document, const std::v
 // after its drawing's name; a drawing that could not be read, or was read
 // in part, says so first.
 std::vector<std::string> SetFindingMessages(const TDocuments& documents);
+// The same of the drawings checked already (TDocument::Checked), and how
+// many are not yet; a missing drawing counts as checked.
+std::vector<std::string> CheckedSetFindingMessages(const TDocuments& documents, size_t& unchecked);

@@ -161,7 +161,8 @@ public:
     bool CloseQuery() override;
     void ShutDown() override;
     void WMDropFiles(TDropFilesMessage& message) override;
-    // Deletes the copies whose Jw_cad has ended since.
+    // Checks drawings of the set not yet checked; deletes the copies whose
+    // Jw_cad has ended since.
     void Timer() override;
     // The open dialog: one drawing chosen is opened alone (a set of one);
     // several are added to the set.
@@ -308,8 +309,19 @@ private:
     // once the run or a note has said why nothing can be asked for.
     std::optional<TPrintRequest> PdfRequest(TWayKind kind);
     // The findings list's lines: what opening a set found, then every
-    // drawing's findings (of a set of one, the drawing shown's).
-    std::vector<std::string> FindingLines(const TDocument& shown) const;
+    // drawing's findings (of a set of one, the drawing shown's). Of a set,
+    // only drawings checked already; `unchecked` counts the others.
+    std::vector<std::string> FindingLines(const TDocument& shown, size_t& unchecked) const;
+    // The findings list and their count beside the status; while drawings
+    // of the set are still to be checked, checks them a few at a time from
+    // the timer, so that a set of many drawings is listed at once.
+    void ShowFindings(const TDocument& shown);
+    // `all`: every drawing left at once (a print's question counts them).
+    void CheckSomeDrawings(bool all = false);
+    bool checking_ = false;
+    // The timer runs while drawings are to be checked or copies are held.
+    void KeepTimer();
+    int ticksSinceCollect_ = 0;
 
     // The labels of the way's printer and paper.
     void ShowPrinter(TWayKind way);

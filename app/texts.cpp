@@ -88,6 +88,7 @@ const std::string_view DirectNotAvailable = "この環境ではプリンタへ�
 const std::string_view FindingCount = "確認事項：";
 const std::string_view FindingCountEnd = " 件";
 const std::string_view NoFindings = "確認事項：なし";
+const std::string_view CheckingDrawings = "図面を確認中：";
 const std::string_view CopyRenamed = "[注意] 印刷用図面ファイル名が他の図面と重なるため名前を変えました：";
 // A set of drawings
 const std::string_view DrawingCount = "【図面数】";

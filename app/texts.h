@@ -97,6 +97,7 @@ extern const std::string_view NoSetToSave;
 extern const std::string_view FindingCount;
 extern const std::string_view FindingCountEnd;
 extern const std::string_view NoFindings;
+extern const std::string_view CheckingDrawings;
 extern const std::string_view JwCadStillRunning;
 extern const std::string_view FolderBusy;
 extern const std::string_view ConfirmReadInPart;

@@ -138,7 +138,7 @@ void MainWindow::MoveShownDrawing(int by) {
         selected[i] = std::find(chosen.begin(), chosen.end(), moved[i]) != chosen.end();
     shownSelection_ = selected;
     SheetList.SetSelection(selected);
-    FindingsList.SetItems(FindingLines(*shown));
+    ShowFindings(*shown);
     ShowSetControls();
     SelectionChanged();
 }

@@ -14,6 +14,8 @@ namespace {
 
 // How often the window looks for Jw_cads that have ended, to delete their copies.
 constexpr int kCollectEveryMs = 500;
+// How soon the window goes on checking the drawings of a set.
+constexpr int kCheckEveryMs = 10;
 
 }  // namespace
 
@@ -33,7 +35,11 @@ public:
     }
     void EnableControls(bool enabled) override { window_.SetPrintControls(enabled); }
     void PrinterChosen() override { window_.DirectPrinterChosen(); }
-    int Findings() override { return window_.FindingsList.Count(); }
+    int Findings() override {
+        // The question counts every drawing's findings.
+        window_.CheckSomeDrawings(true);
+        return window_.FindingsList.Count();
+    }
     bool Confirm(const std::string& question) override {
         return window_.Services.Dialogs.ConfirmYesNo(&window_, question);
     }
@@ -232,11 +238,25 @@ void MainWindow::PrintSheets(const TPrintRequest& request) {
     // A retry may have printed another way than the buttons show.
     ShowPrinter(WayShown());
     FrameSheets(WayShown());
-    if (Peer && program_.Printing().Copies().Held() > 0) Peer->SetTimer(*this, kCollectEveryMs);
+    KeepTimer();
 }
 
 void MainWindow::Timer() {
-    if (program_.Printing().Copies().Collect() == 0 && Peer) Peer->SetTimer(*this, 0);
+    // Not inside a step of the window's own (a print serving messages).
+    if (checking_ && !Busy() && !program_.Printing().Busy()) CheckSomeDrawings();
+    // While it checks, the timer ticks faster than copies need looking at.
+    if (program_.Printing().Copies().Held() > 0 && (!checking_ || ++ticksSinceCollect_ * kCheckEveryMs >= kCollectEveryMs)) {
+        program_.Printing().Copies().Collect();
+        ticksSinceCollect_ = 0;
+    }
+    KeepTimer();
+}
+
+void MainWindow::KeepTimer() {
+    if (!Peer) return;
+    Peer->SetTimer(*this, checking_                                 ? kCheckEveryMs
+                          : program_.Printing().Copies().Held() > 0 ? kCollectEveryMs
+                                                                    : 0);
 }
 
 void MainWindow::ReprintFailedSheets() {

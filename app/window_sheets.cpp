@@ -126,22 +126,51 @@ void MainWindow::BuildPreview(const TDocument& document) {
     // Without a sheet the first thing to say is how to mark one; in a set,
     // every drawing's findings, each after its drawing's name.
     const bool noSheets = scan.sheets.empty();
-    FindingsList.SetItems(FindingLines(document));
+    ShowFindings(document);
     SheetPreview.SetScene(list, std::move(shown));
     SheetPreview.SetNotice(noSheets ? std::string(Texts::NoMarksNotice) : std::string());
-    // What the check found stays counted beside the messages.
-    StatusBar.SetSideText(FindingsList.Count() == 0
-                              ? std::string(Texts::NoFindings)
-                              : std::string(Texts::FindingCount) + std::to_string(FindingsList.Count()) +
-                                    std::string(Texts::FindingCountEnd));
 }
 
-std::vector<std::string> MainWindow::FindingLines(const TDocument& shown) const {
+std::vector<std::string> MainWindow::FindingLines(const TDocument& shown, size_t& unchecked) const {
     const TDocuments& documents = program_.Documents();
     std::vector<std::string> lines = setNotes_;
-    for (auto& message : documents.Count() > 1 ? SetFindingMessages(documents) : FindingMessages(shown, shown.Check()))
+    unchecked = 0;
+    for (auto& message : documents.Count() > 1 ? CheckedSetFindingMessages(documents, unchecked)
+                                               : FindingMessages(shown, shown.Check()))
         lines.push_back(std::move(message));
     return lines;
+}
+
+void MainWindow::ShowFindings(const TDocument& shown) {
+    size_t unchecked = 0;
+    FindingsList.SetItems(FindingLines(shown, unchecked));
+    // What the check found stays counted beside the messages; while it
+    // goes on, how far it is.
+    const size_t total = program_.Documents().Count();
+    if (unchecked > 0)
+        StatusBar.SetSideText(std::string(Texts::CheckingDrawings) + std::to_string(total - unchecked) + "/" +
+                              std::to_string(total));
+    else
+        StatusBar.SetSideText(FindingsList.Count() == 0
+                                  ? std::string(Texts::NoFindings)
+                                  : std::string(Texts::FindingCount) + std::to_string(FindingsList.Count()) +
+                                        std::string(Texts::FindingCountEnd));
+    checking_ = unchecked > 0;
+    KeepTimer();
+}
+
+void MainWindow::CheckSomeDrawings(bool all) {
+    if (!checking_) return;
+    // A slice short enough for the window to answer between two.
+    constexpr auto kSlice = std::chrono::milliseconds(40);
+    const auto until = std::chrono::steady_clock::now() + kSlice;
+    for (const auto& document : program_.Documents().All()) {
+        if (document->Loaded.Missing || document->Checked()) continue;
+        document->Check();
+        if (!all && std::chrono::steady_clock::now() >= until) break;
+    }
+    if (const auto& shown = program_.Documents().Current()) ShowFindings(*shown);
+    else checking_ = false;
 }
 
 void MainWindow::SelectionChanged() {

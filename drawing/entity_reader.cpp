@@ -171,9 +171,32 @@ private:
             TJwwStream::Reading reading(f_, kRecordNames[kind]);
             ReadAttrRecord(record);
         }
+        Grow(array);
         array.push_back(std::move(record));
         list.EntityOrder.push_back({kind, count});
         ++count;
+    }
+
+    // A full array grows to the share of the list its kind has had so far,
+    // once enough records are read to tell: a drawing's lines are read
+    // with an allocation or two where doubling copies them a dozen times,
+    // each time into memory not touched before when many drawings are held.
+    // The records still to come are bounded by the bytes left to read them.
+    template <class R>
+    void Grow(std::vector<R>& array) const {
+        constexpr uint64_t kSample = 64;
+        const uint64_t have = array.size();
+        if (have < array.capacity() || listTaken_ < kSample) return;
+        const uint64_t left = std::min<uint64_t>(listCount_ - listTaken_, f_.Remaining() / kMinObjectBytes);
+        const uint64_t expected = have + (left * have + listTaken_ - 1) / listTaken_;
+        array.reserve(std::max(expected + expected / 32 + 16, have + have / 2 + 16));
+    }
+
+    // What Grow took beyond a doubling's spare room is given back when a
+    // kind came early and then stopped.
+    template <class R>
+    static void Trim(std::vector<R>& array) {
+        if (array.capacity() > 2 * array.size() + 64) array.shrink_to_fit();
     }
 
     void ReadRecord(TEntJwwEntityList& list, int kind) {
@@ -269,14 +292,17 @@ private:
     // the file backs. Tags that name no known class are consumed and ignored.
     void ReadListBody(TEntJwwEntityList& list, uint32_t count) {
         list.EntityOrder.reserve(std::min<uint64_t>(count, f_.Remaining() / kMinObjectBytes));
-        uint32_t taken = 0;
-        while (taken < count) {
+        listCount_ = count;
+        listTaken_ = 0;
+        while (listTaken_ < count) {
             const int kind = ReadTag();
             if (kind == KindNone) continue;
             ReadRecord(list, kind);
-            ++taken;
+            ++listTaken_;
             ++objectIndex_;
         }
+        Trim(list.Lines), Trim(list.Arcs), Trim(list.Points), Trim(list.Texts);
+        Trim(list.Dimensions), Trim(list.Solids), Trim(list.BlockInserts);
     }
 
     void ReadImages();
@@ -287,6 +313,8 @@ private:
     const int32_t version_;
     const bool keepExisting_;  // never replace a file in the image folder
     uint32_t objectIndex_ = 1;
+    uint64_t listCount_ = 0;  // objects the list being read says it holds
+    uint64_t listTaken_ = 0;  // of them read so far
     std::array<int64_t, 8> classIndex_{};
     char className_[kMaxClassNameLength];
 };

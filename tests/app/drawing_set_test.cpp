@@ -160,6 +160,14 @@ TEST(DrawingSet, PrintedThroughJwCadInTheSetsOrderEachFromItsOwnDrawing) {
     set.app.form.MoveUpButton.Click();
     set.app.form.SelectAllSheets();
     set.app.PrintAll();
+    // The question counts the findings of every drawing, the ones the
+    // timer had not come to yet among them.
+    ASSERT_FALSE(set.app.backend.Dialogs.Questions.empty());
+    const size_t findings = SetFindingMessages(set.app.form.Documents()).size();
+    ASSERT_GT(findings, 0u);
+    EXPECT_NE(U(set.app.backend.Dialogs.Questions.back()).find("確認事項が" + std::to_string(findings) + "件"),
+              std::string::npos)
+        << U(set.app.backend.Dialogs.Questions.back());
     const auto& launches = set.app.backend.Shell.Launches;
     ASSERT_EQ(launches.size(), 4u);
     // 立面図 1, 平面図 1 and 2, 詳細図 5; the second "1" gets its own copy.
@@ -187,6 +195,13 @@ TEST(DrawingSet, AMissingDrawingAndOneReadInPartStayWithTheirReasons) {
     set.app.form.BuildSheetList();
     EXPECT_EQ(documents.Count(), 3u);
     EXPECT_NE(set.app.Status().find("(エラー／欠落：1)  (見つからない図面：1)"), std::string::npos) << set.app.Status();
+    // Listed at once; the drawings not shown are checked afterwards, from
+    // the timer, and their findings join the list as they come.
+    EXPECT_EQ(U(set.app.form.StatusBar.SideText()), "図面を確認中：2/3");
+    EXPECT_FALSE(documents.All()[1]->Checked());
+    for (int tick = 0; tick < 10 && set.app.backend.FormPeer.TimerMs > 0; ++tick) set.app.form.Timer();
+    EXPECT_EQ(set.app.backend.FormPeer.TimerMs, 0);
+    EXPECT_EQ(U(set.app.form.StatusBar.SideText()).rfind("確認事項：", 0), 0u);
     const auto& findings = set.app.form.FindingsList.Items();
     auto said = [&](const std::string& start) {
         return std::any_of(findings.begin(), findings.end(), [&](const auto& f) { return U(f).rfind(start, 0) == 0; });
