@@ -364,6 +364,7 @@ TEST(PdfFile, FailedWritesLeaveTheOldFile) {
         EXPECT_EQ(error, "not a regular file");
         EXPECT_EQ(pdf.BeginPage({210, 297, false}), nullptr);
         EXPECT_FALSE(pdf.Close(error));
+        EXPECT_EQ(error, "not a regular file");
         EXPECT_TRUE(fs::is_directory(dir / "folder.pdf"));
     }
 
@@ -401,6 +402,34 @@ TEST(PdfFile, FailedWritesLeaveTheOldFile) {
     size_t files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++files;
     EXPECT_EQ(files, 2u);  // the folder and the old file
+}
+
+// The creation date in local time with its offset from UTC, whichever side
+// of it and however far.
+TEST(PdfFile, DatesItsFileInLocalTime) {
+    const char* const was = std::getenv("TZ");
+    const std::string previous = was ? was : "";
+    struct Case {
+        const char* zone;
+        std::time_t when;
+        const char* date;
+    } cases[] = {
+        {"UTC0", 0, "D:19700101000000Z"},
+        {"JST-9", 0, "D:19700101090000+09'00'"},
+        {"<-0330>3:30", 0, "D:19691231203000-03'30'"},
+        {"JST-9", 1767225599, "D:20260101085959+09'00'"},  // 2025-12-31 23:59:59 UTC
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        setenv("TZ", c.zone, 1);
+        tzset();
+        EXPECT_EQ(PdfDate(c.when), c.date);
+    }
+    if (was)
+        setenv("TZ", previous.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 }  // namespace
