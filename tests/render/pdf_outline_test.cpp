@@ -3,63 +3,21 @@
 // that prints the facts, pdf_facts.js) and checked whole by qpdf.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/sjis.h"
 #include "render/cairo/cairo_output.h"
 #include "tests/drawing/test_files.h"
+#include "tests/render/pdf_tools.h"
 
 namespace {
 
 using namespace render;
+using namespace render_tests;
 
 std::string Sjis(std::string_view utf8) { return Utf8ToSjis(utf8).value_or(""); }
-
-bool HaveTool(const std::string& name) { return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0; }
-
-struct ToolRun {
-    int status = -1;
-    std::string out;  // standard output
-};
-
-// A command line run through the shell (its arguments quoted by the caller).
-ToolRun Run(const std::string& command) {
-    ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-    run.status = pclose(pipe);
-    return run;
-}
-
-std::string Quoted(const std::filesystem::path& file) { return "'" + file.string() + "'"; }
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// The facts pdf_facts.js prints of the file; empty when mutool failed.
-std::vector<std::string> PdfFacts(const std::filesystem::path& pdf) {
-    const ToolRun run = Run("mutool run " + Quoted(MULSHEET_PDF_FACTS_SCRIPT) + " " + Quoted(pdf) + " 2>&1");
-    if (run.status != 0) ADD_FAILURE() << run.out;
-    return run.status == 0 ? Lines(run.out) : std::vector<std::string>{};
-}
-
-// qpdf finds nothing wrong with the file (no errors, no warnings).
-void ExpectWellFormed(const std::filesystem::path& pdf) {
-    const ToolRun run = Run("qpdf --check " + Quoted(pdf) + " 2>&1");
-    EXPECT_EQ(run.status, 0) << run.out;
-}
 
 // Empty pages of A4, each named as given (or not at all) before it begins.
 void WritePages(const std::filesystem::path& file, const std::vector<std::optional<PageLabel>>& pages,
@@ -76,9 +34,6 @@ void WritePages(const std::filesystem::path& file, const std::vector<std::option
     }
     ASSERT_TRUE(pdf.Close(error)) << error;
 }
-
-#define REQUIRE_PDF_TOOLS() \
-    if (!HaveTool("mutool") || !HaveTool("qpdf")) GTEST_SKIP() << "mutool or qpdf is missing"
 
 // Drawings' names group their sheets' keys; the names the PDF syntax
 // escapes, Japanese ones and bytes that are no Shift_JIS all come through.
