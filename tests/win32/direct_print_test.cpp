@@ -250,8 +250,10 @@ TEST_F(DirectPrint, ThePdfButton) {
     EXPECT_EQ(w.Status(), L"[エラー] PDFを作るプリンタ「Microsoft Print to PDF」がありません");
     EXPECT_FALSE(std::filesystem::exists(pdf));
 
-    // Through the test printer named as the PDF printer: its file is the
-    // one the dialog named (PostScript here, as Wine's printers write).
+    // With the test printer named as the PDF printer (its paper frames the
+    // sheets), the program writes the file itself, whole once the run says
+    // so: a page per sheet, each a bookmark labelled with its key, the
+    // texts drawn and searchable; nothing goes to the printer.
     w.form.PdfPrinterName = "MulsheetFile";
     {
         BoxAnswerer enter(BoxAnswerer::kEnterKey);
@@ -259,10 +261,17 @@ TEST_F(DirectPrint, ThePdfButton) {
         EXPECT_EQ(enter.Seen().size(), 1u);
     }
     EXPECT_EQ(w.Status(), L"[完了] PDFファイルを保存しました");
-    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0; },
-                          std::chrono::seconds(20)));
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string written = ReadAll(pdf);
+    EXPECT_EQ(written.rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(Count(written, "/Type/Page/"), 3u);
+    // The document's title, the drawing's bookmark and one per sheet.
+    EXPECT_EQ(Count(written, "/Title"), 5u);
+    EXPECT_NE(written.find("/PageLabels"), std::string::npos);
+    EXPECT_NE(written.find("/ToUnicode"), std::string::npos);
+    EXPECT_NE(written.find("/Subtype/Form"), std::string::npos) << "no glyph drawn";
+    EXPECT_EQ(written.substr(written.size() - 6), "%%EOF\n");
     w.PumpFor(std::chrono::milliseconds(500));
-    EXPECT_EQ(Count(ReadAll(pdf), "%%Page:"), 3u);
     EXPECT_TRUE(KeptJobs().empty()) << "the file went to the printer as well";
 }
 
@@ -324,6 +333,29 @@ TEST_F(DirectPrint, ASetOfDrawingsAsOneJobKeptAsASet) {
         EXPECT_EQ(Count(log, "送信"), 3u);
         EXPECT_EQ(Count(log, U8((folder / L"立面図.jww").wstring())), 1u);
         EXPECT_EQ(Count(log, U8((folder / L"平面図.jww").wstring())), 2u);
+
+        // The same sheets as one PDF, saved where the dialog proposes: a
+        // bookmark per drawing in the set's order, each sheet's under it.
+        w.form.PdfPrinterName = "MulsheetFile";
+        {
+            BoxAnswerer enter(BoxAnswerer::kEnterKey);
+            w.Click(w.form.SavePdfButton);
+            EXPECT_EQ(enter.Seen().size(), 1u);  // the save dialog
+        }
+        EXPECT_EQ(w.Status(), L"[完了] PDFファイルを保存しました");
+        std::vector<std::filesystem::path> pdfs;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().extension() == L".pdf") pdfs.push_back(entry.path());
+        ASSERT_EQ(pdfs.size(), 1u);
+        const std::string pdf = ReadAll(pdfs[0]);
+        EXPECT_EQ(Count(pdf, "/Type/Page/"), 3u);
+        // The title, two drawings and three sheets.
+        EXPECT_EQ(Count(pdf, "/Title"), 6u);
+        const size_t elevation = pdf.find("/Title<FEFF7ACB9762"), plan = pdf.find("/Title<FEFF5E739762");
+        ASSERT_NE(elevation, std::string::npos);
+        ASSERT_NE(plan, std::string::npos);
+        EXPECT_LT(elevation, plan);
+        std::filesystem::remove(pdfs[0]);
 
         // Saved beside the first drawing, under its name, as the dialog proposes.
         w.Click(w.form.SelectNoneButton);

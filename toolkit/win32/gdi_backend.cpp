@@ -1,4 +1,5 @@
 #include "toolkit/win32/gdi_backend.h"
+#include "toolkit/win32/gdi_fonts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,15 +12,13 @@ using render::Point;
 
 // Fonts are made at this height (pixels of the cell) and scaled by the
 // world transform: texts are stretched to the run the drawing gives.
-constexpr int kNominalHeight = 256;
+constexpr int kNominalHeight = kNominalFontHeight;
 // GDI's coordinates must stay well inside 27 bits; lines are cut at a box
 // this far around the picture, which keeps every point small.
 constexpr double kFarOut = 1 << 20;
 constexpr double kTiny = 1e-9;
 // An image's name is written this high, as a share of the box's height.
 constexpr double kImageNameHeight = 0.12;
-// ＭＳ ゴシック: the face for texts without a font name.
-constexpr wchar_t kDefaultFace[] = L"\xFF2D\xFF33 \x30B4\x30B7\x30C3\x30AF";
 
 COLORREF Colour(uint32_t rgb) { return RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF); }
 
@@ -160,19 +159,7 @@ HFONT GdiBackend::Font(std::string_view sjisFont, bool bold) {
     // Bold faces are kept under the name with a byte no font name holds.
     const std::string key = bold ? std::string(sjisFont) + '\0' : std::string(sjisFont);
     if (const auto found = fonts_.find(key); found != fonts_.end()) return found->second;
-    // Windows knows Jw_cad's fonts by the names the drawing stores
-    // (ＭＳ ゴシック, ＭＳ 明朝, ...); the Shift_JIS character set makes GDI
-    // fall back to a Japanese face when the named one is missing.
-    std::wstring face = SjisToWideLossy(sjisFont);
-    if (face.empty() || face.size() >= LF_FACESIZE) face = kDefaultFace;
-    LOGFONTW lf{};
-    lf.lfHeight = kNominalHeight;
-    lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-    lf.lfCharSet = SHIFTJIS_CHARSET;
-    lf.lfOutPrecision = OUT_TT_PRECIS;
-    lf.lfQuality = ANTIALIASED_QUALITY;
-    lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    std::copy(face.begin(), face.end(), lf.lfFaceName);
+    const LOGFONTW lf = DrawingFont(sjisFont, bold);
     HFONT font = CreateFontIndirectW(&lf);
     fonts_.emplace(key, font);
     return font;

@@ -7,7 +7,11 @@
 #include <cstring>
 #include <optional>
 
+#include "common/sjis.h"
+#include "mulsheet_version.h"
+#include "render/pdf/pdf_file.h"
 #include "toolkit/printer_paper.h"
+#include "toolkit/win32/gdi_glyphs.h"
 #include "toolkit/win32/gdi_page_sink.h"
 #include "toolkit/win32/printer.h"
 
@@ -111,6 +115,52 @@ private:
     OwnedDC dc_;
     GdiPrintJob job_;
     GdiPageSink sink_;
+};
+
+// A job into a PDF file, written by the program itself: a printer that
+// writes files (Windows' PDF printer) cannot name its pages, while this file
+// carries bookmarks and page labels. The texts are GDI's outlines of the
+// fonts the printer draws with, under invisible text that can be searched.
+class Win32PdfJob : public IPageJob {
+public:
+    explicit Win32PdfJob(const TPageJobSettings& settings)
+        : pictures_(settings.Images),
+          pdf_(std::make_unique<render::PdfFile>(settings.OutputFile, PictureSource(), &glyphs_)) {
+        // The PDF is titled as a queue would name the job.
+        pdf_->SetMetadata(settings.Title, MULSHEET_PRODUCT_STRING);
+    }
+
+    bool IsOpen(std::string& error) const { return pdf_->IsOpen(error); }
+
+    render::RenderBackend* BeginPage(const sheets::PageSize& size) override {
+        return pdf_ ? pdf_->BeginPage(size) : nullptr;
+    }
+    bool EndPage() override { return pdf_ && pdf_->EndPage(); }
+    void LabelNextPage(const render::PageLabel& label) override {
+        if (pdf_) pdf_->LabelNextPage(label);
+    }
+    bool Finish(std::string& error) override {
+        if (!pdf_) return false;
+        std::string why;
+        const bool written = pdf_->Close(why);
+        pdf_.reset();
+        if (!written) error = Utf8ToSjis(why).value_or(why);
+        return written;
+    }
+    void Abort() override { pdf_.reset(); }
+
+private:
+    render::PictureSource PictureSource() {
+        return [this](std::string_view name) -> std::optional<render::PicturePixels> {
+            const GdiPicture* picture = pictures_.Find(name);
+            if (!picture) return std::nullopt;
+            return render::PicturePixels{picture->width, picture->height, picture->pixels};
+        };
+    }
+
+    GdiGlyphSource glyphs_;
+    GdiPictures pictures_;
+    std::unique_ptr<render::PdfFile> pdf_;  // null once closed or dropped
 };
 
 }  // namespace
@@ -222,6 +272,12 @@ std::unique_ptr<IPageJob> Win32PagePrinter::StartJob(const TPageJobSettings& set
     if (job_.name.empty()) {
         error = "no printer chosen";
         return nullptr;
+    }
+    // A file is written here, on the paper of the printer chosen for it.
+    if (!settings.OutputFile.empty()) {
+        auto job = std::make_unique<Win32PdfJob>(settings);
+        if (!job->IsOpen(error)) return nullptr;
+        return job;
     }
     std::vector<BYTE> devMode = job_.devMode;
     if (devMode.size() >= sizeof(DEVMODEW)) {
