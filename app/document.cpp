@@ -33,14 +33,17 @@ TDocuments::~TDocuments() = default;
 
 void TDocuments::SetImageFolder(const std::filesystem::path& folder) { loadOptions_.ImageFolder = folder; }
 
-std::shared_ptr<TDocument> ReadDocument(const std::string& fileName, const std::filesystem::path& path,
-                                        const TJwwLoadOptions& options, const sheets::PaperFacts& paper) {
+namespace {
+// `identity` is the file's as `path` names it now.
+std::shared_ptr<TDocument> ReadDocumentOf(const std::string& fileName, const std::filesystem::path& path,
+                                          const TJwwLoadOptions& options, const sheets::PaperFacts& paper,
+                                          TFileIdentity identity) {
     auto document = std::make_shared<TDocument>();
     document->Loaded = TLoadedDrawing{fileName};
     document->ImageFolder = options.ImageFolder;
-    document->Identity = IdentityOf(path);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+    document->Identity = std::move(identity);
+    // A size is known of a regular file only.
+    if (!document->Identity.Exists) {
         // A set may name a drawing that has gone: it stays in the set, empty.
         document->Loaded.ReadWhole = false;
         document->Loaded.Missing = true;
@@ -48,9 +51,15 @@ std::shared_ptr<TDocument> ReadDocument(const std::string& fileName, const std::
         return document;
     }
     document->Loaded.ReadWhole = document->Data->LoadFromFile(path, options);
-    document->Build.print = PrintFactsOf(fileName, path);
+    document->Build.print = PrintFactsOf(fileName, std::optional(document->Identity.Time));
     document->Sheets = sheets::MakeSheetSet(*document->Data, paper);
     return document;
+}
+}  // namespace
+
+std::shared_ptr<TDocument> ReadDocument(const std::string& fileName, const std::filesystem::path& path,
+                                        const TJwwLoadOptions& options, const sheets::PaperFacts& paper) {
+    return ReadDocumentOf(fileName, path, options, paper, IdentityOf(path));
 }
 
 namespace {
@@ -83,14 +92,13 @@ std::shared_ptr<TDocument> TDocuments::Load(const std::string& fileName, const s
 
 std::shared_ptr<TDocument> TDocuments::Add(const std::string& fileName, const std::filesystem::path& path,
                                            const sheets::PaperFacts& paper) {
-    if (auto there = Find(fileName)) return there;
+    TFileIdentity identity = IdentityOf(path);
+    if (auto there = Find(fileName, identity)) return there;
+    // Each drawing's images go into a folder of their own, made by the
+    // reader when the drawing carries any.
     TJwwLoadOptions options = loadOptions_;
-    if (!options.ImageFolder.empty() && !loaded_.empty()) {
-        options.ImageFolder /= std::to_string(++folderNumber_);
-        std::error_code ignored;
-        std::filesystem::create_directory(options.ImageFolder, ignored);
-    }
-    return loaded_.emplace_back(ReadDocument(fileName, path, options, paper));
+    if (!options.ImageFolder.empty() && !loaded_.empty()) options.ImageFolder /= std::to_string(++folderNumber_);
+    return loaded_.emplace_back(ReadDocumentOf(fileName, path, options, paper, std::move(identity)));
 }
 
 std::shared_ptr<TDocument> TDocuments::Take(std::unique_ptr<TJwwData> data, const sheets::PaperFacts& paper) {
@@ -143,8 +151,10 @@ bool SamePath(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 std::shared_ptr<TDocument> TDocuments::Find(const std::string& fileName) const {
     const auto path = ToPath(fileName);
-    if (!path) return nullptr;
-    const TFileIdentity wanted = IdentityOf(*path);
+    return path ? Find(fileName, IdentityOf(*path)) : nullptr;
+}
+
+std::shared_ptr<TDocument> TDocuments::Find(const std::string& fileName, const TFileIdentity& wanted) const {
     for (const auto& document : loaded_) {
         if (document->Loaded.Path.empty()) continue;
         const TFileIdentity& held = document->Identity;

@@ -116,6 +116,8 @@ public:
     // name, size and time the name's file has now (another spelling of the
     // same file has; the copies of one drawing differ in name).
     std::shared_ptr<TDocument> Find(const std::string& fileName) const;
+    // The same for the identity of its file, taken already.
+    std::shared_ptr<TDocument> Find(const std::string& fileName, const TFileIdentity& wanted) const;
     // Does the name lead to the file of a drawing loaded? Asks the file
     // system about every drawing, so that a file changed since it was read
     // is never taken for another (a print copy must never replace it).

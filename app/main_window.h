@@ -229,7 +229,12 @@ public:
     // The drawing as drawn for its load, every sheet framed on its set's
     // paper, and the check's findings: the preview pane, the findings list
     // and the count in the status bar.
-    void BuildPreview(const TDocument& document);
+    // `checkLater`: a drawing of a set just listed is checked from the
+    // timer, its frames flagged then (FrameFlags).
+    void BuildPreview(const TDocument& document, bool checkLater = false);
+    // The frames to flag: those that overlap others and, once the drawing is
+    // checked, those its findings name.
+    std::vector<bool> FrameFlags(const TDocument& document) const;
 
     // The paper the sheets of a way are framed on: for the direct way the
     // printer and paper chosen in its dialogs, else (and before any choice)

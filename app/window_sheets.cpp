@@ -44,7 +44,7 @@ void MainWindow::BuildSheetList() {
     // All at once: a control told line by line repaints per line.
     SheetList.SetItems(SetLines(documents));
     shownSelection_.assign(static_cast<size_t>(SheetList.Count()), false);
-    BuildPreview(*documents.Current());
+    BuildPreview(*documents.Current(), documents.Count() > 1);
     SelectAllSheets();
     ShowSetControls();
     SetStatus(documents.Count() == 1 ? SheetListStatus(*documents.Current()) : SetListStatus(documents));
@@ -99,20 +99,28 @@ void MainWindow::SelectAllSheets() { SheetList.SelectAll(true); }
 
 void MainWindow::SelectNoSheets() { SheetList.SelectAll(false); }
 
-void MainWindow::BuildPreview(const TDocument& document) {
-    const std::shared_ptr<const render::DisplayList>& list = document.List;
+std::vector<bool> MainWindow::FrameFlags(const TDocument& document) const {
     const sheets::SheetScan& scan = document.Sheets.scan;
-    const std::vector<sheets::SheetFrame>& frames = document.Sheets.frames;
-    const auto& findings = document.Check();
-
     // One flag per sheet: the check lists only so many overlapping pairs,
     // so overlaps are flagged from the frames themselves.
-    const std::vector<bool> overlaps = sheets::OverlapFlags(frames);
+    std::vector<bool> flags = sheets::OverlapFlags(document.Sheets.frames);
+    if (!document.Checked()) return flags;
     std::unordered_set<std::string_view> flagged;
-    for (const auto& finding : findings) {
+    for (const auto& finding : document.Check()) {
         if (!FlagsFrame(finding.kind)) continue;
         for (const auto& key : finding.sheets) flagged.insert(key);
     }
+    for (size_t i = 0; i < flags.size() && i < scan.sheets.size(); ++i)
+        flags[i] = flags[i] || flagged.count(scan.sheets[i].key) > 0;
+    return flags;
+}
+
+void MainWindow::BuildPreview(const TDocument& document, bool checkLater) {
+    const std::shared_ptr<const render::DisplayList>& list = document.List;
+    const sheets::SheetScan& scan = document.Sheets.scan;
+    const std::vector<sheets::SheetFrame>& frames = document.Sheets.frames;
+    if (!checkLater) document.Check();
+    const std::vector<bool> flags = FrameFlags(document);
     std::vector<TSheetPreview::Frame> shown;
     for (size_t i = 0; i < frames.size(); ++i) {
         TSheetPreview::Frame f;
@@ -120,7 +128,7 @@ void MainWindow::BuildPreview(const TDocument& document) {
         f.Label = f.Key + " " + FormatGeneral(frames[i].scalePercent) + "%";
         f.Paper = frames[i].paper;
         f.Printable = frames[i].printable;
-        f.Flagged = overlaps[i] || flagged.count(f.Key) > 0;
+        f.Flagged = flags[i];
         shown.push_back(std::move(f));
     }
     // Without a sheet the first thing to say is how to mark one; in a set,
@@ -164,13 +172,21 @@ void MainWindow::CheckSomeDrawings(bool all) {
     // A slice short enough for the window to answer between two.
     constexpr auto kSlice = std::chrono::milliseconds(40);
     const auto until = std::chrono::steady_clock::now() + kSlice;
+    // The drawing shown first: its frames are flagged once it is checked.
+    const auto& shown = program_.Documents().Current();
+    if (shown && !shown->Loaded.Missing && !shown->Checked()) {
+        shown->Check();
+        SheetPreview.SetFramesFlagged(FrameFlags(*shown));
+    }
     for (const auto& document : program_.Documents().All()) {
+        if (!all && std::chrono::steady_clock::now() >= until) break;
         if (document->Loaded.Missing || document->Checked()) continue;
         document->Check();
-        if (!all && std::chrono::steady_clock::now() >= until) break;
     }
-    if (const auto& shown = program_.Documents().Current()) ShowFindings(*shown);
-    else checking_ = false;
+    if (shown)
+        ShowFindings(*shown);
+    else
+        checking_ = false;
 }
 
 void MainWindow::SelectionChanged() {

@@ -923,10 +923,10 @@ struct ListedSet {
 };
 
 // The set listed as the window opens one: the first drawing loaded and
-// shown (drawn for the pane), the others added, then the sheet list's lines,
-// the status and the findings of the drawing shown (the window checks the
-// others afterwards, from its timer); with `everyFinding`, every drawing
-// checked as well, all that the window does until its findings are whole.
+// shown (drawn for the pane), the others added, then the sheet list's lines
+// and the status (the window checks the drawings afterwards, from its
+// timer); with `everyFinding`, every drawing checked as well, all that the
+// window does until its findings are whole.
 void ListSet(ListedSet& set, bool everyFinding) {
     TDocuments& documents = set.documents;
     documents.SetImageFolder(SetExtracting().ImageFolder);
@@ -942,7 +942,6 @@ void ListSet(ListedSet& set, bool everyFinding) {
     set.lines = SetLines(documents);
     set.status = SetListStatus(documents);
     size_t unchecked = 0;
-    documents.Current()->Check();
     set.findings = everyFinding ? SetFindingMessages(documents) : CheckedSetFindingMessages(documents, unchecked);
 }
 
@@ -1277,7 +1276,7 @@ int main(int argc, char** argv) {
     if (t.count("BM_SetLoads") && t.count("BM_SetList") && t.count("BM_SetListFindings")) {
         const double loads = t.at("BM_SetLoads");
         const double list = t.at("BM_SetList") / loads, findings = t.at("BM_SetListFindings") / loads;
-        std::printf("        loads one after another %.0f ms, set listed %.0f ms (the shown drawing checked)\n",
+        std::printf("        loads one after another %.0f ms, set listed %.0f ms\n",
                     loads * 1e3, t.at("BM_SetList") * 1e3);
         std::printf("        set list / loads                 %5.2f  (target <= 1.2)  %s\n", list,
                     Verdict(list <= 1.2));

@@ -183,13 +183,16 @@ std::string ValueOf(const Code& code, std::string_view path) {
 }  // namespace
 
 PrintFacts PrintFactsOf(std::string sjisPath, const std::filesystem::path& file) {
-    const auto now = std::chrono::system_clock::now();
     std::error_code error;
     const auto written = std::filesystem::last_write_time(file, error);
+    return PrintFactsOf(std::move(sjisPath), error ? std::nullopt : std::optional(written));
+}
+
+PrintFacts PrintFactsOf(std::string sjisPath, std::optional<std::filesystem::file_time_type> written) {
     PrintFacts facts;
     facts.drawingPath = std::move(sjisPath);
-    facts.now = LocalTimeOf(now);
-    facts.saved = error ? facts.now : LocalTimeOf(std::chrono::file_clock::to_sys(written));
+    facts.now = LocalTimeOf(std::chrono::system_clock::now());
+    facts.saved = written ? LocalTimeOf(std::chrono::file_clock::to_sys(*written)) : facts.now;
     return facts;
 }
 

@@ -54,6 +54,8 @@ struct PrintFacts {
 // The facts of the drawing named sjisPath (its full path) whose file is
 // `file`, printed now; its time is now when the file cannot be asked.
 PrintFacts PrintFactsOf(std::string sjisPath, const std::filesystem::path& file);
+// The same for a file whose time is known already (nullopt: not there).
+PrintFacts PrintFactsOf(std::string sjisPath, std::optional<std::filesystem::file_time_type> written);
 
 // The text with its one code, a file-name or a date code, replaced; nullopt
 // when it holds none, or more than one, and so prints as written.

@@ -354,6 +354,9 @@ void SectionReader::CopyImage(TBindImageType& image) {
     std::unique_ptr<std::ifstream> existing;
     bool same = true;  // so far, the existing file holds the data
     if (!path.empty()) {
+        // The folder is made for the first image that goes into it.
+        std::error_code ignored;
+        std::filesystem::create_directory(path.parent_path(), ignored);
         errno = 0;
         if (keepExisting_ && !CreateNewFile(path)) {
             if (errno == EEXIST) existing = std::make_unique<std::ifstream>(path, std::ios::binary);

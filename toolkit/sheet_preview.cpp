@@ -20,6 +20,16 @@ void TSheetPreview::SetFrameSelected(size_t frame, bool selected) {
     Changed();
 }
 
+void TSheetPreview::SetFramesFlagged(const std::vector<bool>& flagged) {
+    bool changed = false;
+    for (size_t i = 0; i < frames_.size(); ++i) {
+        const bool on = i < flagged.size() && flagged[i];
+        changed = changed || frames_[i].Flagged != on;
+        frames_[i].Flagged = on;
+    }
+    if (changed) Changed();
+}
+
 void TSheetPreview::SetNotice(std::string notice) {
     if (notice == notice_) return;
     notice_ = std::move(notice);

@@ -42,6 +42,8 @@ public:
     // Every frame's state at once (frames beyond `selected` are not
     // selected): one change however many frames turn.
     void SetFramesSelected(const std::vector<bool>& selected);
+    // Which frames are flagged, once the check has looked at them.
+    void SetFramesFlagged(const std::vector<bool>& flagged);
 
     // A sentence that says what to do (no drawing, no sheets), shown over
     // the pane; empty: none (Shift_JIS).

@@ -184,6 +184,10 @@ TEST(DrawingSet, PrintedThroughJwCadInTheSetsOrderEachFromItsOwnDrawing) {
 TEST(DrawingSet, AMissingDrawingAndOneReadInPartStayWithTheirReasons) {
     ThreeDrawings set;
     WriteCutDrawing(set.app / "断面図.jww", Marks({"【印刷原点】N:1"}, "断面"));
+    // 平面図's sheets apart (frames that overlap are flagged at once).
+    DrawingSpec plan;
+    plan.marks = {{"【印刷原点】N:1"}, {"【印刷原点】N:2", 500, 0}, {"平面", 100, 100, 9, 0, 0, 3.0}};
+    WriteDrawing(set.app / "平面図.jww", plan);
     TDocuments& documents = set.app.form.Documents();
     const sheets::PaperFacts paper = set.app.form.FramingPaper(TWayKind::JwCad);
     documents.Load(set.Name("平面図.jww"), set.app / "平面図.jww", paper);
@@ -197,10 +201,17 @@ TEST(DrawingSet, AMissingDrawingAndOneReadInPartStayWithTheirReasons) {
     EXPECT_NE(set.app.Status().find("(エラー／欠落：1)  (見つからない図面：1)"), std::string::npos) << set.app.Status();
     // Listed at once; the drawings not shown are checked afterwards, from
     // the timer, and their findings join the list as they come.
-    EXPECT_EQ(U(set.app.form.StatusBar.SideText()), "図面を確認中：2/3");
+    // The pane's frames are flagged once its drawing is checked.
+    EXPECT_EQ(U(set.app.form.StatusBar.SideText()), "図面を確認中：1/3");
     EXPECT_FALSE(documents.All()[1]->Checked());
+    const auto flagged = [&] {
+        const auto& frames = set.app.form.SheetPreview.Frames();
+        return std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f.Flagged; });
+    };
+    EXPECT_EQ(flagged(), 0);
     for (int tick = 0; tick < 10 && set.app.backend.FormPeer.TimerMs > 0; ++tick) set.app.form.Timer();
     EXPECT_EQ(set.app.backend.FormPeer.TimerMs, 0);
+    EXPECT_EQ(flagged(), 2) << "平面図's sheet 1 cuts an element at its edge, its sheet 2 is empty";
     EXPECT_EQ(U(set.app.form.StatusBar.SideText()).rfind("確認事項：", 0), 0u);
     const auto& findings = set.app.form.FindingsList.Items();
     auto said = [&](const std::string& start) {
