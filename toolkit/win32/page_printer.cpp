@@ -7,7 +7,6 @@
 #include <cstring>
 #include <optional>
 
-#include "common/sjis.h"
 #include "mulsheet_version.h"
 #include "render/pdf/pdf_file.h"
 #include "toolkit/printer_paper.h"
@@ -141,10 +140,8 @@ public:
     }
     bool Finish(std::string& error) override {
         if (!pdf_) return false;
-        std::string why;
-        const bool written = pdf_->Close(why);
+        const bool written = pdf_->Close(error);
         pdf_.reset();
-        if (!written) error = Utf8ToSjis(why).value_or(why);
         return written;
     }
     void Abort() override { pdf_.reset(); }
@@ -276,6 +273,7 @@ std::unique_ptr<IPageJob> Win32PagePrinter::StartJob(const TPageJobSettings& set
     // A file is written here, on the paper of the printer chosen for it.
     if (!settings.OutputFile.empty()) {
         auto job = std::make_unique<Win32PdfJob>(settings);
+        // The reason as the C library gives it, as for every file written.
         if (!job->IsOpen(error)) return nullptr;
         return job;
     }
