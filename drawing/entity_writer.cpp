@@ -1,5 +1,8 @@
 // The entity section as written: entity list, block definitions in use and,
 // from version 700, the images.
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
 #include <unordered_map>
 
 #include "common/number_text.h"
@@ -137,8 +140,19 @@ private:
     // Attributes, then the rest of the record's fixed part as it stands.
     template <class R>
     TEntJwwAttr WriteFixed(int rule, const R& r, size_t fileSize) {
-        const auto a = WriteEntityBase(rule, r.Attr);
-        f_.Write(reinterpret_cast<const char*>(&r) + sizeof(TEntJwwAttr), fileSize - sizeof(TEntJwwAttr));
+        static_assert(std::is_trivially_copyable_v<R> && offsetof(R, Attr) == 0);
+        if (version_ < kPenWidthVersion) {
+            const auto a = WriteEntityBase(rule, r.Attr);
+            f_.Write(reinterpret_cast<const char*>(&r) + sizeof(TEntJwwAttr), fileSize - sizeof(TEntJwwAttr));
+            return a;
+        }
+        // The fixed part is the record's packed image: written in one piece
+        // with its attributes checked, not field by field.
+        char image[sizeof(R)];
+        std::memcpy(image, &r, fileSize);
+        const TEntJwwAttr a = CheckedAttr(r.Attr, rule, version_);
+        std::memcpy(image, &a, sizeof a);
+        f_.Write(image, fileSize);
         return a;
     }
 
