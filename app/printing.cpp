@@ -72,7 +72,9 @@ bool TPrinting::Print(const TPrintRequest& request, const TPrintingServices& ser
     view.EnableControls(false);
     TReporter reporter(view, logName_);
     history_.Ended(RunPrint(request, *printer, reporter));
-    view.EnableControls(true);
+    // Idle before the controls come back: those of the set ask whether a
+    // run is going on.
     busy_ = false;
+    view.EnableControls(true);
     return true;
 }

@@ -57,7 +57,7 @@ TSettings ReadSettings(const std::filesystem::path& file, const TSettings& defau
     // from 0 to 1000 keeps the default.
     if (const auto share = PerMille(ReadLine(in))) settings.PreviewShare = *share / 1000.0;
     // Line 11: the way of printing (1: directly, anything else: Jw_cad);
-    // line 12: the printer that writes PDF files (empty: the default).
+    // line 12: the printer whose paper PDF files take (empty: the default).
     settings.DirectWay = TextToInt(ReadLine(in)) == 1;
     if (std::string printer = ReadLine(in); !printer.empty()) settings.PdfPrinter = std::move(printer);
     // Line 13: the print set file used last (a path, as written; empty: none).

@@ -175,6 +175,9 @@ TEST(DrawingSet, PrintedThroughJwCadInTheSetsOrderEachFromItsOwnDrawing) {
     for (size_t i = 0; i < 4; ++i)
         EXPECT_NE(launches[i].Parameters.find(copies[i]), std::string::npos) << launches[i].Parameters;
     EXPECT_EQ(set.app.form.LastRunFailures(), 0);
+    // The set's buttons come back with the others once the run is over.
+    EXPECT_TRUE(set.app.form.AddDrawingButton.Enabled());
+    EXPECT_TRUE(set.app.form.RemoveDrawingButton.Enabled());
     const auto& run = set.app.form.LastRun();
     ASSERT_EQ(run.size(), 4u);
     EXPECT_EQ(U(run[0].Drawing), (set.app / "立面図.jww").string());
