@@ -20,8 +20,12 @@ import jwwgen  # noqa: E402
 MULSHEET = ""
 
 STANDIN = """#!/bin/sh
-# Records its working folder and arguments, one per line, then a blank line.
-{ pwd; for a in "$@"; do printf '%s\\n' "$a"; done; echo; } >> "$0.log"
+# Records its working folder and arguments, one per line, then a blank line,
+# in one write: stand-ins started together must not mix their lines.
+record=$(pwd)
+for a in "$@"; do record="$record
+$a"; done
+printf '%s\\n\\n' "$record" >> "$0.log"
 """
 
 

@@ -25,7 +25,12 @@ from sheets_test import pdf_names  # noqa: E402
 MULSHEET = ""
 A4 = "254,2100,2970,0,0,2100,2970"
 STANDIN = """#!/bin/sh
-{ for a in "$@"; do printf '%s\\n' "$a"; done; echo; } >> "$0.log"
+# Its arguments, one per line, then a blank line, in one write: stand-ins
+# started together must not mix their lines.
+record=""
+for a in "$@"; do record="$record$a
+"; done
+printf '%s\\n' "$record" >> "$0.log"
 """
 
 
